@@ -1,0 +1,4 @@
+// Entry point of the control panel.
+int WinMain();
+
+int main() { return WinMain(); }

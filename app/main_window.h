@@ -1,0 +1,62 @@
+#pragma once
+// The main window: panel handles, program identity, paths, and the start-up
+// and shut-down of the program.
+
+#include "common/fixed_text.h"
+
+// Panel handles, set once at start-up and valid until shut-down.
+extern int pPA;       // main panel
+extern int pPO;       // help popup, a child of pPA
+extern int pPara1;    // TABmain page 0: parameters, first page
+extern int pPara2;    // TABmain page 1: parameters, second page
+extern int pTTAB;     // TABmain page 2: teach table
+extern int pRec;      // TABmain page 3: data recorder (hidden)
+extern int pConn;     // TABmain page 4: connection settings
+extern int pVisp;     // TABgraph page 0: small video and spectrum graphs
+extern int pSpec;     // TABgraph page 1: spectrum graph
+extern int pVideo;    // TABgraph page 2: video graph
+extern int pGraph2D;  // TABgraph page 3: 2D teach-vector view
+extern int pGraph3D;  // TABgraph page 4: 3D view
+
+// Program identity.
+extern FixedText<72> szVersion;
+extern FixedText<72> szSoftBuildDate;
+extern FixedText<72> szSoftName;
+
+// The program's directory and the files kept there.
+extern FixedText<260> dir_name;
+extern FixedText<260> proj_dir;
+extern FixedText<260> appini_pathname;
+extern FixedText<260> rec_fname;
+
+inline constexpr const char* kUirFile = "VELMAR-ScopeV20.uir";
+inline constexpr const char* kWindowTitle = "VELMAR-Series CONTROL-PANEL";
+inline constexpr int kMainPanelHeight = 548;
+inline constexpr int kMainPanelWidth = 820;
+
+// The whole program: start-up, event loop, shut-down. 0 after a normal end,
+// -1 when the user-interface file or one of its panels cannot be loaded.
+int WinMain();
+
+// The steps of WinMain, for tests that drive the program without its loop.
+// StartUp loads the panels, sets the globals, connects and shows the window
+// (0, or -1 as WinMain); ShutDown closes the transport and discards the panels.
+int StartUp();
+void ShutDown();
+
+void InitVars();
+void InitGUI();
+
+// Callbacks of the main panel, the help popup, the main tab control and the graphs.
+int CC_PANEL(int panel, int control, int event, void* callbackData, int eventData1,
+             int eventData2);
+int CC_PANELpopup(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+int CC_TABmain(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);
+int CC_GRAPHVideo(int panel, int control, int event, void* callbackData, int eventData1,
+                  int eventData2);
+int CC_GRAPHSpectraSmall(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);
+int CC_GRAPHSpectra(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);

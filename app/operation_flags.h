@@ -1,0 +1,18 @@
+#pragma once
+// Flags of the long operations and the memory target of parameter transfers.
+
+#include <cstdint>
+
+// Where GET and SEND read and write.
+enum : std::int32_t {
+  RAM = 1,
+  EEPROM = 2,
+  DATFILE = 3,
+};
+
+extern std::int32_t stop_flag;   // 1 while no loop runs
+extern std::int32_t send_flag;   // SEND asked for during a loop
+extern std::int32_t get_flag;    // GET asked for during a loop
+extern std::int32_t teach_flag;  // TEACH asked for during a loop
+extern std::int32_t reset_flag;  // RESET asked for during a loop
+extern std::int32_t target;      // RAM, EEPROM or DATFILE

@@ -1,0 +1,190 @@
+// Start-up and shut-down of the program, and the main window's start state.
+
+#include <QApplication>
+#include <cstdlib>
+
+#include "app/help_popup.h"
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "app/pending_steps.h"
+#include "app/program_callbacks.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "link/rs232.h"
+#include "link/tcp_client.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+int pPA = 0;
+int pPO = 0;
+int pPara1 = 0;
+int pPara2 = 0;
+int pTTAB = 0;
+int pRec = 0;
+int pConn = 0;
+int pVisp = 0;
+int pSpec = 0;
+int pVideo = 0;
+int pGraph2D = 0;
+int pGraph3D = 0;
+
+FixedText<72> szVersion;
+FixedText<72> szSoftBuildDate;
+FixedText<72> szSoftName;
+
+FixedText<260> dir_name;
+FixedText<260> proj_dir;
+FixedText<260> appini_pathname;
+FixedText<260> rec_fname;
+
+namespace {
+
+constexpr int kSpectrumCursors = 10;
+constexpr int kComboFrameColor = 0xE0E0E0;
+
+void FetchTabPages() {
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1, &pPara1);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA2, &pPara2);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB, &pTTAB);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, &pRec);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN, &pConn);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP, &pVisp);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO, &pVideo);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_SPEC, &pSpec);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D, &pGraph2D);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, &pGraph3D);
+}
+
+// The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
+void ShowTransportControls() {
+  const int tcp = comtype == COMTYPE_RS232 ? 0 : 1;
+  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, tcp);
+  SetCtrlAttribute(pConn, CONN_StringPortNumber, Attr::Visible, tcp);
+  SetCtrlAttribute(pConn, CONN_DROPBaudRate, Attr::Visible, 1 - tcp);
+  SetCtrlAttribute(pConn, CONN_NUMrs232comport, Attr::Visible, 1 - tcp);
+  SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, 1 - tcp);
+  SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, tcp);
+  SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, 1 - tcp);
+}
+
+}  // namespace
+
+void InitVars() {
+  PendingCalcTwiddleTables();
+  PendingInitParameterModel();
+
+  comtype = COMTYPE_RS232;
+  rs232baudrate = 4;
+  rs232port = 1;
+  rs232_con = 0;
+  tcp_con = 0;
+  tcp_hconversation = 0;
+  tcp_port = 5000;
+  dataSizeRec = 0;
+
+  head = FrameHeader{0x55, 1, 0, 0, 0, 0};
+
+  target = RAM;
+  teach_flag = 0;
+  stop_flag = 1;
+  exit_flag = 0;
+  send_flag = 0;
+  get_flag = 0;
+  reset_flag = 0;
+
+  PendingInitSensorAndGraphValues();
+
+  szVersion = "V2.0";
+  szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
+  szSoftName = "VELMAR-Vudad";
+  SetPanelAttribute(pPA, Attr::Title, std::string(kWindowTitle));
+
+  PendingShowLogo();
+
+  Combo_NewComboBox(pConn, CONN_STRINGipAddress);
+  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::FrameColor, kComboFrameColor);
+
+  dir_name = GetProjectDir();
+  appini_pathname = MakePathname(dir_name, "VELMAR-Vudad.ini");
+  PendingReadIniFile(appini_pathname.str());
+
+  rec_fname = "RECORD.DAT";
+  proj_dir = GetProjectDir();
+  rec_fname = MakePathname(proj_dir, "RECORD.DAT");
+  ResetTextBox(pRec, REC_TEXTBOXrecFile, rec_fname);
+  SetCtrlVal(pRec, REC_STRINGrecDate, DateStr());
+}
+
+void InitGUI() {
+  ShowTransportControls();
+  SetCtrlVal(pPA, PANEL_NUMportInfo, rs232port);
+  SetCtrlVal(pPA, PANEL_STRINGhostInfo, szIPhostName.view());
+
+  // The recorder page stays hidden: no operation shows it again.
+  SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
+  PendingInitTablesAndGraphs();
+
+  SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
+  SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
+  SetCtrlVal(pGraph2D, GRAPH2D_SWscale2D, 1);
+
+  for (int cursor = 1; cursor <= kSpectrumCursors; ++cursor) {
+    SetGraphCursor(pSpec, SPEC_GRAPHSpectra, cursor, 1.0, 1.0);
+    SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, cursor, 1.0, 1.0);
+    SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, cursor, 1.0, 1.0);
+  }
+  SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
+  SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
+}
+
+int StartUp() {
+  RegisterProgramCallbacks();
+  pPA = LoadPanel(0, kUirFile, PANEL);
+  if (pPA < 0) return -1;
+  pPO = LoadPanel(pPA, kUirFile, PANELpopup);
+  if (pPO < 0) {
+    DiscardPanel(pPA);
+    pPA = 0;
+    return -1;
+  }
+  FetchTabPages();
+  InitVars();
+
+  if (PendingOpenAndIdentify() == 1) {
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
+    SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
+  } else {
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+  }
+
+  InitGUI();
+  DisplayPanel(pPA);
+  SetActivePanel(pPA);
+  SetActiveCtrl(pPA, PANEL_BTNStop);
+  return 0;
+}
+
+void ShutDown() {
+  if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
+  if (rs232_con > 0) CloseCom(rs232port);
+  tcp_con = 0;
+  rs232_con = 0;
+  if (pPA > 0) {
+    Combo_DiscardComboBox(pConn, CONN_STRINGipAddress);
+    DiscardPanel(pPA);  // its child pPO goes with it
+  }
+  pPA = 0;
+  pPO = 0;
+}
+
+int WinMain() {
+  int argc = 1;
+  char name[] = "velmar-vudad";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  if (StartUp() < 0) return -1;
+  RunUserInterface();
+  ShutDown();
+  return 0;
+}

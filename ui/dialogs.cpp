@@ -1,0 +1,106 @@
+// Modal dialogs, answered by the scripted responder when one is set.
+
+#include "ui/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+DialogResponder& Responder() {
+  static DialogResponder responder;
+  return responder;
+}
+
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+DialogRequest Request(DialogKind kind, const std::string& title, const std::string& text) {
+  DialogRequest request;
+  request.kind = kind;
+  request.title = title;
+  request.text = text;
+  return request;
+}
+
+}  // namespace
+
+DialogResponder SetDialogResponder(DialogResponder responder) {
+  DialogResponder previous = std::move(Responder());
+  Responder() = std::move(responder);
+  return previous;
+}
+
+int MessagePopup(const std::string& title, const std::string& message) {
+  if (Responder()) {
+    Responder()(Request(DialogKind::Message, title, message));
+    return 0;
+  }
+  QMessageBox::information(DialogParent(), QString::fromStdString(title),
+                           QString::fromStdString(message));
+  return 0;
+}
+
+int ConfirmPopup(const std::string& title, const std::string& question) {
+  if (Responder()) return Responder()(Request(DialogKind::Confirm, title, question)).result == 1 ? 1 : 0;
+  const auto answer =
+      QMessageBox::question(DialogParent(), QString::fromStdString(title),
+                            QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
+  return answer == QMessageBox::Yes ? 1 : 0;
+}
+
+int PromptPopup(const std::string& title, const std::string& message, std::string& response,
+                int maxLength) {
+  std::string text;
+  bool ok = false;
+  if (Responder()) {
+    DialogRequest request = Request(DialogKind::Prompt, title, message);
+    request.maxLength = maxLength;
+    const DialogAnswer answer = Responder()(request);
+    ok = answer.result >= 0;
+    text = answer.value;
+  } else {
+    text = QInputDialog::getText(DialogParent(), QString::fromStdString(title),
+                                 QString::fromStdString(message), QLineEdit::Normal, QString(), &ok)
+               .toStdString();
+  }
+  if (!ok) return -1;
+  if (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)) text.resize(maxLength);
+  response = text;
+  return 0;
+}
+
+int FileSelectPopup(const std::string& directory, const std::string& defaultName,
+                    const std::string& filter, const std::string& title, FileSelectMode mode,
+                    std::string& path) {
+  std::string chosen;
+  if (Responder()) {
+    DialogRequest request = Request(DialogKind::FileSelect, title, {});
+    request.directory = directory;
+    request.defaultName = defaultName;
+    request.filter = filter;
+    request.mode = mode;
+    const DialogAnswer answer = Responder()(request);
+    if (answer.result == VAL_NO_FILE_SELECTED || answer.value.empty()) return VAL_NO_FILE_SELECTED;
+    chosen = answer.value;
+  } else {
+    const QString dir = QString::fromStdString(directory);
+    const QString start = defaultName.empty() ? dir : dir + '/' + QString::fromStdString(defaultName);
+    const QString qtFilter = filter.empty() ? QString()
+                                            : QStringLiteral("(%1);;All files (*)")
+                                                  .arg(QString::fromStdString(filter));
+    const QString file =
+        mode == FileSelectMode::Save
+            ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start,
+                                           qtFilter, nullptr, QFileDialog::DontConfirmOverwrite)
+            : QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title), start,
+                                           qtFilter);
+    if (file.isEmpty()) return VAL_NO_FILE_SELECTED;
+    chosen = file.toStdString();
+  }
+  path = chosen;
+  return QFileInfo::exists(QString::fromStdString(chosen)) ? VAL_EXISTING_FILE_SELECTED
+                                                           : VAL_NEW_FILE_SELECTED;
+}

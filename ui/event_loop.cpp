@@ -1,0 +1,92 @@
+// The event loop and event processing from inside long operations.
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "ui/events.h"
+
+namespace {
+
+// Ends a wait of ProcessSystemEvents after at most this long when nothing happens.
+constexpr int kMaxWaitMs = 1;
+
+struct LoopState {
+  std::unique_ptr<QEventLoop> mainLoop;
+  std::map<int, std::unique_ptr<QSocketNotifier>> wakeFds;
+  int waitCursorDepth = 0;
+};
+
+LoopState& State() {
+  static LoopState state;
+  return state;
+}
+
+}  // namespace
+
+int RunUserInterface() {
+  auto& state = State();
+  if (state.mainLoop) return -1;  // already running
+  state.mainLoop = std::make_unique<QEventLoop>();
+  const int code = state.mainLoop->exec();
+  state.mainLoop.reset();
+  return code;
+}
+
+void QuitUserInterface(int code) {
+  auto& state = State();
+  if (state.mainLoop) state.mainLoop->exit(code);
+}
+
+void ProcessSystemEvents() {
+  // First everything that is already pending, without waiting.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Then sleep in the dispatcher until the next event arrives (input, socket
+  // or serial data, a timer) or the short timer below fires. A busy loop
+  // around this call therefore costs next to no processor time.
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  if (dispatcher == nullptr) return;
+  static QTimer* wake = [] {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+  }();
+  wake->start(kMaxWaitMs);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+  wake->stop();
+}
+
+void RegisterWakeFd(int fd) {
+  auto& state = State();
+  if (fd < 0 || state.wakeFds.contains(fd)) return;
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  // The notifier only has to wake the dispatcher; the reader takes the bytes.
+  // Disabling it until the next wait keeps a level-triggered fd from spinning.
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [n = notifier.get()] {
+                     n->setEnabled(false);
+                     QTimer::singleShot(1, n, [n] { n->setEnabled(true); });
+                   });
+  state.wakeFds.emplace(fd, std::move(notifier));
+}
+
+void UnregisterWakeFd(int fd) { State().wakeFds.erase(fd); }
+
+void SetWaitCursor(int on) {
+  auto& state = State();
+  if (on != 0) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++state.waitCursorDepth;
+  } else {
+    while (state.waitCursorDepth > 0) {
+      QApplication::restoreOverrideCursor();
+      --state.waitCursorDepth;
+    }
+  }
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Events, callbacks and the event loop of the user-interface layer.
+//
+// Every callback has one form: (panel, control, event, callback data, event
+// data 1, event data 2) and returns 0. Panel events carry control 0. Callbacks
+// are bound by the name the user-interface file gives each control (property
+// "callback"), through the table the program registers with RegisterCallbacks.
+
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+
+enum : int {
+  EVENT_NONE = 0,
+  EVENT_COMMIT = 1,
+  EVENT_VAL_CHANGED = 2,
+  EVENT_LEFT_CLICK = 3,
+  EVENT_RIGHT_CLICK = 5,
+  EVENT_RIGHT_DOUBLE_CLICK = 6,
+  EVENT_LOST_FOCUS = 9,
+  EVENT_CLOSE = 11,
+  EVENT_ACTIVE_TAB_CHANGE = 31,
+};
+
+using UiCallback = int (*)(int panel, int control, int event, void* callbackData, int eventData1,
+                           int eventData2);
+
+// Adds name -> function bindings; a later binding of the same name replaces the earlier one.
+void RegisterCallbacks(std::initializer_list<std::pair<std::string_view, UiCallback>> table);
+// The function bound to a callback name, or nullptr.
+UiCallback FindCallback(std::string_view name);
+
+// The callback for controls whose callback name is not in the table, or that
+// carry a help text and no callback: so every control answers at least with
+// its help. nullptr (the default) delivers nothing to them.
+void SetFallbackCallback(UiCallback callback);
+
+// The one path every event takes to the program: what a click, a key or a
+// tab change on a real window produces, and what tests use to play the
+// operator. Calls the callback named by the control (control 0: the panel).
+// Returns the callback's result, or 0 when the control has no callback.
+int DeliverEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+
+// Runs the user-interface event loop until QuitUserInterface is called.
+// Returns the code given to QuitUserInterface.
+int RunUserInterface();
+void QuitUserInterface(int code);
+
+// Runs the pending events; when none are pending it waits for the next one
+// (input, timer, socket or serial data) for at most about a millisecond, so a
+// loop around it costs almost no processor time and still reacts at once.
+void ProcessSystemEvents();
+
+// A file descriptor whose readability should wake ProcessSystemEvents (the
+// serial port). The handler runs inside event processing when data is there.
+void RegisterWakeFd(int fd);
+void UnregisterWakeFd(int fd);
+
+void SetWaitCursor(int on);

@@ -1,0 +1,12 @@
+#pragma once
+// The program's user-interface platform: one include for all of it.
+
+#include "ui/attributes.h"
+#include "ui/combo.h"
+#include "ui/controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/graph.h"
+#include "ui/panels.h"
+#include "ui/tables.h"
+#include "ui/utility.h"
