@@ -184,6 +184,7 @@ int WinMain() {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   if (StartUp() < 0) return -1;
+  DeliverCloseOnTermination(pPA);
   RunUserInterface();
   ShutDown();
   return 0;

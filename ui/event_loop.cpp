@@ -1,10 +1,15 @@
 // The event loop and event processing from inside long operations.
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <array>
+#include <csignal>
 #include <map>
 #include <memory>
 
@@ -20,6 +25,15 @@ struct LoopState {
   std::map<int, std::unique_ptr<QSocketNotifier>> wakeFds;
   int waitCursorDepth = 0;
 };
+
+// Signals are turned into bytes on a socket pair and handled in event processing.
+std::array<int, 2> terminationPipe{-1, -1};
+int terminationPanel = 0;
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const auto written = ::write(terminationPipe[0], &byte, 1);
+}
 
 LoopState& State() {
   static LoopState state;
@@ -89,4 +103,22 @@ void SetWaitCursor(int on) {
       --state.waitCursorDepth;
     }
   }
+}
+
+void DeliverCloseOnTermination(int panel) {
+  terminationPanel = panel;
+  if (terminationPipe[0] >= 0) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe.data()) != 0) return;
+  auto* notifier =
+      new QSocketNotifier(terminationPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
+    char byte = 0;
+    [[maybe_unused]] const auto got = ::read(terminationPipe[1], &byte, 1);
+    if (terminationPanel > 0) DeliverEvent(terminationPanel, 0, EVENT_CLOSE, 0, 0);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
 }

@@ -57,3 +57,8 @@ void RegisterWakeFd(int fd);
 void UnregisterWakeFd(int fd);
 
 void SetWaitCursor(int on);
+
+// From now on a request to end the program from outside (SIGTERM, SIGINT,
+// SIGHUP) reaches the panel as a close event, as if the operator had closed
+// the window, so the program ends in its orderly way.
+void DeliverCloseOnTermination(int panel);

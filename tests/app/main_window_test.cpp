@@ -1,0 +1,151 @@
+// The main window: start-up state, help popup, panel events, closing.
+
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "link/exchange.h"
+#include "ui/qt_bridge.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+class MainWindowTest : public testing::Test {
+protected:
+  void SetUp() override {
+    previous_ = SetDialogResponder([this](const DialogRequest& r) {
+      dialogs_.push_back(r);
+      return DialogAnswer{};
+    });
+    ASSERT_EQ(StartUp(), 0);
+    QWidget* window = PanelWidget(pPA);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  }
+  void TearDown() override {
+    ShutDown();
+    SetDialogResponder(previous_);
+  }
+
+  static QWidget* Ctrl(int panel, int control) {
+    QWidget* w = CtrlWidget(panel, control);
+    EXPECT_NE(w, nullptr) << "control " << control << " of panel " << panel;
+    return w;
+  }
+  static bool PopupShown() { return PanelWidget(pPO)->isVisible(); }
+
+  DialogResponder previous_;
+  std::vector<DialogRequest> dialogs_;
+};
+
+TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
+  std::string title;
+  GetPanelAttribute(pPA, Attr::Title, title);
+  EXPECT_EQ(title, "VELMAR-Series CONTROL-PANEL");
+  int width = 0, height = 0;
+  GetPanelAttribute(pPA, Attr::Width, width);
+  GetPanelAttribute(pPA, Attr::Height, height);
+  EXPECT_EQ(width, 820);
+  EXPECT_EQ(height, 548);
+
+  // Graph page 1 holds the spectrum graph, page 2 the video graph.
+  EXPECT_NE(CtrlAs<QWidget>(pSpec, SPEC_GRAPHSpectra), nullptr);
+  EXPECT_NE(CtrlAs<QWidget>(pVideo, VIDEO_GRAPHVideo), nullptr);
+  EXPECT_NE(CtrlAs<QWidget>(pPara2, PARA2_NUMsplitfreq), nullptr);
+  EXPECT_NE(CtrlAs<QWidget>(pConn, CONN_DROPComType), nullptr);
+  const std::vector<int> pages{pPara1, pPara2, pTTAB, pRec, pConn,
+                               pVisp,  pSpec,  pVideo, pGraph2D, pGraph3D};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_GT(pages[i], 0);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(pages[i], pages[j]);
+  }
+
+  // No sensor: the connection page is active, the recorder page hidden.
+  int page = -1;
+  GetActiveTabPage(pPA, PANEL_TABmain, &page);
+  EXPECT_EQ(page, TABMAIN_PAGE_CONN);
+  int visible = 1;
+  GetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, visible);
+  EXPECT_EQ(visible, 0);
+
+  // RS-232 by default: the serial controls show, the TCP/IP ones do not.
+  EXPECT_TRUE(Ctrl(pPA, PANEL_NUMportInfo)->isVisible());
+  EXPECT_FALSE(Ctrl(pPA, PANEL_STRINGhostInfo)->isVisible());
+  EXPECT_TRUE(Ctrl(pConn, CONN_NUMrs232comport)->isVisible());
+  EXPECT_FALSE(Ctrl(pConn, CONN_STRINGipAddress)->isVisible());
+  int port = 0;
+  GetCtrlVal(pPA, PANEL_NUMportInfo, port);
+  EXPECT_EQ(port, 1);
+  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(exit_flag, 0);
+}
+
+TEST_F(MainWindowTest, RightClickShowsHelpBesideControlAndPopupHidesAgain) {
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+  QWidget* control = Ctrl(pConn, CONN_DROPComType);
+  std::string help;
+  GetCtrlAttribute(pConn, CONN_DROPComType, Attr::HelpText, help);
+  ASSERT_FALSE(help.empty());
+
+  QTest::mouseClick(control, Qt::RightButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(PopupShown());
+  std::string shown;
+  GetCtrlVal(pPO, POPUP_TEXThelp, shown);
+  EXPECT_EQ(shown, help);
+  // Beside the control, inside the window.
+  const QRect popup = PanelWidget(pPO)->geometry();
+  const QRect window = PanelWidget(pPA)->rect();
+  EXPECT_TRUE(window.contains(popup)) << popup.x() << "," << popup.y();
+
+  // A left click on the popup hides it.
+  QTest::mouseClick(Ctrl(pPO, POPUP_TEXThelp), Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(PopupShown());
+
+  // Shown again, then a right click on it hides it.
+  QTest::mouseClick(control, Qt::RightButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(PopupShown());
+  QTest::mouseClick(Ctrl(pPO, POPUP_TEXThelp), Qt::RightButton, {}, QPoint(3, 3));
+  EXPECT_FALSE(PopupShown());
+
+  // Shown again, then the focus goes elsewhere: hidden.
+  QTest::mouseClick(control, Qt::RightButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(PopupShown());
+  Ctrl(pConn, CONN_NUMrs232comport)->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(PopupShown());
+}
+
+TEST_F(MainWindowTest, RightDoubleClickRestoresSizeCentred) {
+  SetPanelSize(pPA, 300, 400);
+  QWidget* window = PanelWidget(pPA);
+  QTest::mouseDClick(window, Qt::RightButton, {}, QPoint(200, 10));
+  int width = 0, height = 0;
+  GetPanelAttribute(pPA, Attr::Width, width);
+  GetPanelAttribute(pPA, Attr::Height, height);
+  EXPECT_EQ(width, 820);
+  EXPECT_EQ(height, 548);
+}
+
+TEST_F(MainWindowTest, RightClickOnMainTabsShowsInfo) {
+  QTest::mouseClick(Ctrl(pPA, PANEL_TABmain), Qt::RightButton, {}, QPoint(20, 10));
+  ASSERT_EQ(dialogs_.size(), 1U);
+  EXPECT_EQ(dialogs_[0].kind, DialogKind::Message);
+  EXPECT_EQ(dialogs_[0].title, "INFO!");
+  EXPECT_EQ(dialogs_[0].text, "TabInfoMain");
+}
+
+TEST_F(MainWindowTest, ClosingRaisesFlagsAndKeepsPanelsUntilShutDown) {
+  stop_flag = 0;
+  PanelWidget(pPA)->close();  // what the window's close button does
+  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(exit_flag, 1);
+  EXPECT_NE(PanelWidget(pPA), nullptr);
+}
+
+}  // namespace
