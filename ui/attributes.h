@@ -46,7 +46,8 @@ enum class Attr {
   ActiveCursor,   // int, from 1
   CursorEnabled,  // int 0/1: the operator may drag the active cursor
   // panels
-  Title,  // string
+  Title,       // string
+  WindowZoom,  // int: 0 normal, 1 maximised
 };
 
 enum class CtrlMode { Normal = 0, Indicator = 1, Hot = 2 };

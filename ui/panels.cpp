@@ -170,6 +170,11 @@ int SetPanelAttribute(int panel, Attr attr, const AttrValue& value) {
     case Attr::Width: w->resize(*i, w->height()); return UIE_NO_ERROR;
     case Attr::Visible: w->setVisible(*i != 0); return UIE_NO_ERROR;
     case Attr::Dimmed: w->setEnabled(*i == 0); return UIE_NO_ERROR;
+    case Attr::WindowZoom:
+      if (!IsTopLevel(w)) return UIE_BAD_ATTRIBUTE;
+      w->setWindowState(*i == 1 ? (w->windowState() | Qt::WindowMaximized)
+                                : (w->windowState() & ~Qt::WindowMaximized));
+      return UIE_NO_ERROR;
     case Attr::CallbackName:
     default: return UIE_BAD_ATTRIBUTE;
   }
@@ -185,6 +190,7 @@ int GetPanelAttribute(int panel, Attr attr, int& value) {
     case Attr::Width: value = w->width(); return UIE_NO_ERROR;
     case Attr::Visible: value = w->isVisible() ? 1 : 0; return UIE_NO_ERROR;
     case Attr::Dimmed: value = w->isEnabled() ? 0 : 1; return UIE_NO_ERROR;
+    case Attr::WindowZoom: value = w->isMaximized() ? 1 : 0; return UIE_NO_ERROR;
     default: return UIE_BAD_ATTRIBUTE;
   }
 }

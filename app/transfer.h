@@ -1,0 +1,29 @@
+#pragma once
+// Moving the current parameter set and its teach table between the program
+// and the sensor's RAM or EEPROM, or a parameter file.
+
+#include <cstdint>
+
+#include "common/fixed_text.h"
+
+// Reads set `set` (0 or 1) and its teach table from target (RAM or EEPROM) and
+// shows them; for DATFILE it only shows the set already in the program.
+void PushGET(std::int32_t target, std::uint16_t set);
+// Writes set `set` and its teach table to the sensor's RAM or EEPROM.
+void PushSEND(std::int32_t target, std::uint16_t set);
+
+// The parameter file chosen last.
+extern FixedText<260> para_pathname;
+
+int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+int CC_BTNSend(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);
+int CC_RBTRam(int panel, int control, int event, void* callbackData, int eventData1,
+              int eventData2);
+int CC_RBTEeprom(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);
+int CC_RBTFile(int panel, int control, int event, void* callbackData, int eventData1,
+               int eventData2);
+int CC_BINSWpset(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);

@@ -1,0 +1,239 @@
+// Whole-file writing: success keeps permissions; every failure leaves the old
+// file byte for byte and no temporary file behind.
+
+#include "files/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "files/ini_store.h"
+#include "files/unique_fd.h"
+#include "ini_test_support.h"
+
+namespace {
+
+IniText StoreOfSize(std::size_t items, char fill) {
+  IniText store = Ini_New(0);
+  for (std::size_t i = 0; i < items; ++i) {
+    Ini_PutString(store, "DATA", "Item " + std::to_string(i), std::string(100, fill));
+  }
+  return store;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+TEST(AtomicFile, WritesNewFileWithUmaskAppliedTo0644) {
+  TempDir dir;
+  const mode_t saved = ::umask(027);
+  EXPECT_EQ(WriteFileAtomically(dir.File("new.ini"), "content"), 0);
+  ::umask(saved);
+  EXPECT_EQ(ReadFileBytes(dir.File("new.ini")), "content");
+  EXPECT_EQ(ModeOf(dir.File("new.ini")), 0640u);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"new.ini"});
+}
+
+TEST(AtomicFile, ReplacesFileAndKeepsItsModeAndOwner) {
+  for (const mode_t mode : {0600u, 0755u, 0444u}) {
+    SCOPED_TRACE(mode);
+    TempDir dir;
+    const std::string path = dir.File("para.ini");
+    WriteFileBytes(path, "old content that is longer than the new one");
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), 1234, 1235), 0);
+    }
+    if (!root && (mode & 0200) == 0) {
+      EXPECT_LT(WriteFileAtomically(path, "new"), 0);  // may not be written to
+      continue;
+    }
+    EXPECT_EQ(WriteFileAtomically(path, "new"), 0);
+    EXPECT_EQ(ReadFileBytes(path), "new");
+    EXPECT_EQ(ModeOf(path), mode);
+    if (root) {
+      struct stat info {};
+      ASSERT_EQ(::stat(path.c_str(), &info), 0);
+      EXPECT_EQ(info.st_uid, 1234u);
+      EXPECT_EQ(info.st_gid, 1235u);
+    }
+    EXPECT_EQ(dir.Entries(), std::set<std::string>{"para.ini"});
+  }
+}
+
+TEST(AtomicFile, PathsThatCannotBeWrittenFailAndChangeNothing) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "settings.ini");
+  WriteFileBytes(dir.File("settings.ini/inside"), "x");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0644), 0);
+  const std::set<std::string> before = dir.Entries();
+
+  for (const std::string& path :
+       {dir.File("settings.ini"), dir.File("missing/x.ini"), dir.File("fifo"), dir.File(""),
+        dir.path().string() + "/.", std::string()}) {
+    SCOPED_TRACE(path);
+    EXPECT_LT(WriteFileAtomically(path, "new"), 0);
+  }
+  EXPECT_EQ(dir.Entries(), before);
+  EXPECT_EQ(ReadFileBytes(dir.File("settings.ini/inside")), "x");
+}
+
+TEST(AtomicFile, TemporaryNamesAreNeverTheTargetsName) {
+  EXPECT_TRUE(IsAtomicTempName(".a.ini.tmp-Ab3xYz", "a.ini"));
+  EXPECT_FALSE(IsAtomicTempName("a.ini", "a.ini"));
+  EXPECT_FALSE(IsAtomicTempName(".a.ini.tmp-Ab3xY", "a.ini"));
+  EXPECT_FALSE(IsAtomicTempName(".b.ini.tmp-Ab3xYz", "a.ini"));
+}
+
+// Runs body in a child process with its own mount namespace and a fresh tmpfs
+// mounted on mountPoint. The body returns what went wrong, or nothing. A
+// result beginning "SKIP: " means the system did not allow the mount.
+std::string InPrivateTmpfs(const std::string& mountPoint, const std::string& options,
+                           const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    return "pipe failed";
+  }
+  UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    return "fork failed";
+  }
+  if (pid == 0) {
+    readEnd.reset();
+    std::string message;
+    const auto why = [](const char* what) {
+      return std::string(what) + ": " + std::strerror(errno);
+    };
+    if (::unshare(CLONE_NEWNS) != 0) {
+      message = "SKIP: " + why("no private mount namespace");
+    } else if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      message = "SKIP: " + why("mounts cannot be made private");
+    } else if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+      message = "SKIP: " + why("tmpfs cannot be mounted");
+    } else {
+      message = body();
+    }
+    (void)!::write(writeEnd.get(), message.data(), message.size());
+    ::_exit(0);
+  }
+  writeEnd.reset();
+  std::string message;
+  char chunk[512];
+  for (ssize_t got; (got = ::read(readEnd.get(), chunk, sizeof chunk)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    message.append(chunk, static_cast<std::size_t>(got));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    message += " (child ended abnormally)";
+  }
+  return message;
+}
+
+// Collects what went wrong inside a child, where gtest cannot report.
+struct ChildChecks {
+  std::string failures;
+  void Check(bool ok, const std::string& what) {
+    if (!ok) failures += what + "; ";
+  }
+};
+
+#define RUN_IN_PRIVATE_TMPFS(mountPoint, options, body)                   \
+  do {                                                                    \
+    const std::string result = InPrivateTmpfs(mountPoint, options, body); \
+    if (result.rfind("SKIP: ", 0) == 0) {                                 \
+      GTEST_SKIP() << result.substr(6);                                   \
+    }                                                                     \
+    EXPECT_EQ(result, "");                                                \
+  } while (false)
+
+TEST(AtomicFile, ReadOnlyDirectoryFailsAndLeavesTheOldFile) {
+  TempDir dir;
+  const std::string mountPoint = dir.File("mnt");
+  std::filesystem::create_directory(mountPoint);
+  const std::string path = mountPoint + "/settings.ini";
+  RUN_IN_PRIVATE_TMPFS(mountPoint, "size=1m", [&] {
+    ChildChecks c;
+    const IniText oldStore = StoreOfSize(10, 'o');
+    c.Check(Ini_WriteToFile(oldStore, path) == 0, "first write");
+    const std::string old = ReadFileBytes(path);
+    if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+      return std::string("SKIP: cannot remount read-only: ") + std::strerror(errno);
+    }
+    const IniText newStore = StoreOfSize(20, 'n');
+    c.Check(Ini_WriteToFile(newStore, path) < 0, "write into read-only directory succeeded");
+    c.Check(Ini_WriteToFile(newStore, mountPoint + "/other.ini") < 0, "new file succeeded");
+    c.Check(ReadFileBytes(path) == old, "old file changed");
+    c.Check(std::filesystem::directory_iterator(mountPoint)->path().filename() == "settings.ini" &&
+                std::distance(std::filesystem::directory_iterator(mountPoint),
+                              std::filesystem::directory_iterator()) == 1,
+            "directory holds more than the old file");
+    return c.failures;
+  });
+}
+
+TEST(AtomicFile, FullFileSystemFailsAndLeavesTheOldFile) {
+  // With no room at all, and with room for part of the new file.
+  for (const off_t room : {off_t{0}, off_t{8192}}) {
+    SCOPED_TRACE(room);
+    TempDir dir;
+    const std::string mountPoint = dir.File("mnt");
+    std::filesystem::create_directory(mountPoint);
+    const std::string path = mountPoint + "/settings.ini";
+    const std::string filler = mountPoint + "/filler";
+    RUN_IN_PRIVATE_TMPFS(mountPoint, "size=64k", [&] {
+      ChildChecks c;
+      const IniText oldStore = StoreOfSize(10, 'o');
+      c.Check(Ini_WriteToFile(oldStore, path) == 0, "first write");
+      const std::string old = ReadFileBytes(path);
+
+      const UniqueFd fd(::open(filler.c_str(), O_WRONLY | O_CREAT, 0644));
+      const std::string block(4096, 'f');
+      off_t filled = 0;
+      for (ssize_t n; (n = ::write(fd.get(), block.data(), block.size())) > 0;) filled += n;
+      c.Check(errno == ENOSPC, "filling did not end in a full disk");
+      c.Check(::ftruncate(fd.get(), filled > room ? filled - room : 0) == 0, "truncate");
+
+      const IniText newStore = StoreOfSize(300, 'n');  // about 35 KB
+      const int result = Ini_WriteToFile(newStore, path);
+      c.Check(result == -ENOSPC, "expected no space, got " + std::to_string(result));
+      c.Check(ReadFileBytes(path) == old, "old file changed");
+      std::set<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(mountPoint)) {
+        names.insert(entry.path().filename().string());
+      }
+      c.Check(names == std::set<std::string>{"settings.ini", "filler"}, "temporary file left");
+      return c.failures;
+    });
+  }
+}
+
+TEST(AtomicFile, TargetThatIsADirectoryFailsBeforeWriting) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "settings.ini");
+  const IniText store = StoreOfSize(3, 'n');
+  EXPECT_EQ(Ini_WriteToFile(store, dir.File("settings.ini")), -EISDIR);
+  EXPECT_EQ(dir.Entries(), std::set<std::string>{"settings.ini"});
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "settings.ini"));
+}
+
+}  // namespace
