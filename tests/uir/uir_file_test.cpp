@@ -1,0 +1,777 @@
+// The user-interface file against its control-number header: every number the
+// program addresses must name the control it expects, of the kind it expects.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QSet>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUiLoader>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ui/uir_ids.h"
+
+namespace {
+
+// The custom controls are built elsewhere; plain Qt widgets stand in for them
+// and the loader remembers which class each one stands for.
+class StandInLoader : public QUiLoader {
+ public:
+  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+    QWidget* w = nullptr;
+    if (className == "BinarySwitch" || className == "LedControl") {
+      w = new QCheckBox(parent);
+    } else if (className == "GraphControl") {
+      w = new QWidget(parent);
+    } else {
+      return QUiLoader::createWidget(className, parent, name);
+    }
+    w->setObjectName(name);
+    customClass_[name] = className;
+    return w;
+  }
+
+  QString classOf(const QWidget* w) const {
+    const auto it = customClass_.find(w->objectName());
+    return it != customClass_.end() ? it->second : QString(w->metaObject()->className());
+  }
+
+ private:
+  std::map<QString, QString> customClass_;
+};
+
+QString UirPath() {
+  return QCoreApplication::applicationDirPath() + "/VELMAR-ScopeV20.uir";
+}
+
+// Prefix of the panel or tab page a container stands for, as uir_ids.h uses it.
+const std::map<QString, QString>& ContainerPrefixes() {
+  static const std::map<QString, QString> prefixes = {
+      {"PANEL", "PANEL"},     {"PANELpopup", "POPUP"},    {"PAGEpara1", "PARA1"},
+      {"PAGEpara2", "PARA2"}, {"PAGEttab", "TTAB"},       {"PAGErec", "REC"},
+      {"PAGEconn", "CONN"},   {"PAGEvisp", "VISP"},       {"PAGEspec", "SPEC"},
+      {"PAGEvideo", "VIDEO"}, {"PAGEgraph2d", "GRAPH2D"}, {"PAGEgraph3d", "GRAPH3D"}};
+  return prefixes;
+}
+
+bool IsContainer(const QWidget* w) {
+  return w->property("panelNumber").isValid() || w->property("tabPage").toBool();
+}
+
+// The panel or page a control is numbered on.
+QString PrefixOf(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget()) {
+    if (IsContainer(p)) {
+      const auto it = ContainerPrefixes().find(p->objectName());
+      return it != ContainerPrefixes().end() ? it->second : "?" + p->objectName();
+    }
+  }
+  return "?";
+}
+
+struct Expected {
+  const char* page;
+  const char* name;
+  int number;
+  const char* cls;
+  const char* callback;  // nullptr: the control has none
+};
+
+#define NOCB(page, name, cls) \
+  { #page, #name, page##_##name, cls, nullptr }
+#define CB(page, name, cls) \
+  { #page, #name, page##_##name, cls, "CC_" #name }
+
+const std::vector<Expected>& ExpectedControls() {
+  static const std::vector<Expected> table = {
+      // main panel
+      CB(PANEL, TABmain, "QTabWidget"),
+      CB(PANEL, BTNStop, "QPushButton"),
+      CB(PANEL, BTNVideo, "QPushButton"),
+      CB(PANEL, BTNSend, "QPushButton"),
+      CB(PANEL, BTNGet, "QPushButton"),
+      CB(PANEL, RBTRam, "QRadioButton"),
+      CB(PANEL, BTNRun, "QPushButton"),
+      CB(PANEL, ButtonReset, "QPushButton"),
+      CB(PANEL, RBTEeprom, "QRadioButton"),
+      CB(PANEL, RBTFile, "QRadioButton"),
+      NOCB(PANEL, TABgraph, "QTabWidget"),
+      NOCB(PANEL, NUMfreq, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMampl, "QDoubleSpinBox"),
+      CB(PANEL, BINSWpset, "BinarySwitch"),
+      NOCB(PANEL, NUMarea, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMvlen, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMexpTime, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMportInfo, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMgroup, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMhitVector, "QDoubleSpinBox"),
+      NOCB(PANEL, NUMrecordWord16, "QDoubleSpinBox"),
+      NOCB(PANEL, LEDout1, "LedControl"),
+      NOCB(PANEL, DECObanner, "QFrame"),
+      NOCB(PANEL, TEXTstatus, "QLineEdit"),
+      NOCB(PANEL, PICTlogo, "QLabel"),
+      NOCB(PANEL, STRINGhostInfo, "QLineEdit"),
+      NOCB(PANEL, LEDout2, "LedControl"),
+      NOCB(PANEL, TEXTsetState, "QLabel"),
+      // help popup
+      NOCB(POPUP, TEXThelp, "QPlainTextEdit"),
+      // parameter page 1
+      CB(PARA1, DROPevalmode, "QComboBox"),
+      CB(PARA1, DROPcalcmode, "QComboBox"),
+      CB(PARA1, DROPstructgroup, "QComboBox"),
+      CB(PARA1, DROPcorrthd, "QComboBox"),
+      CB(PARA1, NUMcorrthd, "QDoubleSpinBox"),
+      CB(PARA1, DROPoutmode, "QComboBox"),
+      NOCB(PARA1, STRINGparaSet, "QLineEdit"),
+      CB(PARA1, DROPholdtime, "QComboBox"),
+      CB(PARA1, DROP_TrigMode, "QComboBox"),
+      CB(PARA1, DROPaverage, "QComboBox"),
+      // parameter page 2
+      CB(PARA2, SLIDEexposureTime, "QSlider"),
+      CB(PARA2, SLIDEPower, "QSlider"),
+      CB(PARA2, DROPpowerMode, "QComboBox"),
+      CB(PARA2, DROPvideoMode, "QComboBox"),
+      CB(PARA2, NUMfreqbeg, "QDoubleSpinBox"),
+      CB(PARA2, NUMsplitfreq, "QDoubleSpinBox"),
+      NOCB(PARA2, STRINGparaSet, "QLineEdit"),
+      CB(PARA2, NUMfreqend, "QDoubleSpinBox"),
+      CB(PARA2, PICBTNfir1, "QPushButton"),
+      CB(PARA2, PICBTNfir2, "QPushButton"),
+      CB(PARA2, DROPnumPoints, "QComboBox"),
+      CB(PARA2, PICBTNfir3, "QPushButton"),
+      // teach table
+      CB(TTAB, ButtonTeach, "QPushButton"),
+      CB(TTAB, PICBTNclearTable, "QPushButton"),
+      CB(TTAB, TABLEteach, "QTableWidget"),
+      NOCB(TTAB, TABLErecordValues, "QTableWidget"),
+      NOCB(TTAB, BINSWnextRow, "BinarySwitch"),
+      CB(TTAB, NUMmaxvec, "QDoubleSpinBox"),
+      CB(TTAB, NUMrow, "QDoubleSpinBox"),
+      NOCB(TTAB, STRINGparaSet, "QLineEdit"),
+      NOCB(TTAB, BINSWclearAll, "BinarySwitch"),
+      // data recorder
+      CB(REC, NUMsample, "QDoubleSpinBox"),
+      CB(REC, DROPrs232mode, "QComboBox"),
+      NOCB(REC, NUMsampleCount, "QDoubleSpinBox"),
+      NOCB(REC, NUMrecSeconds, "QDoubleSpinBox"),
+      NOCB(REC, NUMrecMinutes, "QDoubleSpinBox"),
+      NOCB(REC, NUMrecHours, "QDoubleSpinBox"),
+      NOCB(REC, NUMrecDays, "QDoubleSpinBox"),
+      CB(REC, PICBTNrecfile, "QPushButton"),
+      NOCB(REC, TEXTBOXrecFile, "QPlainTextEdit"),
+      CB(REC, NUMinctime, "QDoubleSpinBox"),
+      CB(REC, CBTNStartRecord, "QPushButton"),
+      CB(REC, PICBTNStopRecord, "QPushButton"),
+      NOCB(REC, STRINGrecTime, "QLineEdit"),
+      NOCB(REC, STRINGrecDate, "QLineEdit"),
+      NOCB(REC, TEXTrecState, "QLabel"),
+      // connection settings
+      CB(CONN, DROPComType, "QComboBox"),
+      CB(CONN, DROPBaudRate, "QComboBox"),
+      CB(CONN, NUMrs232comport, "QDoubleSpinBox"),
+      CB(CONN, CBTNTryToConnect, "QPushButton"),
+      CB(CONN, CBTNDisconnect, "QPushButton"),
+      CB(CONN, CBTNAcceptComSetting, "QPushButton"),
+      CB(CONN, CBTNChangeBaudRate, "QPushButton"),
+      CB(CONN, CBTNGenerateHardwareInfo, "QPushButton"),
+      {"CONN", "StringPortNumber", CONN_StringPortNumber, "QLineEdit", "CBF_StringPortNumber"},
+      CB(CONN, STRINGipAddress, "QLineEdit"),
+      NOCB(CONN, TEXTBOXconnLog, "QPlainTextEdit"),
+      NOCB(CONN, TEXTMSGipAddress, "QLabel"),
+      // small video and spectrum graphs
+      NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
+      CB(VISP, GRAPHSpectraSmall, "GraphControl"),
+      NOCB(VISP, STRINGgroup, "QLineEdit"),
+      NOCB(VISP, STRINGeval, "QLineEdit"),
+      NOCB(VISP, STRINGcalc, "QLineEdit"),
+      NOCB(VISP, SWautoVideoSmall, "BinarySwitch"),
+      NOCB(VISP, SWautoSpectraSmall, "BinarySwitch"),
+      // spectrum
+      CB(SPEC, GRAPHSpectra, "GraphControl"),
+      NOCB(SPEC, SWautoSpectra, "BinarySwitch"),
+      NOCB(SPEC, STRINGgroup, "QLineEdit"),
+      NOCB(SPEC, STRINGeval, "QLineEdit"),
+      NOCB(SPEC, STRINGcalc, "QLineEdit"),
+      // video
+      CB(VIDEO, GRAPHVideo, "GraphControl"),
+      NOCB(VIDEO, SWautoVideo, "BinarySwitch"),
+      NOCB(VIDEO, STRINGgroup, "QLineEdit"),
+      NOCB(VIDEO, STRINGeval, "QLineEdit"),
+      NOCB(VIDEO, STRINGcalc, "QLineEdit"),
+      // 2D view
+      NOCB(GRAPH2D, GRAPH2DVlenArea, "GraphControl"),
+      NOCB(GRAPH2D, GRAPH2DVlenAmpl, "GraphControl"),
+      NOCB(GRAPH2D, GRAPH2DFreqVlen, "GraphControl"),
+      NOCB(GRAPH2D, GRAPH2DFreqArea, "GraphControl"),
+      NOCB(GRAPH2D, GRAPH2DFreqAmpl, "GraphControl"),
+      NOCB(GRAPH2D, SWscale2D, "BinarySwitch"),
+      NOCB(GRAPH2D, STRINGcalc, "QLineEdit"),
+      NOCB(GRAPH2D, STRINGgroup, "QLineEdit"),
+      NOCB(GRAPH2D, STRINGeval, "QLineEdit"),
+      NOCB(GRAPH2D, GRAPH2Dexpt, "GraphControl"),
+      // 3D view
+      NOCB(GRAPH3D, GRAPH3DSpectra, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DVlenArea, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DFreqArea, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DVlenAmpl, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DVlenExpt, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DAreaExpt, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DAmplExpt, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DAreaAmpl, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DFreqVlen, "GraphControl"),
+      NOCB(GRAPH3D, GRAPH3DFreqAmpl, "GraphControl"),
+      NOCB(GRAPH3D, STRINGcalc, "QLineEdit"),
+      NOCB(GRAPH3D, STRINGgroup, "QLineEdit"),
+      NOCB(GRAPH3D, STRINGeval, "QLineEdit"),
+      NOCB(GRAPH3D, DECOplaceA, "QFrame"),
+      NOCB(GRAPH3D, DECOplaceB, "QFrame"),
+      NOCB(GRAPH3D, DECOplaceC, "QFrame"),
+  };
+  return table;
+}
+
+#undef NOCB
+#undef CB
+
+class UirFile : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    loader_ = std::make_unique<StandInLoader>();
+    QFile file(UirPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << UirPath().toStdString();
+    root_.reset(loader_->load(&file));
+    ASSERT_NE(root_, nullptr) << loader_->errorString().toStdString();
+    // Showing it lays out the tab pages, so their sizes are real.
+    root_->show();
+    QCoreApplication::processEvents();
+  }
+
+  static void TearDownTestSuite() {
+    root_.reset();
+    loader_.reset();
+  }
+
+  void SetUp() override { ASSERT_NE(root_, nullptr); }
+
+  static QWidget* Named(const QString& objectName) {
+    return root_->findChild<QWidget*>(objectName);
+  }
+
+  // Every numbered control, by page prefix and real name.
+  static std::map<std::pair<QString, QString>, std::vector<QWidget*>> NumberedControls() {
+    std::map<std::pair<QString, QString>, std::vector<QWidget*>> found;
+    for (QWidget* w : root_->findChildren<QWidget*>()) {
+      if (w->property("ctrlNumber").isValid()) {
+        found[{PrefixOf(w), w->property("ctrlName").toString()}].push_back(w);
+      }
+    }
+    return found;
+  }
+
+  static QWidget* Control(const char* page, const char* name) {
+    const auto all = NumberedControls();
+    const auto it = all.find({page, name});
+    return it == all.end() || it->second.size() != 1 ? nullptr : it->second.front();
+  }
+
+  static inline std::unique_ptr<StandInLoader> loader_;
+  static inline std::unique_ptr<QWidget> root_;
+};
+
+TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
+  EXPECT_EQ(PANEL, 1);
+  EXPECT_EQ(PANELpopup, 2);
+  EXPECT_EQ(root_->objectName(), "VELMAR_ScopeV20");
+
+  QWidget* main = Named("PANEL");
+  QWidget* popup = Named("PANELpopup");
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(main->parentWidget(), root_.get());
+  EXPECT_EQ(popup->parentWidget(), root_.get());
+  EXPECT_EQ(main->property("panelNumber").toInt(), PANEL);
+  EXPECT_EQ(popup->property("panelNumber").toInt(), PANELpopup);
+  EXPECT_EQ(main->property("callback").toString(), "CC_PANEL");
+  EXPECT_EQ(popup->property("callback").toString(), "CC_PANELpopup");
+  EXPECT_EQ(main->size(), QSize(820, 548));
+  // Side by side in the designer form, so both can be edited.
+  EXPECT_FALSE(main->geometry().intersects(popup->geometry()));
+  EXPECT_TRUE(root_->rect().contains(popup->geometry()));
+}
+
+TEST_F(UirFile, FileOpensInDesigner) {
+  QFile file(UirPath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::map<QString, std::pair<QString, QString>> declared;  // class -> (extends, header)
+  QXmlStreamReader xml(&file);
+  QString cls, extends, header, element;
+  QStringList widgetNames;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      element = xml.name().toString();
+      if (element == "widget") widgetNames << xml.attributes().value("name").toString();
+      if (element == "customwidget") cls = extends = header = QString();
+    } else if (xml.isCharacters() && !xml.isWhitespace()) {
+      if (element == "class") cls = xml.text().toString();
+      if (element == "extends") extends = xml.text().toString();
+      if (element == "header") header = xml.text().toString();
+    } else if (xml.isEndElement()) {
+      if (xml.name() == QStringLiteral("customwidget")) declared[cls] = {extends, header};
+      element.clear();
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  using P = std::pair<QString, QString>;
+  EXPECT_EQ(declared["BinarySwitch"], P("QCheckBox", "ui/binary_switch.h"));
+  EXPECT_EQ(declared["LedControl"], P("QCheckBox", "ui/led_control.h"));
+  EXPECT_EQ(declared["GraphControl"], P("QWidget", "ui/graph_control.h"));
+
+  // Designer and findChild need object names that are unique in the whole form.
+  EXPECT_TRUE(widgetNames.contains("PANEL") && widgetNames.contains("TEXThelp"));
+  QSet<QString> unique;
+  for (const QString& name : widgetNames) {
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_FALSE(unique.contains(name)) << name.toStdString();
+    unique.insert(name);
+  }
+}
+
+TEST_F(UirFile, TabPagesStandInTheirFixedOrder) {
+  struct Tab {
+    const char* control;
+    std::vector<std::pair<const char*, int>> pages;  // page object, index constant
+  };
+  const std::vector<Tab> tabs = {
+      {"TABmain",
+       {{"PAGEpara1", TABMAIN_PAGE_PARA1},
+        {"PAGEpara2", TABMAIN_PAGE_PARA2},
+        {"PAGEttab", TABMAIN_PAGE_TTAB},
+        {"PAGErec", TABMAIN_PAGE_REC},
+        {"PAGEconn", TABMAIN_PAGE_CONN}}},
+      {"TABgraph",
+       {{"PAGEvisp", TABGRAPH_PAGE_VISP},
+        {"PAGEspec", TABGRAPH_PAGE_SPEC},
+        {"PAGEvideo", TABGRAPH_PAGE_VIDEO},
+        {"PAGEgraph2d", TABGRAPH_PAGE_GRAPH2D},
+        {"PAGEgraph3d", TABGRAPH_PAGE_GRAPH3D}}},
+  };
+  for (const Tab& tab : tabs) {
+    auto* tw = root_->findChild<QTabWidget*>(tab.control);
+    ASSERT_NE(tw, nullptr) << tab.control;
+    EXPECT_EQ(tw->parentWidget(), Named("PANEL")) << tab.control;
+    ASSERT_EQ(tw->count(), static_cast<int>(tab.pages.size())) << tab.control;
+    for (std::size_t i = 0; i < tab.pages.size(); ++i) {
+      const auto& [object, index] = tab.pages[i];
+      EXPECT_EQ(index, static_cast<int>(i)) << object;
+      QWidget* page = tw->widget(static_cast<int>(i));
+      EXPECT_EQ(page->objectName(), object) << tab.control << " page " << i;
+      EXPECT_TRUE(page->property("tabPage").toBool()) << object;
+      EXPECT_FALSE(tw->tabText(static_cast<int>(i)).isEmpty()) << object;
+    }
+  }
+}
+
+TEST_F(UirFile, EveryConstantNamesItsControlWithNumberKindAndCallback) {
+  const auto all = NumberedControls();
+  for (const Expected& e : ExpectedControls()) {
+    SCOPED_TRACE(std::string(e.page) + "_" + e.name);
+    const auto it = all.find({e.page, e.name});
+    ASSERT_NE(it, all.end()) << "missing";
+    ASSERT_EQ(it->second.size(), 1u) << "named twice on one page";
+    const QWidget* w = it->second.front();
+    EXPECT_EQ(w->property("ctrlNumber").toInt(), e.number);
+    EXPECT_EQ(loader_->classOf(w), e.cls);
+    // The object name is the control's name, or that name with the page as suffix
+    // where another page already holds a control of that name.
+    const QString objectName = w->objectName();
+    EXPECT_TRUE(objectName == e.name || objectName == QString(e.name) + "_" + e.page)
+        << objectName.toStdString();
+    const QVariant callback = w->property("callback");
+    if (e.callback == nullptr) {
+      EXPECT_FALSE(callback.isValid()) << callback.toString().toStdString();
+    } else {
+      EXPECT_EQ(callback.toString(), e.callback);
+    }
+  }
+}
+
+TEST_F(UirFile, NumbersAreUniquePerPageAndEveryNumberedControlIsKnown) {
+  std::set<std::pair<QString, QString>> known;
+  for (const Expected& e : ExpectedControls()) known.insert({e.page, e.name});
+
+  std::map<QString, std::map<int, QString>> numbers;  // page -> number -> name
+  for (const auto& [key, widgets] : NumberedControls()) {
+    EXPECT_TRUE(known.count(key)) << key.first.toStdString() << " " << key.second.toStdString()
+                                  << " is not in uir_ids.h";
+    for (const QWidget* w : widgets) {
+      const int number = w->property("ctrlNumber").toInt();
+      EXPECT_GT(number, 0) << w->objectName().toStdString();
+      const auto [it, fresh] = numbers[key.first].emplace(number, key.second);
+      EXPECT_TRUE(fresh) << key.first.toStdString() << " number " << number << " used by "
+                         << it->second.toStdString() << " and " << key.second.toStdString();
+    }
+  }
+}
+
+TEST_F(UirFile, RingsHoldTheCaptionsAndValuesTheProgramUses) {
+  struct Ring {
+    const char* page;
+    const char* name;
+    QStringList items;
+    QString values;  // empty: the values are the item indices
+    int start;       // item shown before the program writes the ring
+  };
+  const std::vector<Ring> rings = {
+      {"PARA1",
+       "DROPcalcmode",
+       {"CALC = FREQ", "CALC = AMPL", "CALC = AREA", "CALC = VLEN", "CALC = FREQ/AMPL (2D) + EXPT",
+        "CALC = FREQ/AREA (2D) + EXPT", "CALC = FREQ/VLEN (2D) + EXPT",
+        "CALC = VLEN/AMPL (2D) + EXPT", "CALC = VLEN/AREA + EXPT", "CALC = FREQ/AREA/AMPL (3D)",
+        "CALC = FREQ/VLEN/AMPL (3D)", "CALC = VLEN/AMPL/EXPT (3D)", "CALC = VLEN/AREA/EXPT (3D)",
+        "CALC = VLEN/AREA/AMPL (3D)"},
+       "",
+       3},
+      {"PARA1", "DROPevalmode", {"EVAL = FIRST HIT", "EVAL = BEST HIT", "EVAL = MIN DIST"}, "", 1},
+      {"PARA1", "DROPstructgroup", {"GROUP = OFF", "GROUP = ON"}, "", 0},
+      {"PARA1", "DROPoutmode", {"DIRECT-LO", "DIRECT-HI", "BINARY"}, "", 1},
+      {"PARA1",
+       "DROPholdtime",
+       {"100 ms", "200 ms", "300 ms", "400 ms", "500 ms", "600 ms", "700 ms", "800 ms", "900 ms",
+        "1000 ms"},
+       "100,200,300,400,500,600,700,800,900,1000",
+       0},
+      {"PARA1",
+       "DROPaverage",
+       {"1", "2", "4", "8", "16", "32", "64", "128", "256"},
+       "1,2,4,8,16,32,64,128,256",
+       0},
+      {"PARA2", "DROPpowerMode", {"STATIC", "DYN-POW", "DYN-EXPOSE"}, "", 0},
+      {"PARA2", "DROPvideoMode", {"NORMAL RESOLUTION", "HIGH RESOLUTION"}, "", 0},
+      {"PARA2", "DROPnumPoints", {"1", "2", "3", "4", "5", "6", "7", "8"}, "1,2,3,4,5,6,7,8", 0},
+      {"CONN", "DROPComType", {"RS-232", "TCP/IP"}, "", 0},
+      {"CONN", "DROPBaudRate", {"9600", "19200", "38400", "57600", "115200"}, "", 4},
+  };
+  for (const Ring& r : rings) {
+    SCOPED_TRACE(std::string(r.page) + "_" + r.name);
+    auto* box = qobject_cast<QComboBox*>(Control(r.page, r.name));
+    ASSERT_NE(box, nullptr);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    EXPECT_EQ(items, r.items);
+    EXPECT_EQ(box->property("itemValues").toString(), r.values);
+    if (!r.values.isEmpty()) {
+      EXPECT_EQ(r.values.split(',').size(), r.items.size());
+    }
+    EXPECT_EQ(box->currentIndex(), r.start);
+  }
+  // The trigger ring needs four entries, the recorder ring five; their captions are ours.
+  EXPECT_EQ(qobject_cast<QComboBox*>(Control("PARA1", "DROP_TrigMode"))->count(), 4);
+  EXPECT_EQ(qobject_cast<QComboBox*>(Control("REC", "DROPrs232mode"))->count(), 5);
+}
+
+TEST_F(UirFile, HelpTextsAreTheProgramsOwn) {
+  struct Help {
+    const char* page;
+    const char* name;
+    const char* text;
+  };
+  const std::vector<Help> texts = {
+      {"PANEL", "BTNStop", "STOP-BUTTON:\nStop the serial data-transfer\nbetween PC and sensor."},
+      {"PANEL", "BTNVideo",
+       "VIDEO-BUTTON:\nTransfer video-signal (pixel information)\n= intensity profile of "
+       "linear-line-sensor,\nvia serial communication interface to PC."},
+      {"PANEL", "BTNSend",
+       "SEND-BUTTON:\nSend parameter-frame to RAM / EEPROM memory of sensor or store "
+       "parameter-frame to output FILE."},
+      {"PANEL", "BTNGet",
+       "GET-BUTTON:\nRead parameter-frame from RAM / EEPROM memory of sensor, or read parametr "
+       "from output FILE."},
+      {"PANEL", "BINSWpset",
+       "BINARY-SWITCH PARA-SET:\nSelect parameter SET0 or SET1. Switch the parameter and "
+       "teach-table of the corresponding set."},
+      {"PARA1", "DROPevalmode",
+       "EVALUATION-MODE:\nDrop-down element to select an\nevaluation mode at the sensor."},
+      {"PARA1", "DROPcalcmode",
+       "EVALUATION-MODE:\nDrop-down element to select an evaluation mode at the sensor."},
+      {"PARA1", "NUMcorrthd",
+       "CORRELATION THRESHOLD:\nNumerical input to set a threshold 0..100% for the correlation "
+       "coefficient.\nThe correletion coefficient for 5 spectras can be stored in the "
+       "teach-table."},
+      {"PARA1", "DROPcorrthd", "CORRELATION SWITCH:\nEnable / Disable the correlation evaluation."},
+      {"PARA1", "DROPoutmode",
+       "DIGITAL OUTMODE:\nDrop-down element to change the output\nmode of the digital outputs "
+       "OUTx,\nof the sensor: BINARY or DIRECT"},
+      {"PARA1", "DROPholdtime",
+       "OUTPUT HOLD-TIME [ms]:\nDrop-down element to change the output \nhold time in "
+       "milliseconds."},
+      {"PARA1", "DROPstructgroup",
+       "STRUCTURE-GROUP:\nEnable / Disable structure - group evaluation."},
+      {"PARA1", "DROPaverage",
+       "AVERAGE MEAN VALUE:\nDrop-down element to set the how many evaluation results are filled "
+       "into an average ring-buffer."},
+      {"PARA1", "DROP_TrigMode",
+       "EXT-IN0-TRIG-MODE:\nSelect a working-mode at the sensor in combination with the external "
+       "IN0 digital input <pin3>."},
+      {"PARA2", "SLIDEexposureTime",
+       "EXPOSURE-TIME [ms]:\nWith this slider the exposure time of the receiver can be set."},
+      {"PARA2", "SLIDEPower",
+       "SLIDE POWER:\nWith this slider the led power of the light-source can be set."},
+      {"PARA2", "DROPpowerMode",
+       "DROP POWER-MODE:\nWith this drop-down element the working mode of the power / "
+       "exposure-time control can be set."},
+      {"PARA2", "DROPvideoMode",
+       "DROP VIDEO-MODE:\nWith this drop-down element the working mode of the receiver can be "
+       "set. \nNORMAL RESOLUTION := every 2nd pixel is used\nHIGH RESOLUTION   := 1:1 pixel "
+       "evaluation"},
+      {"PARA2", "NUMfreqbeg",
+       "NUM FREQ-BEGIN:\nWith this input field the begin of evaluation in the frequency-spectra "
+       "is set."},
+      {"PARA2", "NUMsplitfreq",
+       "NUM SPLIT-FREQUENCY:\nWith this input field the splitting frequency can be set. At this "
+       "frequency thd A and B areas for calculation of NORM AREA=1023*A/(A+B) are set."},
+      {"PARA2", "NUMfreqend",
+       "NUM FREQ-END:\nWith this input field the end of evaluation in the frequency-spectra is "
+       "set."},
+      {"PARA2", "PICBTNfir1",
+       "FREQUENCY <N>:\nActivate an average calculation of <N-POINT> highest frequency "
+       "signal-levels in sprectra. \nThe result is shown in the frequency-spectra with a red "
+       "cursor."},
+      {"PARA2", "PICBTNfir2",
+       "AMPLITUDE <N>:\nActivate an average calculation of <N-POINT> highest amplitude "
+       "signal-levels in sprectra.\nThe result is shown in the frequency-sprectra with a black "
+       "cursor."},
+      {"PARA2", "PICBTNfir3",
+       "SPECTRA SUM <N=2>:\nActivate the summation of two consecutive frequency-spectra.\nThe sum "
+       "of 2 spectra is then evaluated."},
+      {"CONN", "DROPComType",
+       "COMUNICATION TYPE:\nSelect the type of the data-transfer:\nRS-232: 3-wire serial RS-232 "
+       "interface. \nTCP/IP: data transfer via network protocol."},
+      {"CONN", "DROPBaudRate",
+       "BAUDRATE:\nDrop-Down-List to set the baudrate \nof the RS-232 serial interface."},
+      {"CONN", "NUMrs232comport",
+       "SELECT-COM-PORT [1..256]:\nNumerical input to select a valid port\nnumber for the RS232 "
+       "COM port.\nValid COM: 1 ... 256"},
+      {"CONN", "CBTNTryToConnect",
+       "CONNECT BUTTON:\nOutput a serial data-frame to sensor and\nwaiting for an echo! The "
+       "data-frame is sent\nwith the preset baudrate and rs232port port number."},
+      {"CONN", "CBTNDisconnect", "DISCONNECT:\nCloses the RS232 or TCP port to the sensor."},
+      {"CONN", "CBTNGenerateHardwareInfo",
+       "GENERATE HARDWARE INFO:\nGenerate a hardware-specific \ninfo-file of sensor settings."},
+  };
+  std::set<const QWidget*> withText;
+  for (const Help& h : texts) {
+    const QWidget* w = Control(h.page, h.name);
+    ASSERT_NE(w, nullptr) << h.page << "_" << h.name;
+    EXPECT_EQ(w->property("helpText").toString().toStdString(), h.text) << h.name;
+    withText.insert(w);
+  }
+  // No other control carries a help text of its own making.
+  for (const QWidget* w : root_->findChildren<QWidget*>()) {
+    if (w->property("helpText").isValid()) {
+      EXPECT_TRUE(withText.count(w)) << w->objectName().toStdString();
+    }
+  }
+}
+
+TEST_F(UirFile, RangesKindsAndTablesFitTheValuesTheyShow) {
+  struct Range {
+    const char* page;
+    const char* name;
+    double min, max;
+    int decimals;
+    bool indicator;
+  };
+  const std::vector<Range> ranges = {
+      {"PARA1", "NUMcorrthd", 0, 100, 0, false},
+      {"PARA2", "NUMfreqbeg", 0, 1270, 0, false},
+      {"PARA2", "NUMsplitfreq", 1, 1260, 0, false},
+      {"PARA2", "NUMfreqend", 0, 1270, 0, false},
+      {"TTAB", "NUMmaxvec", 1, 31, 0, false},
+      {"TTAB", "NUMrow", 0, 20, 0, false},
+      {"CONN", "NUMrs232comport", 1, 256, 0, false},
+      {"REC", "NUMsample", 0, 65535, 0, false},
+      {"PANEL", "NUMportInfo", 1, 256, 0, true},
+      {"PANEL", "NUMexpTime", 0, 65.535, 3, true},
+      {"PANEL", "NUMrecordWord16", -32768, 32767, 0, true},
+      {"REC", "NUMrecDays", 0, 65535, 0, true},
+  };
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(std::string(r.page) + "_" + r.name);
+    auto* spin = qobject_cast<QDoubleSpinBox*>(Control(r.page, r.name));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_DOUBLE_EQ(spin->minimum(), r.min);
+    EXPECT_DOUBLE_EQ(spin->maximum(), r.max);
+    EXPECT_EQ(spin->decimals(), r.decimals);
+    EXPECT_EQ(spin->isReadOnly(), r.indicator);
+  }
+  // Indicators show values but take no input.
+  for (auto* spin : root_->findChildren<QDoubleSpinBox*>()) {
+    if (spin->isReadOnly()) {
+      EXPECT_EQ(spin->buttonSymbols(), QAbstractSpinBox::NoButtons)
+          << spin->objectName().toStdString();
+    }
+  }
+  // A slide's integer range is its real range times 10^precision.
+  for (auto* slider : root_->findChildren<QSlider*>()) {
+    SCOPED_TRACE(slider->objectName().toStdString());
+    EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+    const double scale = std::pow(10.0, slider->property("precision").toInt());
+    EXPECT_EQ(slider->minimum(), std::lround(slider->property("minValue").toDouble() * scale));
+    EXPECT_EQ(slider->maximum(), std::lround(slider->property("maxValue").toDouble() * scale));
+  }
+  auto* power = qobject_cast<QSlider*>(Control("PARA2", "SLIDEPower"));
+  auto* exposure = qobject_cast<QSlider*>(Control("PARA2", "SLIDEexposureTime"));
+  ASSERT_NE(power, nullptr);
+  ASSERT_NE(exposure, nullptr);
+  EXPECT_DOUBLE_EQ(power->property("maxValue").toDouble(), 1000.0);
+  // The stored exposure time is a 16-bit word of microseconds.
+  EXPECT_DOUBLE_EQ(exposure->property("maxValue").toDouble(), 65.535);
+  EXPECT_EQ(exposure->property("precision").toInt(), 3);
+
+  for (const char* name : {"PICBTNfir1", "PICBTNfir2", "PICBTNfir3"}) {
+    auto* toggle = qobject_cast<QPushButton*>(Control("PARA2", name));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isCheckable()) << name;
+  }
+  for (auto* radio : root_->findChildren<QRadioButton*>()) {
+    EXPECT_FALSE(radio->autoExclusive()) << radio->objectName().toStdString();
+  }
+  const QWidget* setSwitch = Control("PANEL", "BINSWpset");
+  EXPECT_EQ(setSwitch->property("offText").toString(), "SET0");
+  EXPECT_EQ(setSwitch->property("onText").toString(), "SET1");
+
+  auto* teach = qobject_cast<QTableWidget*>(Control("TTAB", "TABLEteach"));
+  ASSERT_NE(teach, nullptr);
+  EXPECT_EQ(teach->rowCount(), 21);
+  ASSERT_EQ(teach->columnCount(), 9);
+  const QStringList words = {"FREQ", "AMPL", "AREA", "VLEN", "EXPT", "TOL", "EXPT-TOL", "GROUP"};
+  for (int c = 0; c < words.size(); ++c) {
+    ASSERT_NE(teach->horizontalHeaderItem(c), nullptr);
+    EXPECT_EQ(teach->horizontalHeaderItem(c)->text(), words[c]);
+  }
+  auto* results = qobject_cast<QTableWidget*>(Control("TTAB", "TABLErecordValues"));
+  ASSERT_NE(results, nullptr);
+  EXPECT_EQ(results->rowCount(), 5);
+  EXPECT_EQ(results->columnCount(), 1);
+
+  auto* log = qobject_cast<QPlainTextEdit*>(Control("CONN", "TEXTBOXconnLog"));
+  auto* help = qobject_cast<QPlainTextEdit*>(Control("POPUP", "TEXThelp"));
+  ASSERT_NE(log, nullptr);
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(log->isReadOnly());
+  EXPECT_TRUE(help->isReadOnly());
+  EXPECT_TRUE(qobject_cast<QLineEdit*>(Control("PANEL", "TEXTstatus"))->isReadOnly());
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(Control("CONN", "STRINGipAddress"))->isReadOnly());
+  EXPECT_FALSE(qobject_cast<QLineEdit*>(Control("CONN", "StringPortNumber"))->isReadOnly());
+}
+
+// Controls that share one place on purpose: only one of each group is shown at a time.
+const std::vector<QStringList>& SharedPlaces() {
+  static const std::vector<QStringList> groups = {
+      {"DECObanner", "PICTlogo"},
+      {"NUMportInfo", "STRINGhostInfo"},
+      {"GRAPH2DVlenArea", "GRAPH2DVlenAmpl", "GRAPH2DFreqVlen", "GRAPH2DFreqArea",
+       "GRAPH2DFreqAmpl"},
+      {"GRAPH3DFreqArea", "GRAPH3DFreqVlen", "GRAPH3DVlenArea", "DECOplaceC"},
+      {"GRAPH3DFreqAmpl", "GRAPH3DVlenExpt", "DECOplaceB"},
+      {"GRAPH3DAreaAmpl", "GRAPH3DAreaExpt", "GRAPH3DAmplExpt", "GRAPH3DVlenAmpl", "DECOplaceA"},
+  };
+  return groups;
+}
+
+bool MayShare(const QWidget* a, const QWidget* b) {
+  const QString na = a->property("ctrlName").toString();
+  const QString nb = b->property("ctrlName").toString();
+  for (const QStringList& g : SharedPlaces()) {
+    if (g.contains(na) && g.contains(nb)) return true;
+  }
+  return false;
+}
+
+TEST_F(UirFile, ControlsStayInsideTheirPanelAndDoNotOverlap) {
+  std::vector<QWidget*> containers;
+  for (QWidget* w : root_->findChildren<QWidget*>()) {
+    if (IsContainer(w)) containers.push_back(w);
+  }
+  ASSERT_EQ(containers.size(), ContainerPrefixes().size());
+  for (const QWidget* container : containers) {
+    SCOPED_TRACE(container->objectName().toStdString());
+    EXPECT_FALSE(container->rect().isEmpty());
+    const auto children = container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const QWidget* c : children) {
+      EXPECT_TRUE(container->rect().contains(c->geometry()))
+          << c->objectName().toStdString() << " lies outside";
+    }
+    for (int i = 0; i < children.size(); ++i) {
+      for (int j = i + 1; j < children.size(); ++j) {
+        const QWidget* a = children[i];
+        const QWidget* b = children[j];
+        if (a->geometry().intersects(b->geometry()) && !MayShare(a, b)) {
+          ADD_FAILURE() << a->objectName().toStdString() << " overlaps "
+                        << b->objectName().toStdString();
+        }
+      }
+    }
+  }
+  // Of the two link indicators the file starts in the RS-232 state.
+  EXPECT_FALSE(Control("PANEL", "NUMportInfo")->isHidden());
+  EXPECT_TRUE(Control("PANEL", "STRINGhostInfo")->isHidden());
+}
+
+TEST_F(UirFile, EachThreeFeatureModeShowsThreeSeparateGraphs) {
+  // The graphs a 3D calculation mode shows, with the place holder that
+  // GRAPH3DVlenAmpl is moved onto, if the mode shows it.
+  struct Mode {
+    int calcMode;
+    std::vector<const char*> graphs;
+    const char* vlenAmplPlace;
+  };
+  const std::vector<Mode> modes = {
+      {9, {"GRAPH3DFreqArea", "GRAPH3DFreqAmpl", "GRAPH3DAreaAmpl"}, nullptr},
+      {10, {"GRAPH3DFreqVlen", "GRAPH3DFreqAmpl", "GRAPH3DVlenAmpl"}, "DECOplaceA"},
+      {11, {"GRAPH3DVlenAmpl", "GRAPH3DVlenExpt", "GRAPH3DAmplExpt"}, "DECOplaceC"},
+      {12, {"GRAPH3DVlenArea", "GRAPH3DVlenExpt", "GRAPH3DAreaExpt"}, nullptr},
+      {13, {"GRAPH3DVlenArea", "GRAPH3DVlenAmpl", "GRAPH3DAreaAmpl"}, "DECOplaceB"},
+  };
+  for (const char* place : {"DECOplaceA", "DECOplaceB", "DECOplaceC"}) {
+    EXPECT_TRUE(Control("GRAPH3D", place)->isHidden()) << place;
+  }
+  const QRect spectrum = Control("GRAPH3D", "GRAPH3DSpectra")->geometry();
+  for (const Mode& m : modes) {
+    SCOPED_TRACE(m.calcMode);
+    std::vector<QRect> rects;
+    for (const char* g : m.graphs) {
+      const bool moved = m.vlenAmplPlace != nullptr && QString(g) == "GRAPH3DVlenAmpl";
+      const QWidget* w = Control("GRAPH3D", moved ? m.vlenAmplPlace : g);
+      ASSERT_NE(w, nullptr) << g;
+      rects.push_back(w->geometry());
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_FALSE(rects[i].intersects(spectrum)) << m.graphs[i];
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        EXPECT_FALSE(rects[i].intersects(rects[j])) << m.graphs[i] << " / " << m.graphs[j];
+      }
+    }
+  }
+}
+
+}  // namespace
