@@ -1,0 +1,223 @@
+#include "files/settings_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "app/main_window.h"
+#include "files/ini_store.h"
+#include "link/connection.h"
+#include "model/sensor_limits.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr std::string_view kConnection = "CONNECTION";
+constexpr std::string_view kAddresses = "IP ADDRESSES";
+constexpr std::string_view kApplication = "APPLICATION";
+constexpr std::string_view kHardware = "HARDWAREINFO";
+
+constexpr int kMaxHistory = 10;
+// Buffer sizes of the texts read back: the host and port texts hold 259
+// characters, a history entry 1023.
+constexpr std::size_t kHostBuffer = 260;
+constexpr std::size_t kHistoryBuffer = 1024;
+constexpr const char* kDefaultPortNum = "5000";
+
+std::string FallbackDir() {
+  return SettingsFallbackDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+std::string FallbackFile(const std::string& programPath, const std::string& fallbackDir) {
+  return MakePathname(fallbackDir, std::filesystem::path(programPath).filename().string());
+}
+
+void SetConnectionDefaults() {
+  comtype = COMTYPE_RS232;
+  rs232baudrate = 4;
+  rs232port = 1;
+  szPortNum = kDefaultPortNum;
+  szIPhostName.clear();
+}
+
+// An integer in [lo, hi] replaces value; anything else leaves it alone.
+void GetIntInRange(const IniText& store, std::string_view key, int lo, int hi,
+                   std::uint16_t& value) {
+  std::int32_t v = 0;
+  if (Ini_GetInt(store, kConnection, key, &v) > 0 && v >= lo && v <= hi) {
+    value = static_cast<std::uint16_t>(v);
+  }
+}
+
+// Appends the history entries behind the list's current ones. The list is not
+// emptied first: this runs once, on a fresh list.
+void ReadHistory(const IniText& store) {
+  std::int32_t count = 0;
+  if (Ini_GetInt(store, kAddresses, "LIST ITEMS", &count) <= 0) return;
+  const int n = std::min(count, kMaxHistory);
+  int inserted = 0;
+  for (int k = 1; k <= n; ++k) {
+    std::string entry;
+    const std::string key = "IP ADDR " + std::to_string(k);
+    if (Ini_GetStringIntoBuffer(store, kAddresses, key, &entry, kHistoryBuffer) > 0) {
+      Combo_InsertComboItem(pConn, CONN_STRINGipAddress, inserted, entry);
+      ++inserted;
+    }
+  }
+}
+
+void ReadGeometry(const IniText& store) {
+  std::int32_t max = 0;
+  if (Ini_GetInt(store, kApplication, "Panel max", &max) <= 0) return;
+  if (max == 1) {
+    SetPanelAttribute(pPA, Attr::WindowZoom, 1);
+    return;
+  }
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+  if (Ini_GetInt(store, kApplication, "Panel pos. x", &x) > 0 &&
+      Ini_GetInt(store, kApplication, "Panel pos. y", &y) > 0) {
+    SetPanelPos(pPA, y, x);
+  }
+  if (Ini_GetInt(store, kApplication, "Panel width", &width) > 0 &&
+      Ini_GetInt(store, kApplication, "Panel height", &height) > 0) {
+    SetPanelSize(pPA, height, width);
+  }
+}
+
+void ShowConnectionValues() {
+  SetCtrlVal(pConn, CONN_DROPComType, comtype);
+  SetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+  SetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  SetCtrlVal(pConn, CONN_STRINGipAddress, szIPhostName.view());
+  SetCtrlVal(pConn, CONN_StringPortNumber, szPortNum.view());
+}
+
+void TakeConnectionValues() {
+  GetCtrlVal(pConn, CONN_DROPComType, comtype);
+  GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+  GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  std::string text;
+  if (GetCtrlVal(pConn, CONN_STRINGipAddress, text) >= 0) szIPhostName = text;
+  if (GetCtrlVal(pConn, CONN_StringPortNumber, text) >= 0) szPortNum = text;
+}
+
+void PutHistory(const IniText& store) {
+  int count = 0;
+  if (Combo_GetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::NumItems, &count) < 0) {
+    count = 0;
+  }
+  const int n = std::clamp(count, 0, kMaxHistory);
+  Ini_PutInt(store, kAddresses, "LIST ITEMS", n);
+  for (int i = 0; i < n; ++i) {
+    std::string entry;
+    Combo_GetValueFromIndex(pConn, CONN_STRINGipAddress, i, entry);
+    Ini_PutString(store, kAddresses, "IP ADDR " + std::to_string(i + 1), entry);
+  }
+}
+
+void PutGeometry(const IniText& store) {
+  int zoom = 0, left = 0, top = 0, width = 0, height = 0;
+  GetPanelAttribute(pPA, Attr::WindowZoom, zoom);
+  GetPanelAttribute(pPA, Attr::Left, left);
+  GetPanelAttribute(pPA, Attr::Top, top);
+  GetPanelAttribute(pPA, Attr::Width, width);
+  GetPanelAttribute(pPA, Attr::Height, height);
+  // Position and size are written as they are now, maximised or not.
+  Ini_PutInt(store, kApplication, "Panel max", zoom == 1 ? 1 : 0);
+  Ini_PutInt(store, kApplication, "Panel pos. x", left);
+  Ini_PutInt(store, kApplication, "Panel pos. y", top);
+  Ini_PutInt(store, kApplication, "Panel width", width);
+  Ini_PutInt(store, kApplication, "Panel height", height);
+}
+
+// Owner-only, as configuration folders are made.
+void MakeFallbackDir(const std::string& dir) {
+  std::error_code ec;
+  if (std::filesystem::create_directories(dir, ec)) {
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ec);
+  }
+}
+
+}  // namespace
+
+std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home) {
+  const auto usable = [](const char* dir) { return dir != nullptr && dir[0] == '/'; };
+  if (usable(xdgConfigHome)) return MakePathname(xdgConfigHome, "velmar-vudad");
+  if (usable(home)) return MakePathname(MakePathname(home, ".config"), "velmar-vudad");
+  return {};
+}
+
+std::string SettingsFilePath(const std::string& programPath, const std::string& fallbackDir) {
+  if (fallbackDir.empty()) return programPath;
+  const std::string moved = FallbackFile(programPath, fallbackDir);
+  std::int64_t size = 0;
+  return GetFileInfo(moved, &size) > 0 ? moved : programPath;
+}
+
+void ReadIniFile(const std::string& path) {
+  const std::string file = SettingsFilePath(path, FallbackDir());
+  std::int64_t size = 0;
+  if (GetFileInfo(file, &size) < 0) {
+    SetConnectionDefaults();
+    ShowConnectionValues();
+    return;
+  }
+  IniText store = Ini_New(0);
+  if (!store || Ini_ReadFromFile(store, file) < 0) {
+    SetConnectionDefaults();
+    ShowConnectionValues();
+    return;
+  }
+
+  GetIntInRange(store, "COMM TYPE", 0, 1, comtype);
+  GetIntInRange(store, "RS232 PORT", 1, 255, rs232port);
+  GetIntInRange(store, "RS232 BAUDRATE", 0, 4, rs232baudrate);
+  ReadHistory(store);
+
+  std::string text;
+  Ini_GetStringIntoBuffer(store, kConnection, "IP ADDRESS", &text, kHostBuffer);
+  szIPhostName = text;  // empty when absent
+  if (Ini_GetStringIntoBuffer(store, kConnection, "PORT NUMBER", &text, kHostBuffer) > 0) {
+    szPortNum = text;
+  } else {
+    szPortNum = kDefaultPortNum;
+  }
+
+  ReadGeometry(store);
+  ShowConnectionValues();
+}
+
+void WriteIniFile(const std::string& path) {
+  IniText store = Ini_New(0);
+  if (!store) return;
+  TakeConnectionValues();
+
+  Ini_PutInt(store, kConnection, "COMM TYPE", comtype);
+  Ini_PutInt(store, kConnection, "RS232 PORT", rs232port);
+  Ini_PutInt(store, kConnection, "RS232 BAUDRATE", rs232baudrate);
+  Ini_PutString(store, kConnection, "IP ADDRESS", szIPhostName.view());
+  Ini_PutString(store, kConnection, "PORT NUMBER", szPortNum.view());
+  PutHistory(store);
+  PutGeometry(store);
+  Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
+
+  const std::string fallbackDir = FallbackDir();
+  std::string file = SettingsFilePath(path, fallbackDir);
+  int result = Ini_WriteToFile(store, file);
+  if (result < 0 && file == path && !fallbackDir.empty()) {
+    // The program's directory refuses the write: the settings move to the
+    // user's configuration folder and are read from there from now on.
+    MakeFallbackDir(fallbackDir);
+    file = FallbackFile(path, fallbackDir);
+    result = Ini_WriteToFile(store, file);
+  }
+  // The file is to be hidden. This platform has no hidden attribute (hidden
+  // means a name starting with a dot, which would move the file), so the call
+  // changes nothing here; it is kept for systems that have one.
+  if (result >= 0) SetFileAttrs(file, -1, -1, 1, -1);
+}

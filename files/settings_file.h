@@ -1,0 +1,28 @@
+#pragma once
+// The application settings file "VELMAR-Vudad.ini": connection settings, the
+// IP-address history, the main window's geometry and the last hardware type,
+// carried from one run to the next. Read once at start-up; written whole on
+// close and when the connection settings are accepted.
+
+#include <string>
+
+// path: the settings file in the program's directory. Fills the connection
+// globals, the history of STRINGipAddress and the geometry of pPA, and shows
+// the connection values on the connection tab. A missing or unreadable file
+// leaves the start-up defaults, silently.
+void ReadIniFile(const std::string& path);
+
+// Takes the connection tab into the globals and writes the whole file. Where
+// the program's directory takes no writes, the file goes to the fallback
+// folder instead; a failed write leaves any earlier file as it was.
+void WriteIniFile(const std::string& path);
+
+// The folder the settings move to where the program's directory is not
+// writable: $XDG_CONFIG_HOME/velmar-vudad, else $HOME/.config/velmar-vudad.
+// Relative or empty variables count as unset; empty when neither is usable.
+std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home);
+
+// Which file holds the settings: once a settings file exists in fallbackDir
+// (the settings have moved there), that one; otherwise programPath. Reading
+// and writing both go by it, so they never part ways.
+std::string SettingsFilePath(const std::string& programPath, const std::string& fallbackDir);

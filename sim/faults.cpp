@@ -1,0 +1,304 @@
+#include "sim/faults.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <sstream>
+
+namespace sim {
+namespace {
+
+constexpr int kMaxDelayMs = 60'000;
+constexpr int kMaxGarbage = 4096;
+constexpr std::size_t kMaxChunks = 16;
+
+struct KindName {
+  FaultKind kind;
+  std::string_view name;
+  bool takes_value;
+};
+constexpr std::array<KindName, 10> kKinds = {{
+    {FaultKind::kDrop, "drop", false},
+    {FaultKind::kDelay, "delay", true},
+    {FaultKind::kCorruptHeader, "corrupt-header", false},
+    {FaultKind::kCorruptData, "corrupt-data", false},
+    {FaultKind::kError, "error", true},
+    {FaultKind::kChunks, "chunks", true},
+    {FaultKind::kBytewise, "bytewise", false},
+    {FaultKind::kLength, "length", true},
+    {FaultKind::kGarbage, "garbage", true},
+    {FaultKind::kClose, "close", false},
+}};
+
+std::optional<int> ToInt(std::string_view text, int lo, int hi) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+      ++i;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\t') {
+      ++i;
+    }
+    if (i > start) {
+      words.push_back(text.substr(start, i - start));
+    }
+  }
+  return words;
+}
+
+bool ParseChunks(std::string_view text, std::vector<int>& chunks) {
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    const auto size = ToInt(text.substr(0, comma), 1, kMaxGarbage);
+    if (!size || chunks.size() == kMaxChunks) {
+      return false;
+    }
+    chunks.push_back(*size);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+  }
+  return !chunks.empty();
+}
+
+bool ParseValue(FaultRule& rule, std::string_view text) {
+  std::optional<int> v;
+  switch (rule.kind) {
+    case FaultKind::kDelay:
+      v = ToInt(text, 0, kMaxDelayMs);
+      break;
+    case FaultKind::kError:
+    case FaultKind::kLength:
+      v = ToInt(text, 0, 0xFFFF);
+      break;
+    case FaultKind::kGarbage:
+      v = ToInt(text, 1, kMaxGarbage);
+      break;
+    case FaultKind::kChunks:
+      return ParseChunks(text, rule.chunks);
+    default:
+      return false;
+  }
+  rule.value = v.value_or(0);
+  return v.has_value();
+}
+
+}  // namespace
+
+std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& error) {
+  const std::vector<std::string_view> words = Words(text);
+  if (words.empty()) {
+    error = "fault kind missing";
+    return std::nullopt;
+  }
+  const auto kind = std::find_if(kKinds.begin(), kKinds.end(),
+                                 [&](const KindName& k) { return k.name == words[0]; });
+  if (kind == kKinds.end()) {
+    error = "unknown fault '" + std::string(words[0]) + "'";
+    return std::nullopt;
+  }
+  FaultRule rule;
+  rule.kind = kind->kind;
+  if (rule.kind == FaultKind::kChunks) {
+    rule.pause_ms = 20;
+  } else if (rule.kind == FaultKind::kBytewise) {
+    rule.pause_ms = 2;
+  }
+  std::size_t i = 1;
+  if (kind->takes_value) {
+    if (i >= words.size() || !ParseValue(rule, words[i])) {
+      error = "bad or missing value for '" + std::string(kind->name) + "'";
+      return std::nullopt;
+    }
+    ++i;
+  }
+  for (; i < words.size(); ++i) {
+    const std::string_view key = words[i];
+    if (key == "always") {
+      rule.count = 0;
+      continue;
+    }
+    const bool has_value = i + 1 < words.size();
+    std::optional<int> v;
+    if (key == "count" && has_value) {
+      v = ToInt(words[i + 1], 1, 1'000'000);
+      rule.count = v.value_or(1);
+    } else if (key == "order" && has_value) {
+      v = ToInt(words[i + 1], 0, 255);
+      rule.order = v.value_or(-1);
+    } else if (key == "pause" && has_value &&
+               (rule.kind == FaultKind::kChunks || rule.kind == FaultKind::kBytewise)) {
+      v = ToInt(words[i + 1], 0, kMaxDelayMs);
+      rule.pause_ms = v.value_or(0);
+    }
+    if (!v) {
+      error = "bad option '" + std::string(key) + "'";
+      return std::nullopt;
+    }
+    ++i;
+  }
+  return rule;
+}
+
+std::string Describe(const FaultRule& rule) {
+  const auto kind = std::find_if(kKinds.begin(), kKinds.end(),
+                                 [&](const KindName& k) { return k.kind == rule.kind; });
+  std::ostringstream out;
+  out << kind->name;
+  if (rule.kind == FaultKind::kChunks) {
+    for (std::size_t i = 0; i < rule.chunks.size(); ++i) {
+      out << (i == 0 ? " " : ",") << rule.chunks[i];
+    }
+  } else if (kind->takes_value) {
+    out << ' ' << rule.value;
+  }
+  if (rule.kind == FaultKind::kChunks || rule.kind == FaultKind::kBytewise) {
+    out << " pause " << rule.pause_ms;
+  }
+  if (rule.order >= 0) {
+    out << " order " << rule.order;
+  }
+  if (rule.count == 0) {
+    out << " always";
+  } else {
+    out << " count " << rule.count;
+  }
+  return out.str();
+}
+
+bool FaultList::Add(FaultRule rule) {
+  if (rules_.size() >= kMaxRules) {
+    return false;
+  }
+  rules_.push_back(std::move(rule));
+  return true;
+}
+
+ActiveFaults FaultList::Take(int order) {
+  ActiveFaults f;
+  for (FaultRule& rule : rules_) {
+    if (rule.order >= 0 && rule.order != order) {
+      continue;
+    }
+    switch (rule.kind) {
+      case FaultKind::kDrop:
+        f.drop = true;
+        break;
+      case FaultKind::kDelay:
+        f.delay_ms += rule.value;
+        break;
+      case FaultKind::kCorruptHeader:
+        f.corrupt_header = true;
+        break;
+      case FaultKind::kCorruptData:
+        f.corrupt_data = true;
+        break;
+      case FaultKind::kError:
+        f.error = static_cast<std::uint16_t>(rule.value);
+        break;
+      case FaultKind::kChunks:
+        f.chunks = rule.chunks;
+        f.pause_ms = rule.pause_ms;
+        break;
+      case FaultKind::kBytewise:
+        f.bytewise = true;
+        f.pause_ms = rule.pause_ms;
+        break;
+      case FaultKind::kLength:
+        f.length = static_cast<std::uint16_t>(rule.value);
+        break;
+      case FaultKind::kGarbage:
+        f.garbage += rule.value;
+        break;
+      case FaultKind::kClose:
+        f.close = true;
+        break;
+    }
+    if (rule.count > 0 && --rule.count == 0) {
+      rule.count = -1;  // used up; removed below ("always" rules keep their 0)
+    }
+  }
+  std::erase_if(rules_, [](const FaultRule& r) { return r.count < 0; });
+  return f;
+}
+
+SendPlan ShapeFrame(Bytes frame, const ActiveFaults& f, int baud_after) {
+  if (f.drop) {
+    if (baud_after < 0) {
+      return {};
+    }
+    SendStep step;
+    step.baud_after = baud_after;
+    return {step};
+  }
+  if (f.close) {
+    SendStep step;
+    step.delay_ms = f.delay_ms;
+    step.close_after = true;
+    step.baud_after = baud_after;
+    return {step};
+  }
+  if (frame.size() >= kHeaderSize) {
+    if (f.length) {
+      frame[4] = static_cast<std::uint8_t>(*f.length & 0xFF);
+      frame[5] = static_cast<std::uint8_t>(*f.length >> 8);
+      ResealHeader(frame);
+    }
+    if (f.corrupt_data) {
+      frame[6] ^= 0xFF;
+      ResealHeader(frame);
+    }
+    if (f.corrupt_header) {
+      frame[7] ^= 0xFF;
+    }
+  }
+  Bytes out;
+  out.reserve(static_cast<std::size_t>(f.garbage) + frame.size());
+  for (int i = 0; i < f.garbage; ++i) {
+    // Noise without the start byte, so a receiver that hunts for 0x55 finds the frame.
+    const auto b = static_cast<std::uint8_t>((i * 73 + 41) & 0xFF);
+    out.push_back(b == kStartByte ? 0x54 : b);
+  }
+  out.insert(out.end(), frame.begin(), frame.end());
+
+  std::vector<std::size_t> sizes;
+  std::size_t left = out.size();
+  if (f.bytewise) {
+    sizes.assign(left, 1);
+  } else {
+    for (int c : f.chunks) {
+      const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(c), left);
+      if (n == 0) {
+        break;
+      }
+      sizes.push_back(n);
+      left -= n;
+    }
+    if (left > 0 || sizes.empty()) {
+      sizes.push_back(left);
+    }
+  }
+  SendPlan plan;
+  std::size_t at = 0;
+  for (std::size_t n : sizes) {
+    SendStep step;
+    step.delay_ms = plan.empty() ? f.delay_ms : f.pause_ms;
+    step.bytes.assign(out.begin() + static_cast<std::ptrdiff_t>(at),
+                      out.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+    plan.push_back(std::move(step));
+  }
+  plan.back().baud_after = baud_after;
+  return plan;
+}
+
+}  // namespace sim

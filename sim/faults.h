@@ -1,0 +1,85 @@
+#pragma once
+// Faults on demand: rules that make the sensor misbehave on its next frames
+// (drop, delay, corrupt, refuse, split, mislabel, prefix with garbage, hang
+// up), and the send plan that carries a frame out with the faults applied.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/frames.h"
+
+namespace sim {
+
+enum class FaultKind {
+  kDrop,           // "drop": no reply
+  kDelay,          // "delay MS"
+  kCorruptHeader,  // "corrupt-header": wrong header check byte
+  kCorruptData,    // "corrupt-data": wrong data check byte, header still valid
+  kError,          // "error ARG": error reply with that argument instead of the answer
+  kChunks,         // "chunks 3,20 [pause MS]": those sizes, then the rest
+  kBytewise,       // "bytewise [pause MS]": one byte at a time
+  kLength,         // "length N": announce N data bytes, header still valid
+  kGarbage,        // "garbage N": N bytes of noise first
+  kClose,          // "close": hang up instead of replying
+};
+
+struct FaultRule {
+  FaultKind kind = FaultKind::kDrop;
+  int value = 0;  // milliseconds, error argument, announced length or garbage count
+  std::vector<int> chunks;
+  int pause_ms = 0;
+  int count = 1;   // frames it applies to; 0 = until cleared ("always")
+  int order = -1;  // only frames answering this order; -1 = any
+};
+
+// Parses a rule such as "delay 500 count 2" or "error 7 order 10 always".
+std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& error);
+std::string Describe(const FaultRule& rule);
+
+// The faults that apply to one frame, merged from every matching rule.
+struct ActiveFaults {
+  bool drop = false;
+  bool close = false;
+  bool corrupt_header = false;
+  bool corrupt_data = false;
+  int delay_ms = 0;
+  std::optional<std::uint16_t> error;
+  std::optional<std::uint16_t> length;
+  int garbage = 0;
+  std::vector<int> chunks;
+  bool bytewise = false;
+  int pause_ms = 0;
+};
+
+class FaultList {
+ public:
+  static constexpr std::size_t kMaxRules = 64;
+
+  bool Add(FaultRule rule);  // false when the list is full
+  void Clear() { rules_.clear(); }
+  // The faults for the next frame answering `order`; uses up one count of each matching rule.
+  ActiveFaults Take(int order);
+  [[nodiscard]] const std::vector<FaultRule>& rules() const { return rules_; }
+
+ private:
+  std::vector<FaultRule> rules_;
+};
+
+// One piece of output: wait, write the bytes, then optionally hang up or
+// switch the line's baud rate.
+struct SendStep {
+  int delay_ms = 0;
+  Bytes bytes;
+  bool close_after = false;
+  int baud_after = -1;
+};
+using SendPlan = std::vector<SendStep>;
+
+// The plan for one frame with the faults applied (an error fault is the
+// caller's business: it replaces the answer before this is called).
+SendPlan ShapeFrame(Bytes frame, const ActiveFaults& faults, int baud_after = -1);
+
+}  // namespace sim

@@ -1,0 +1,168 @@
+#include "sim/options.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace sim {
+namespace {
+
+std::optional<std::int64_t> ToInt(const std::string& s, std::int64_t lo, std::int64_t hi) {
+  std::int64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < lo || v > hi) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: velmar-sensor-sim [options]\n"
+         "  --tcp-port N        TCP port (default 5000; 0 picks a free one)\n"
+         "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
+         "  --no-tcp            no TCP port\n"
+         "  --pty               also play the sensor on a pseudo-terminal\n"
+         "  --pty-link PATH     symlink to the pseudo-terminal (implies --pty)\n"
+         "  --control PATH      control socket for run-time commands\n"
+         "  --pace              send at the wire speed of the current baud rate\n"
+         "  --baud INDEX        start baud index 0-4 (9600 ... 115200, default 4)\n"
+         "  --family TEXT       family name in the version text (default VELMAR-PX3)\n"
+         "  --firmware N        firmware number (default 205)\n"
+         "  --serial N          serial number (default 1234)\n"
+         "  --hwtype N          hardware type 0-3 (default 3)\n"
+         "  --board N           board number (overrides --hwtype)\n"
+         "  --pixels N          pixel count of the receiver (default 1024)\n"
+         "  --adcmax N          ADC maximum (default 4095)\n"
+         "  --trigger-ms N      pace of trigger-mode frames (default 100)\n"
+         "  --idle-ms N         quiet time that ends an unfinished request (default 200)\n"
+         "  --fault RULE        a fault rule, as the control command 'fault RULE'\n"
+         "Prints 'TCP <port>', 'PTY <path>', 'CONTROL <path>' and 'READY' on start.\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  bool board_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (a == "--no-tcp") {
+      o.tcp = false;
+      continue;
+    }
+    if (a == "--pty") {
+      o.pty = true;
+      continue;
+    }
+    if (a == "--pace") {
+      o.pace = true;
+      continue;
+    }
+    static constexpr std::array<std::string_view, 15> kValued = {
+        "--tcp-port", "--listen",   "--pty-link",   "--control", "--baud",
+        "--family",   "--firmware", "--serial",     "--hwtype",  "--board",
+        "--pixels",   "--adcmax",   "--trigger-ms", "--idle-ms", "--fault"};
+    if (std::find(kValued.begin(), kValued.end(), a) == kValued.end()) {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      error = "missing value for " + a;
+      return std::nullopt;
+    }
+    const std::string& v = args[++i];
+    const auto number = [&](std::int64_t lo, std::int64_t hi) -> std::optional<std::int64_t> {
+      auto n = ToInt(v, lo, hi);
+      if (!n) {
+        error = "bad value '" + v + "' for " + a + " (" + std::to_string(lo) + " to " +
+                std::to_string(hi) + ")";
+      }
+      return n;
+    };
+    std::optional<std::int64_t> n;
+    if (a == "--tcp-port") {
+      if (!(n = number(0, 65535))) return std::nullopt;
+      o.tcp_port = static_cast<int>(*n);
+    } else if (a == "--listen") {
+      o.listen = v;
+    } else if (a == "--pty-link") {
+      if (v.empty()) {
+        error = "empty path for --pty-link";
+        return std::nullopt;
+      }
+      o.pty = true;
+      o.pty_link = v;
+    } else if (a == "--control") {
+      if (v.empty()) {
+        error = "empty path for --control";
+        return std::nullopt;
+      }
+      o.control = v;
+    } else if (a == "--baud") {
+      if (!(n = number(0, 4))) return std::nullopt;
+      o.baud_index = static_cast<int>(*n);
+    } else if (a == "--family") {
+      if (v.empty() || v.size() > 200) {
+        error = "family text of 1 to 200 characters expected";
+        return std::nullopt;
+      }
+      o.identity.family = v;
+    } else if (a == "--firmware") {
+      if (!(n = number(-32768, 32767))) return std::nullopt;
+      o.identity.firmware = static_cast<int>(*n);
+    } else if (a == "--serial") {
+      if (!(n = number(-32768, 65535))) return std::nullopt;
+      o.identity.serial = static_cast<int>(*n);
+    } else if (a == "--hwtype") {
+      if (!(n = number(0, 3))) return std::nullopt;
+      if (!board_given) {
+        o.identity.board = static_cast<std::uint32_t>(BoardForHardwareType(static_cast<int>(*n)));
+      }
+    } else if (a == "--board") {
+      if (!(n = number(0, std::numeric_limits<std::uint32_t>::max()))) return std::nullopt;
+      o.identity.board = static_cast<std::uint32_t>(*n);
+      board_given = true;
+    } else if (a == "--pixels") {
+      if (!(n = number(-32768, 32767))) return std::nullopt;
+      o.identity.pixels = static_cast<int>(*n);
+    } else if (a == "--adcmax") {
+      if (!(n = number(0, 65535))) return std::nullopt;
+      o.identity.adc_max = static_cast<int>(*n);
+    } else if (a == "--trigger-ms") {
+      if (!(n = number(10, 60000))) return std::nullopt;
+      o.trigger_ms = static_cast<int>(*n);
+    } else if (a == "--idle-ms") {
+      if (!(n = number(10, 60000))) return std::nullopt;
+      o.idle_ms = static_cast<int>(*n);
+    } else if (a == "--fault") {
+      std::string why;
+      auto rule = ParseFaultRule(v, why);
+      if (!rule) {
+        error = "bad --fault '" + v + "': " + why;
+        return std::nullopt;
+      }
+      if (o.faults.size() >= FaultList::kMaxRules) {
+        error = "too many --fault rules";
+        return std::nullopt;
+      }
+      o.faults.push_back(std::move(*rule));
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  if (!o.help && !o.tcp && !o.pty) {
+    error = "nothing to serve: --no-tcp needs --pty";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace sim

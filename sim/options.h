@@ -1,0 +1,33 @@
+#pragma once
+// The simulator's command line.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/sensor_state.h"
+
+namespace sim {
+
+struct Options {
+  bool tcp = true;
+  std::string listen = "127.0.0.1";
+  int tcp_port = 5000;
+  bool pty = false;
+  std::string pty_link;
+  std::string control;
+  bool pace = false;
+  int baud_index = kDefaultBaudIndex;
+  int trigger_ms = 100;
+  int idle_ms = 200;
+  Identity identity;
+  std::vector<FaultRule> faults;
+  bool help = false;
+};
+
+// Parses the arguments after the program name; on failure says why in `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string Usage();
+
+}  // namespace sim

@@ -1,0 +1,60 @@
+#pragma once
+// The simulator without its transports: sensor state, fault rules, the log
+// of received orders and the surface clock, and the two ways frames leave the
+// sensor (answers to requests and, in trigger mode, evaluation frames of its own).
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "sim/faults.h"
+#include "sim/request_parser.h"
+#include "sim/sensor_state.h"
+
+namespace sim {
+
+// Surface time in seconds; can be frozen so a test sees the same scan twice.
+class SurfaceClock {
+ public:
+  [[nodiscard]] double Now() const;
+  void Freeze();
+  void Run();
+  void Set(double t);
+  [[nodiscard]] bool frozen() const { return frozen_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point origin_ = Clock::now();
+  bool frozen_ = false;
+  double frozen_at_ = 0.0;
+};
+
+// The orders received, with their arguments; the oldest fall out beyond kMax.
+class OrderLog {
+ public:
+  static constexpr std::size_t kMax = 1024;
+  void Add(std::uint8_t order, std::uint16_t argument);
+  void Clear() { entries_.clear(); }
+  // "5:0 7:0 10:0"
+  [[nodiscard]] std::string Text() const;
+
+ private:
+  std::deque<std::pair<std::uint8_t, std::uint16_t>> entries_;
+};
+
+struct SimCore {
+  Identity start_identity;  // what "state reset" returns to
+  SensorState state = DefaultSensorState();
+  FaultList faults;
+  OrderLog log;
+  SurfaceClock clock;
+};
+
+// The answer to one parsed request (or damaged one), faults applied.
+SendPlan Respond(SimCore& core, const ParsedEvent& event);
+// An evaluation frame sent by the sensor itself, faults applied.
+SendPlan TriggerPlan(SimCore& core);
+
+}  // namespace sim

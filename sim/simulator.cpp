@@ -1,0 +1,75 @@
+#include "sim/simulator.h"
+
+#include <QHostAddress>
+
+#include "sim/orders.h"
+
+namespace sim {
+
+Simulator::Simulator(const Options& options, QObject* parent) : QObject(parent), options_(options) {
+  core_.start_identity = options.identity;
+  core_.state = DefaultSensorState(options.identity);
+  core_.state.baud_index = options.baud_index;
+  for (const FaultRule& rule : options.faults) {
+    core_.faults.Add(rule);
+  }
+  trigger_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&trigger_timer_, &QTimer::timeout, this, &Simulator::TriggerTick);
+}
+
+bool Simulator::Start(std::string& error) {
+  const SessionOptions session{.idle_ms = options_.idle_ms, .pace = options_.pace};
+  if (options_.tcp) {
+    QHostAddress address;
+    if (!address.setAddress(QString::fromStdString(options_.listen))) {
+      error = "bad listen address '" + options_.listen + "'";
+      return false;
+    }
+    tcp_ = std::make_unique<TcpEndpoint>(core_, session);
+    if (!tcp_->Listen(address, static_cast<quint16>(options_.tcp_port), error)) {
+      return false;
+    }
+  }
+  if (options_.pty) {
+    pty_ = std::make_unique<PtyEndpoint>(core_, session);
+    if (!pty_->Open(options_.pty_link, error)) {
+      return false;
+    }
+  }
+  if (!options_.control.empty()) {
+    control_ = std::make_unique<ControlServer>(core_);
+    if (!control_->Listen(options_.control, error)) {
+      return false;
+    }
+  }
+  trigger_timer_.start(options_.trigger_ms);
+  return true;
+}
+
+std::string Simulator::EndpointLines() const {
+  std::string lines;
+  if (tcp_) {
+    lines += "TCP " + std::to_string(tcp_->port()) + "\n";
+  }
+  if (pty_) {
+    lines += "PTY " + pty_->path() + "\n";
+  }
+  if (control_) {
+    lines += "CONTROL " + options_.control + "\n";
+  }
+  return lines;
+}
+
+void Simulator::TriggerTick() {
+  if (!TriggerModeOn(core_.state)) {
+    return;
+  }
+  if (tcp_ && tcp_->session() != nullptr) {
+    tcp_->session()->SendUnsolicited();
+  }
+  if (pty_ && pty_->session() != nullptr) {
+    pty_->session()->SendUnsolicited();
+  }
+}
+
+}  // namespace sim
