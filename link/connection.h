@@ -1,0 +1,24 @@
+#pragma once
+// Connection settings and state: which transport, which serial port or TCP
+// server, and whether it is open. The exchange reads them; the connection
+// set-up writes them.
+
+#include <cstdint>
+
+#include "common/fixed_text.h"
+
+// Values of comtype.
+enum : std::uint16_t {
+  COMTYPE_RS232 = 0,
+  COMTYPE_TCP = 1,
+};
+
+extern std::uint16_t comtype;            // COMTYPE_RS232 or COMTYPE_TCP
+extern std::uint16_t rs232port;          // serial port number, 1 to 256
+extern std::uint16_t rs232baudrate;      // baud index: 0 = 9600 ... 4 = 115200
+extern std::int32_t rs232_con;           // 1 open, 0 closed, negative: the error of a failed open
+extern FixedText<260> szIPhostName;      // IP address or host name of the sensor
+extern FixedText<260> szPortNum;         // TCP port number as the operator typed it
+extern std::int32_t tcp_port;            // TCP port number the connect uses
+extern std::int32_t tcp_con;             // 1 connected, 0 not
+extern std::uint32_t tcp_hconversation;  // conversation handle, 0 when none

@@ -1,0 +1,335 @@
+// Callbacks of the connection tab.
+
+#include "link/connection_tab.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/enabling.h"
+#include "app/help_popup.h"
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "files/settings_file.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "link/identification.h"
+#include "link/rs232.h"
+#include "link/tcp_client.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+FixedText<256> szEditIpAddress;
+
+namespace {
+
+constexpr std::string_view kTryToConnect = "TRY TO CONNECT! ...";
+constexpr std::string_view kDisconnection = "DISCONNECTION ...";
+constexpr std::string_view kDisconnected = "SENSOR DISCONNECTED!";
+constexpr std::string_view kTryBaudrate = "Try to change baudrate...";
+constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
+constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
+
+constexpr int kDataBits = 8;
+constexpr int kStopBits = 1;
+constexpr int kQueueSize = 4096;
+
+// CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
+// run; another of them arriving meanwhile must not close the line under them.
+bool tabOperationRunning = false;
+
+class TabOperation {
+ public:
+  TabOperation() { tabOperationRunning = true; }
+  ~TabOperation() { tabOperationRunning = false; }
+  TabOperation(const TabOperation&) = delete;
+  TabOperation& operator=(const TabOperation&) = delete;
+};
+
+// True (and said on the status line and in the log) when the line is in use.
+bool RefusedWhileLineBusy() {
+  if (!ExchangeInProgress() && !tabOperationRunning) return false;
+  // szStatus belongs to the waiting exchange: only the display is written.
+  ShowStatusLine(LINE_BUSY_TEXT);
+  AppendConnLog(LINE_BUSY_TEXT);
+  return true;
+}
+
+// The help popup of the tab's controls, placed from the port field and the clicked control.
+void ShowConnHelp(int panel, int control) {
+  int portTop = 0, portLeft = 0, portHeight = 0, portWidth = 0;
+  int top = 0, left = 0, height = 0, width = 0;
+  GetCtrlBoundingRect(pConn, CONN_NUMrs232comport, &portTop, &portLeft, &portHeight, &portWidth);
+  GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
+  ShowHelpPopup(panel, control, portTop + top, portLeft + width);
+}
+
+// The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
+void ShowTransportControls(bool tcp) {
+  const int onTcp = tcp ? 1 : 0;
+  const int onSerial = 1 - onTcp;
+  SetCtrlAttribute(pConn, CONN_DROPBaudRate, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_NUMrs232comport, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_StringPortNumber, Attr::Visible, onTcp);
+  SetCtrlAttribute(pConn, CONN_TEXTMSGipAddress, Attr::Visible, onTcp);
+  SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, onTcp);
+  SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, onSerial);
+  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, onTcp);
+}
+
+// The buttons of a connected sensor, dimmed together when the line is gone.
+void DimSensorButtons(int dimmed) {
+  const std::array<std::pair<int, int>, 7> buttons = {{
+      {pPA, PANEL_BTNVideo},
+      {pPA, PANEL_BTNStop},
+      {pPA, PANEL_BTNSend},
+      {pPA, PANEL_BTNGet},
+      {pConn, CONN_CBTNAcceptComSetting},
+      {pConn, CONN_CBTNChangeBaudRate},
+      {pTTAB, TTAB_ButtonTeach},
+  }};
+  for (const auto& [panel, control] : buttons) {
+    SetCtrlAttribute(panel, control, Attr::Dimmed, dimmed);
+  }
+}
+
+// Closes whatever transport is open, whichever the tab shows now, and the
+// serial port that is open rather than the number in the port field.
+void CloseOpenTransports(bool flushSerial) {
+  if (rs232_con > 0) {
+    if (flushSerial) {
+      FlushInQ(rs232port);
+      FlushOutQ(rs232port);
+    }
+    CloseCom(rs232port);
+    rs232_con = 0;
+  }
+  if (tcp_con > 0) {
+    DisconnectFromTCPServer(tcp_hconversation);
+    tcp_hconversation = 0;
+    tcp_con = 0;
+  }
+}
+
+void TakeTabSettings() {
+  GetCtrlVal(pConn, CONN_DROPComType, comtype);
+  GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+  GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  std::string text;
+  if (GetCtrlVal(pConn, CONN_STRINGipAddress, text) >= 0) szIPhostName = text;
+  if (GetCtrlVal(pConn, CONN_StringPortNumber, text) >= 0) szPortNum = text;
+  tcp_port = TcpPortFromText(szPortNum);
+}
+
+void Connect() {
+  const TabOperation running;
+  stop_flag = 1;
+  CloseOpenTransports(false);
+  ShowStatusLine(kTryToConnect);
+  AppendConnLog(kTryToConnect);
+  TakeTabSettings();
+  ProcessSystemEvents();
+
+  int c = 0;
+  if (comtype == COMTYPE_TCP) {
+    ShowTransportControls(true);
+    tcp_con = InitTCP_IP();
+    c = tcp_con;
+  } else {
+    ShowTransportControls(false);
+    rs232_con = InitRS232(rs232port, rs232baudrate);
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    c = rs232_con;
+  }
+
+  if (c != 1) {
+    SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+    return;
+  }
+  // A refused or silent sensor has had its buttons locked by the identification.
+  if (InitDataExchange() == 1) {
+    DimSensorButtons(0);
+    InitGUI();
+  }
+}
+
+void Disconnect() {
+  const TabOperation running;
+  stop_flag = 1;
+  CloseOpenTransports(true);
+  ShowStatusLine(kDisconnected);
+  AppendConnLog(kDisconnected);
+  DimSensorButtons(1);
+}
+
+void AcceptSettings() {
+  GetCtrlVal(pConn, CONN_DROPComType, comtype);
+  GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+  GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  WriteIniFile(appini_pathname.str());
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
+  SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
+}
+
+// Opens the port once more at the new rate; on failure the port is gone and
+// the sensor buttons go with it.
+void ReopenAtNewRate() {
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  CloseCom(rs232port);
+  const int code = OpenComConfig(rs232port, "", BaudRateOf(rs232baudrate), PARITY_NONE, kDataBits,
+                                 kStopBits, kQueueSize, kQueueSize);
+  if (code < 0) {
+    szStatus = ComErrorText(code);
+    rs232_con = code;
+    AppendConnLog(ComOpenFailureText(rs232port));
+    DimSensorButtons(1);
+    return;
+  }
+  SetComTime(rs232port, TIMEOUT);
+  FlushInQ(rs232port);
+  FlushOutQ(rs232port);
+  SetCTSMode(rs232port, 0);
+  rs232_con = 1;
+  SetCtrlAttribute(pConn, CONN_CBTNTryToConnect, Attr::Dimmed, 0);
+}
+
+void ChangeBaudRate() {
+  const TabOperation running;
+  GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  // The order goes over the port that is open, whatever the port field says now.
+  if (rs232_con <= 0) GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+
+  head.order = ORD_BAUDRATE;
+  FillTxBuf(head.order, rs232baudrate, nullptr, 0);
+  if (DataExchange(FRAME_HEADER_SIZE) != 1) {
+    szStatus = kBaudrateTimeout;
+  } else {
+    ShowStatusLine(kBaudrateOk);
+    AppendConnLog(kBaudrateOk);
+    InitRS232(rs232port, rs232baudrate);
+    ReopenAtNewRate();
+  }
+  ShowStatusLine(szStatus);
+  AppendConnLog(szStatus);
+}
+
+// Moves the address in the field to the top of the history, which keeps at
+// most IP_HISTORY_MAX entries. The accept button waits for a CONNECT with it.
+template <std::size_t N>
+void UpdateAddressHistory(FixedText<N>& address) {
+  SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+  std::string text;
+  GetCtrlVal(pConn, CONN_STRINGipAddress, text);
+  address = text;
+  int index = -1;
+  Combo_GetIndexFromValue(pConn, CONN_STRINGipAddress, &index, address.view());
+  if (index >= 0) Combo_DeleteComboItem(pConn, CONN_STRINGipAddress, index, 1);
+  Combo_InsertComboItem(pConn, CONN_STRINGipAddress, 0, address.view());
+  int count = 0;
+  Combo_GetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::NumItems, &count);
+  if (count > IP_HISTORY_MAX) {
+    Combo_DeleteComboItem(pConn, CONN_STRINGipAddress, IP_HISTORY_MAX, -1);
+  }
+}
+
+}  // namespace
+
+int CC_DROPComType(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) {
+    std::uint16_t value = 0;
+    GetCtrlVal(panel, control, value);
+    // The open transport stays open until the next CONNECT or DISCONNECT.
+    ShowTransportControls(value == COMTYPE_TCP);
+    comtype = value == COMTYPE_TCP ? COMTYPE_TCP : COMTYPE_RS232;
+  } else if (event == EVENT_RIGHT_CLICK) {
+    ShowConnHelp(panel, control);
+  }
+  return 0;
+}
+
+int CC_DROPBaudRate(int panel, int control, int event, void*, int, int) {
+  // The index takes effect at CONNECT or at the baud-rate change.
+  if (event == EVENT_RIGHT_CLICK) ShowConnHelp(panel, control);
+  return 0;
+}
+
+int CC_NUMrs232comport(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) ShowConnHelp(panel, control);
+  return 0;
+}
+
+int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_LEFT_CLICK:
+      stop_flag = 1;
+      SetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, VAL_BLACK);
+      SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, VAL_BLACK);
+      break;
+    case EVENT_COMMIT:
+      if (!RefusedWhileLineBusy()) Connect();
+      break;
+    case EVENT_RIGHT_CLICK:
+      ShowConnHelp(panel, control);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CC_CBTNDisconnect(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_LEFT_CLICK:
+      ShowStatusLine(kDisconnection);
+      stop_flag = 1;
+      break;
+    case EVENT_COMMIT:
+      if (!RefusedWhileLineBusy()) Disconnect();
+      break;
+    case EVENT_RIGHT_CLICK:
+      ShowConnHelp(panel, control);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CC_CBTNAcceptComSetting(int, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) {
+    stop_flag = 1;
+  } else if (event == EVENT_COMMIT) {
+    AcceptSettings();
+  }
+  return 0;
+}
+
+int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) {
+    stop_flag = 1;
+    ShowStatusLine(kTryBaudrate);
+    AppendConnLog(kTryBaudrate);
+  } else if (event == EVENT_COMMIT) {
+    if (!RefusedWhileLineBusy()) ChangeBaudRate();
+  }
+  return 0;
+}
+
+int CC_STRINGipAddress(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) UpdateAddressHistory(szIPhostName);
+  return 0;
+}
+
+int CC_EDITIpAdress(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) UpdateAddressHistory(szEditIpAddress);
+  return 0;
+}
+
+int CBF_StringPortNumber(int, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+  return 0;
+}

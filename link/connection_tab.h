@@ -1,0 +1,41 @@
+#pragma once
+// The connection tab: transport choice and settings, CONNECT, DISCONNECT,
+// accepting the settings, switching the sensor's baud rate, the address
+// history and the connection log.
+
+#include <string_view>
+
+#include "common/fixed_text.h"
+
+// The most addresses the history list keeps.
+inline constexpr int IP_HISTORY_MAX = 10;
+
+// The address the history update of CC_EDITIpAdress keeps for itself.
+extern FixedText<256> szEditIpAddress;
+
+// Shown instead of carrying out CONNECT, DISCONNECT or the baud-rate change
+// while an exchange with the sensor is waiting for its reply: the port must
+// not be closed or reopened under it.
+inline constexpr std::string_view LINE_BUSY_TEXT =
+    "Line busy: wait for the running exchange, then try again!";
+
+int CC_DROPComType(int panel, int control, int event, void* callbackData, int eventData1,
+                   int eventData2);
+int CC_DROPBaudRate(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);
+int CC_NUMrs232comport(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
+int CC_CBTNTryToConnect(int panel, int control, int event, void* callbackData, int eventData1,
+                        int eventData2);
+int CC_CBTNDisconnect(int panel, int control, int event, void* callbackData, int eventData1,
+                      int eventData2);
+int CC_CBTNAcceptComSetting(int panel, int control, int event, void* callbackData, int eventData1,
+                            int eventData2);
+int CC_CBTNChangeBaudRate(int panel, int control, int event, void* callbackData, int eventData1,
+                          int eventData2);
+int CC_STRINGipAddress(int panel, int control, int event, void* callbackData, int eventData1,
+                       int eventData2);
+int CC_EDITIpAdress(int panel, int control, int event, void* callbackData, int eventData1,
+                    int eventData2);
+int CBF_StringPortNumber(int panel, int control, int event, void* callbackData, int eventData1,
+                         int eventData2);

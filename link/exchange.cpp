@@ -1,0 +1,206 @@
+// The request/reply exchange and its waits.
+
+#include "link/exchange.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "link/connection.h"
+#include "link/frame.h"
+#include "link/rs232.h"
+#include "link/tcp_client.h"
+#include "ui/events.h"
+#include "ui/utility.h"
+
+std::int32_t dataSizeRec = 0;
+FixedText<72> szStatus;
+std::int32_t exit_flag = 0;
+
+namespace {
+
+constexpr std::string_view kTextTimeout = "TIMEOUT!";
+constexpr std::string_view kTextInputLost = " COMM ERROR: INPUT LOST!";
+constexpr std::string_view kTextParity = " COMM ERROR: PARITY!";
+constexpr std::string_view kTextFraming = " COMM ERROR: FRAMING!";
+constexpr std::string_view kTextHeaderIncorrect = "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!";
+constexpr std::string_view kTextDataIncorrect = "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!";
+constexpr std::string_view kTextInvalidOrder = "INVALIDE ORDER NUMBER!";
+constexpr std::string_view kTextReduceBaudrate = "COMM ERROR! YOU MAY REDUCE BAUDRATE!";
+constexpr std::string_view kTextServerClosed = "SERVER HAS CLOSED CONNECTION!";
+
+// One line and one set of buffers: a callback that runs during a wait must
+// not start a second exchange on them.
+bool exchangeBusy = false;
+
+class BusyGuard {
+ public:
+  BusyGuard() { exchangeBusy = true; }
+  ~BusyGuard() { exchangeBusy = false; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+bool Serial() {
+  return comtype == COMTYPE_RS232;
+}
+
+enum class Wait { Complete, TimedOut, Abandoned };
+
+// Waits until `needed` bytes are there: queued at the serial port, or stored
+// by CC_ClientTCP. Each pass lets pending events run; ProcessSystemEvents
+// sleeps until the next event (serial bytes wake it) or about a millisecond.
+Wait WaitForBytes(std::int32_t needed) {
+  const double t0 = Timer();
+  const double limit = Serial() ? TIMEOUT : TIMEOUT + 0.5;
+  bool timedOut = false;
+  for (;;) {
+    ProcessSystemEvents();
+    if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
+    if (Timer() - t0 > limit) {
+      timedOut = true;
+      break;
+    }
+    if (exit_flag == 1) return Wait::Abandoned;
+    if (dataSizeRec >= needed) break;
+  }
+  if (dataSizeRec >= needed) timedOut = false;
+  return timedOut ? Wait::TimedOut : Wait::Complete;
+}
+
+// Takes count bytes off the serial port into szReadBuf at offset. After a
+// timed-out wait only what is queued is taken: waiting the port timeout
+// again would freeze the program for nothing, the exchange fails anyway.
+void ReadSerial(std::size_t offset, std::size_t count, Wait wait) {
+  auto target = std::span(szReadBuf).subspan(offset, count);
+  if (wait == Wait::TimedOut) {
+    const int queued = std::max(GetInQLen(rs232port), 0);
+    target = target.first(std::min(target.size(), static_cast<std::size_t>(queued)));
+  }
+  ComRd(rs232port, target);
+}
+
+// Names a timeout and the serial error bits in szStatus; true when the wait failed.
+bool ReportWaitFailure(Wait wait, int comStatus) {
+  const bool timedOut = wait == Wait::TimedOut;
+  if (!timedOut && comStatus <= 0) return false;
+  if (timedOut) szStatus = kTextTimeout;
+  if (comStatus > 0) {
+    if ((comStatus & COM_ERR_INPUT_LOST) != 0) szStatus += kTextInputLost;
+    if ((comStatus & COM_ERR_PARITY) != 0) szStatus += kTextParity;
+    if ((comStatus & COM_ERR_FRAMING) != 0) szStatus += kTextFraming;
+  }
+  return true;
+}
+
+int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
+                    std::uint8_t& dataCheck) {
+  const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
+  if (wait == Wait::Abandoned) return -1;
+  int comStatus = 0;
+  if (Serial()) {
+    comStatus = GetComStat(rs232port);
+    ReadSerial(0, FRAME_HEADER_SIZE, wait);
+  }
+  if (ReportWaitFailure(wait, comStatus)) return -1;
+
+  int r = CheckHeaderCRC(order, argument, length, dataCheck);
+  if (r == 1 && order == ORDER_REFUSED) {
+    r = -1;
+    if (argument == ERR_UNKNOWN_ORDER) {
+      szStatus = kTextInvalidOrder;
+    } else if (argument == ERR_DAMAGED_REQUEST) {
+      szStatus = kTextReduceBaudrate;
+    }
+  }
+  return r;
+}
+
+int WaitDataFrame(std::uint16_t n) {
+  // Never wait for, read or check bytes beyond the reply buffer.
+  if (n > FRAME_MAX_DATA || head.length > FRAME_MAX_DATA) {
+    szStatus = kTextHeaderIncorrect;
+    return -1;
+  }
+  const auto needed = static_cast<std::int32_t>(Serial() ? n : n + FRAME_HEADER_SIZE);
+  const Wait wait = WaitForBytes(needed);
+  if (wait == Wait::Abandoned) return -1;
+  int comStatus = 0;
+  if (Serial()) {
+    comStatus = GetComStat(rs232port);
+    ReadSerial(FRAME_HEADER_SIZE, n, wait);
+  }
+  if (ReportWaitFailure(wait, comStatus)) return -1;
+
+  if (crc8Update(szReadBuf, FRAME_HEADER_SIZE, head.length) != head.dataCheck) {
+    szStatus = kTextDataIncorrect;
+    return -1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+bool ExchangeInProgress() {
+  return exchangeBusy;
+}
+
+int DataExchange(std::uint16_t count) {
+  if (exchangeBusy) return -1;
+  const BusyGuard busy;
+  const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
+  szReadBuf.fill(0);
+  // A failed write shows up as a missing reply.
+  if (Serial()) {
+    FlushInQ(rs232port);
+    FlushOutQ(rs232port);
+    dataSizeRec = 0;
+    ComWrt(rs232port, request);
+  } else {
+    dataSizeRec = 0;
+    ClientTCPWrite(tcp_hconversation, request, TCP_TIMEOUT);
+  }
+  int r = WaitHeaderFrame(head.order, head.argument, head.length, head.dataCheck);
+  if (r == 1 && head.length > 0) r = WaitDataFrame(head.length);
+  return r;
+}
+
+int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
+                   std::uint8_t& dataCheck) {
+  if (exchangeBusy) return -1;
+  const BusyGuard busy;
+  return WaitHeaderFrame(order, argument, length, dataCheck);
+}
+
+int GetDataFrame(std::uint16_t n) {
+  if (exchangeBusy) return -1;
+  const BusyGuard busy;
+  return WaitDataFrame(n);
+}
+
+int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*callbackData*/) {
+  switch (event) {
+    case TCP_DATAREADY: {
+      const auto stored = static_cast<std::size_t>(
+          std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
+      const auto room = std::span(szReadBuf).subspan(stored);
+      const int n = ClientTCPRead(tcp_hconversation, room, TCP_TIMEOUT);
+      if (n > 0) dataSizeRec += n;
+      if (static_cast<std::size_t>(std::max(dataSizeRec, 0)) >= FRAME_BUFFER_SIZE) {
+        // No reply is longer than the buffer: drop the rest, or it would lead the next reply.
+        std::array<std::uint8_t, 512> scratch{};
+        while (ClientTCPRead(tcp_hconversation, scratch, 0) > 0) {
+        }
+      }
+      break;
+    }
+    case TCP_DISCONNECT:
+      szStatus = kTextServerClosed;
+      tcp_hconversation = 0;
+      tcp_con = 0;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

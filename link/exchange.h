@@ -1,0 +1,46 @@
+#pragma once
+// One request/reply transaction with the sensor over the open transport.
+// While it waits, pending user-interface events run, and over TCP the reply
+// bytes arrive through CC_ClientTCP.
+
+#include <cstdint>
+
+#include "common/fixed_text.h"
+
+// Reply timeout in seconds, for the header and again for the data (RS-232);
+// also the serial port's read/write timeout. TCP waits allow 0.5 s more.
+inline constexpr double TIMEOUT = 1.5;
+// Timeout in milliseconds of every TCP read and write; the connect allows twice this.
+inline constexpr std::int32_t TCP_TIMEOUT = 2000;
+
+// RS-232: the input-queue length last seen. TCP: the bytes of the current
+// reply stored in szReadBuf, header included. 0 before each request is sent.
+extern std::int32_t dataSizeRec;
+// The last outcome as a one-line text, at most 71 characters.
+extern FixedText<72> szStatus;
+// Raised when the main window closes: every wait gives up at its next pass.
+extern std::int32_t exit_flag;
+
+// Sends the first count bytes of szWriteBuf and receives the reply into
+// szReadBuf (header in bytes 0 to 7, data from byte 8). 1 when a valid header
+// and its valid data arrived (head then holds the reply's order, argument,
+// length and data check byte), else -1 with the reason in szStatus (unchanged
+// when the program is closing). While another exchange waits it returns -1
+// at once and touches nothing, szStatus included.
+int DataExchange(std::uint16_t count);
+
+// Waits for the 8-byte reply header and checks it; on success the four
+// outputs hold its fields. An error reply (order 0) fails.
+int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
+                   std::uint8_t& dataCheck);
+
+// Waits for n data bytes behind the header and checks them against the
+// length and data check byte in head.
+int GetDataFrame(std::uint16_t n);
+
+// True while an exchange (or a header or data wait) is in progress.
+bool ExchangeInProgress();
+
+// The TCP conversation callback: stores arriving reply bytes, notes a
+// server-side disconnect. Always returns 0.
+int CC_ClientTCP(std::uint32_t handle, int event, int error, void* callbackData);

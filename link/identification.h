@@ -1,0 +1,123 @@
+#pragma once
+// Opening the transport and identifying the sensor: the echo check, the
+// firmware version text and its family, the hardware record, the firmware
+// number check, and the hardware-dependent limits the rest of the program uses.
+// Runs at start-up and at every CONNECT.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/fixed_text.h"
+
+// Identification number of the firmware whose board number names the hardware type.
+inline constexpr std::uint32_t HW_IDENT_VELMAR = 613571;
+inline constexpr std::size_t HWINFO_SIZE = 28;
+// Data bytes of the version reply that carry the version text.
+inline constexpr std::size_t VERSION_TEXT_SIZE = 72;
+// Firmware numbers this program drives.
+inline constexpr std::int16_t FIRMWARE_MIN = 131;
+inline constexpr std::int16_t FIRMWARE_MAX = 209;
+// The receiver never has fewer pixels than this; smaller counts are raised to it.
+inline constexpr std::int16_t PIXELS_MIN = 256;
+// The pixel count assumed for a receiver the pixel-scale table does not know.
+inline constexpr std::int16_t PIXELS_UNKNOWN = 1024;
+// The largest video intensity the program handles.
+inline constexpr std::uint16_t ADC_LIMIT = 4096;
+
+// The sensor's hardware record: the data block of the hardware reply, 28
+// little-endian bytes. Decoded field by field; never copied as a whole.
+struct HardwareInfo {
+  std::uint32_t identification;  // HW_IDENT_VELMAR, or foreign hardware
+  std::uint32_t board;           // board number: selects the hardware type
+  std::int16_t serial;           // serial number
+  std::int16_t firmware;         // firmware version number
+  std::uint16_t reserved12;
+  std::int16_t pixels;  // pixels of the line receiver
+  std::uint32_t reserved16;
+  std::uint16_t adcMax;  // full-scale value of the video signal
+  std::uint16_t reserved22;
+  std::uint32_t reserved24;
+};
+static_assert(sizeof(HardwareInfo) == HWINFO_SIZE, "the hardware record is 28 bytes");
+
+extern HardwareInfo hwinfo;
+// The version text exactly as the sensor sent it: the first 72 data bytes of
+// the version reply, up to the first zero byte.
+extern FixedText<VERSION_TEXT_SIZE + 1> szFirmwareVersion;
+
+HardwareInfo DecodeHardwareInfo(std::span<const std::uint8_t, HWINFO_SIZE> bytes);
+
+// The display form of a version text: the text up to the first ".", ".", the
+// text up to the next ".", three blanks and the second blank-separated word
+// after that (the first, the minor version, is left out); cut to 71 characters.
+std::string VersionDisplayText(std::string_view firmwareVersion);
+
+// A sensor family named at the beginning of the version text.
+struct SensorFamily {
+  std::string_view name;
+  bool compatible;
+  std::string_view message;  // message box text for a refused family; empty: no box
+  std::string_view status;   // status text for a refused family with a message
+};
+// The family whose name the display form begins with; nullptr for an unknown one.
+const SensorFamily* FindSensorFamily(std::string_view version);
+
+enum class FirmwareVerdict { Accepted, TooOld, TooNew };
+FirmwareVerdict CheckFirmware(std::int16_t firmware);
+
+// The limits one hardware record sets.
+struct HardwareLimits {
+  std::uint16_t hwType;
+  std::uint16_t maxOut;
+  std::uint16_t maxBinary;
+  std::uint16_t maxVect;
+  std::uint16_t adcMax;
+  bool setsPowerModes;  // foreign hardware leaves the power-mode list and slider alone
+  bool dynamicPower;    // DYN-POW offered and the power slider enabled
+};
+HardwareLimits HardwareLimitsOf(const HardwareInfo& info);
+
+// Pixel step of the video samples for a receiver's pixel count; 0 when the
+// count is not one the program knows.
+std::uint16_t PixelScaleFactor(std::int16_t pixels);
+
+// Baud rate of a baud index 0..4; 115200 for any other index.
+long BaudRateOf(std::uint16_t index);
+// The connection messages for the error codes of a serial open and a TCP connect.
+std::string_view ComErrorText(int code);
+std::string_view TcpErrorText(int code);
+// The decimal value of the leading digits of a port number text (blanks
+// before them skipped); 0 when there are none. Never more than 65536.
+std::int32_t TcpPortFromText(std::string_view text);
+
+// Shows a text on the status line, and appends a text followed by a newline
+// to the connection log.
+void ShowStatusLine(std::string_view text);
+void AppendConnLog(std::string_view text);
+
+// Opens the serial port at the baud rate of the index. 1 when open (rs232_con
+// is then 1), else the negative error code of the open; the caller stores the
+// result into rs232_con. The outcome goes to the status line and the log.
+int InitRS232(std::uint16_t port, std::uint16_t baudIndex);
+// Connects to szIPhostName, port tcp_port, ending an open conversation first.
+// Returns tcp_con: 1 connected, 0 not.
+int InitTCP_IP();
+// Echo, version and family, hardware record and firmware check, then both
+// parameter sets from the sensor's RAM. 1 when the sensor is identified and
+// accepted; 0 or -1 otherwise, with the sensor operations locked.
+int InitDataExchange();
+// 1 when the echo came back, else 0.
+int CheckComLine();
+// The data length of the version reply, or -1 when the exchange failed.
+int GetVERSIONInfo();
+// 1 when the hardware record was read, -1 when not.
+int GetHARDWAREInfo();
+
+// The connection made at start-up with the settings in the connection
+// globals: opens the transport, identifies the sensor, and makes the first
+// parameter and graph pages active, or the connection page when there is no
+// sensor. 1 when a sensor was identified.
+int OpenAndIdentify();

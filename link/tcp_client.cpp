@@ -1,0 +1,158 @@
+// TCP client conversations over QTcpSocket.
+
+#include "link/tcp_client.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+#include <map>
+
+namespace {
+
+struct Conversation {
+  QPointer<QTcpSocket> socket;
+  TcpCallback callback = nullptr;
+  void* callbackData = nullptr;
+  bool readWaiting = false;  // ClientTCPRead is waiting for data: it takes the bytes itself
+};
+
+struct Conversations {
+  std::map<std::uint32_t, Conversation> byHandle;
+  std::uint32_t next = 1;
+};
+
+Conversations& State() {
+  static Conversations state;
+  return state;
+}
+
+Conversation* Find(std::uint32_t handle) {
+  auto& byHandle = State().byHandle;
+  const auto it = byHandle.find(handle);
+  return it == byHandle.end() ? nullptr : &it->second;
+}
+
+std::uint32_t NewHandle() {
+  auto& state = State();
+  while (state.next == 0 || state.byHandle.contains(state.next)) ++state.next;
+  return state.next++;
+}
+
+// Forgets the conversation; the socket goes at the next event processing, as
+// this may run inside one of its own signals.
+void Drop(std::uint32_t handle) {
+  auto& byHandle = State().byHandle;
+  const auto it = byHandle.find(handle);
+  if (it == byHandle.end()) return;
+  QPointer<QTcpSocket> socket = it->second.socket;
+  byHandle.erase(it);
+  if (socket) {
+    socket->disconnect();
+    socket->disconnectFromHost();
+    socket->deleteLater();
+  }
+}
+
+void Deliver(std::uint32_t handle, int event) {
+  const Conversation* c = Find(handle);
+  if (c == nullptr || c->callback == nullptr) return;
+  if (event == TCP_DATAREADY && c->readWaiting) return;
+  c->callback(handle, event, 0, c->callbackData);
+}
+
+int ConnectError(QAbstractSocket::SocketError error) {
+  switch (error) {
+    case QAbstractSocket::HostNotFoundError:
+      return TCP_ERR_UNABLE_TO_ESTABLISH_CONNECTION;
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::RemoteHostClosedError:
+      return TCP_ERR_FAILED_TO_CONNECT;
+    case QAbstractSocket::SocketTimeoutError:
+      return TCP_ERR_TIMEOUT;
+    default:
+      return TCP_ERR_GENERAL_IO;
+  }
+}
+
+}  // namespace
+
+int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
+                       void* callbackData, int timeoutMs) {
+  if (handle == nullptr || host.empty() || port < 1 || port > 65535 || timeoutMs < 0) {
+    return TCP_ERR_INVALID_PARAMETER;
+  }
+  auto* app = QCoreApplication::instance();
+  if (app == nullptr) return TCP_ERR_UNABLE_TO_REGISTER_SERVICE;
+
+  auto* socket = new QTcpSocket(app);  // owned by the application until dropped
+  socket->connectToHost(QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size())),
+                        static_cast<quint16>(port));
+  if (!socket->waitForConnected(timeoutMs)) {
+    const int code = ConnectError(socket->error());
+    socket->abort();
+    socket->deleteLater();
+    return code;
+  }
+  // Requests are small and answered one at a time: send each at once.
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+  const std::uint32_t h = NewHandle();
+  State().byHandle[h] = Conversation{socket, callback, callbackData, false};
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [h] { Deliver(h, TCP_DATAREADY); });
+  QObject::connect(socket, &QTcpSocket::disconnected, socket, [h] {
+    Deliver(h, TCP_DISCONNECT);
+    Drop(h);
+  });
+  QMetaObject::invokeMethod(
+      socket, [h] { Deliver(h, TCP_CONNECT); }, Qt::QueuedConnection);
+  *handle = h;
+  return 0;
+}
+
+int ClientTCPRead(std::uint32_t handle, std::span<std::uint8_t> buffer, int timeoutMs) {
+  Conversation* c = Find(handle);
+  if (c == nullptr || !c->socket) return TCP_ERR_INVALID_PARAMETER;
+  if (buffer.empty()) return 0;
+  QPointer<QTcpSocket> socket = c->socket;
+  if (socket->bytesAvailable() == 0) {
+    if (timeoutMs <= 0) return 0;
+    if (socket->state() != QAbstractSocket::ConnectedState) return TCP_ERR_CONNECTION_CLOSED;
+    c->readWaiting = true;
+    const bool arrived = socket->waitForReadyRead(timeoutMs);
+    // The wait may have delivered a disconnect, which drops the conversation.
+    if (Conversation* again = Find(handle)) again->readWaiting = false;
+    if (!socket) return TCP_ERR_CONNECTION_CLOSED;
+    if (!arrived && socket->bytesAvailable() == 0) {
+      return socket->error() == QAbstractSocket::SocketTimeoutError ? TCP_ERR_TIMEOUT
+                                                                    : TCP_ERR_CONNECTION_CLOSED;
+    }
+  }
+  const qint64 n =
+      socket->read(reinterpret_cast<char*>(buffer.data()), static_cast<qint64>(buffer.size()));
+  return n < 0 ? TCP_ERR_READ_FAILED : static_cast<int>(n);
+}
+
+int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, int timeoutMs) {
+  const Conversation* c = Find(handle);
+  if (c == nullptr || !c->socket) return TCP_ERR_INVALID_PARAMETER;
+  QPointer<QTcpSocket> socket = c->socket;
+  if (socket->state() != QAbstractSocket::ConnectedState) return TCP_ERR_CONNECTION_CLOSED;
+  const qint64 n =
+      socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  if (n < 0) return TCP_ERR_WRITE_FAILED;
+  socket->flush();
+  if (socket && socket->bytesToWrite() > 0 && !socket->waitForBytesWritten(timeoutMs)) {
+    if (!socket) return TCP_ERR_CONNECTION_CLOSED;
+    return socket->error() == QAbstractSocket::SocketTimeoutError ? TCP_ERR_TIMEOUT
+                                                                  : TCP_ERR_WRITE_FAILED;
+  }
+  return static_cast<int>(n);
+}
+
+int DisconnectFromTCPServer(std::uint32_t handle) {
+  if (Find(handle) == nullptr) return TCP_ERR_INVALID_PARAMETER;
+  Drop(handle);
+  return 0;
+}

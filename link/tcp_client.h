@@ -1,0 +1,48 @@
+#pragma once
+// TCP client conversations addressed by handle. The conversation callback
+// receives its events inside event processing (the event loop or
+// ProcessSystemEvents), on the user-interface thread.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// Events of the conversation callback.
+enum : int {
+  TCP_CONNECT = 1,
+  TCP_DISCONNECT = 2,  // the server closed the conversation; its handle is gone afterwards
+  TCP_DATAREADY = 3,
+};
+
+// Error codes; the numbers are those the connection messages are keyed by.
+enum : int {
+  TCP_ERR_UNABLE_TO_REGISTER_SERVICE = -1,
+  TCP_ERR_UNABLE_TO_ESTABLISH_CONNECTION = -2,  // host name not found
+  TCP_ERR_FAILED_TO_CONNECT = -4,               // refused, or no route to the host
+  TCP_ERR_READ_FAILED = -7,
+  TCP_ERR_WRITE_FAILED = -8,
+  TCP_ERR_INVALID_PARAMETER = -9,
+  TCP_ERR_TIMEOUT = -11,
+  TCP_ERR_GENERAL_IO = -13,
+  TCP_ERR_CONNECTION_CLOSED = -14,
+};
+
+using TcpCallback = int (*)(std::uint32_t handle, int event, int error, void* callbackData);
+
+// Connects within timeoutMs (host lookup included). On success stores the
+// new handle (never 0) and returns 0; the callback then gets TCP_CONNECT at
+// the next event processing. Negative TCP_ERR_* on failure.
+int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
+                       void* callbackData, int timeoutMs);
+
+// Reads what has arrived, at most buffer.size() bytes. When nothing has, it
+// waits up to timeoutMs for data (timeoutMs 0: does not wait). Returns the
+// bytes read or a negative TCP_ERR_* code.
+int ClientTCPRead(std::uint32_t handle, std::span<std::uint8_t> buffer, int timeoutMs);
+
+// Sends the bytes, waiting up to timeoutMs for them to leave. Returns the
+// bytes written or a negative TCP_ERR_* code.
+int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, int timeoutMs);
+
+// Ends the conversation from this side; the callback gets no further events.
+int DisconnectFromTCPServer(std::uint32_t handle);

@@ -1,0 +1,317 @@
+// The exchange against in-test sensors over TCP and over a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "link/rs232.h"
+#include "link_peers.h"
+#include "ui/events.h"
+#include "ui/utility.h"
+
+namespace {
+
+constexpr std::string_view kOldText = "old status text";
+
+class ExchangeTest : public ::testing::TestWithParam<Transport> {
+ protected:
+  void SetUp() override {
+    peer_ = Peer::Make(GetParam());
+    ASSERT_TRUE(peer_->Attach());
+    szStatus = kOldText;
+    exit_flag = 0;
+  }
+  void TearDown() override {
+    peer_->Detach();
+    exit_flag = 0;
+  }
+
+  bool serial() const { return GetParam() == Transport::Serial; }
+  double waitLimit() const { return serial() ? 1.5 : 2.0; }
+
+  int Exchange(std::uint8_t order, std::uint16_t argument, const Bytes& data = {}) {
+    FillTxBuf(order, argument, data.empty() ? nullptr : data.data(),
+              static_cast<std::uint16_t>(data.size()));
+    return DataExchange(static_cast<std::uint16_t>(8 + data.size()));
+  }
+
+  Bytes ReadData(std::size_t n) const {
+    return Bytes(szReadBuf.begin() + 8, szReadBuf.begin() + 8 + static_cast<long>(n));
+  }
+
+  std::unique_ptr<Peer> peer_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, ExchangeTest, ::testing::Values(Transport::Tcp, Transport::Serial),
+                         [](const auto& info) {
+                           return info.param == Transport::Tcp ? "Tcp" : "Serial";
+                         });
+
+TEST_P(ExchangeTest, GoodReplyInOnePieceInThreeAndByteByByte) {
+  const struct {
+    const char* name;
+    std::vector<std::size_t> pieces;
+    int gapMs;
+  } cases[] = {{"whole", {}, 0},
+               {"3, 20, rest", {3, 20}, 40},
+               {"bytewise", std::vector<std::size_t>(52, 1), 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes data = Pattern(44, 9);
+    const Bytes reply = Frame(ORD_GET_RAM, 0x0102, data);
+    peer_->Answer({reply, c.pieces, 0, c.gapMs});
+    ASSERT_EQ(Exchange(ORD_GET_RAM, 1), 1);
+    EXPECT_EQ(head.order, ORD_GET_RAM);
+    EXPECT_EQ(head.argument, 0x0102);
+    EXPECT_EQ(head.length, 44);
+    EXPECT_EQ(head.dataCheck, reply[6]);
+    EXPECT_EQ(head.start, 0x55);  // start and header check stay the request's
+    EXPECT_EQ(head.headerCheck, szWriteBuf[7]);
+    EXPECT_EQ(ReadData(44), data);
+    EXPECT_TRUE(
+        std::all_of(szReadBuf.begin() + 52, szReadBuf.end(), [](auto b) { return b == 0; }));
+    EXPECT_EQ(szStatus, kOldText);
+  }
+  ASSERT_EQ(peer_->requests().size(), 3U);
+  EXPECT_EQ(peer_->requests().back(), Bytes(szWriteBuf.begin(), szWriteBuf.begin() + 8));
+}
+
+TEST_P(ExchangeTest, RequestWithDataIsSentWhole) {
+  const Bytes table = Pattern(496, 1);
+  peer_->Answer({Frame(ORD_SEND_EE, 2)});
+  ASSERT_EQ(Exchange(ORD_SEND_EE, 2, table), 1);
+  ASSERT_EQ(peer_->requests().size(), 1U);
+  EXPECT_EQ(peer_->requests()[0], Bytes(szWriteBuf.begin(), szWriteBuf.begin() + 8 + 496));
+}
+
+TEST_P(ExchangeTest, HeaderOnlyReplyIgnoresItsDataCheckByte) {
+  Bytes reply = Frame(ORD_ECHO, 4711);
+  reply[6] = 0x00;  // not 170: must not matter without data
+  reply[7] = ReferenceCrc8(reply, 0, 7);
+  peer_->Answer({reply});
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), 1);
+  EXPECT_EQ(head.argument, 4711);
+  EXPECT_EQ(head.length, 0);
+}
+
+TEST_P(ExchangeTest, ReplyOrderReplacesTheRequestOrder) {
+  peer_->Answer({Frame(ORD_GET_EE, 0, Pattern(44))});
+  ASSERT_EQ(Exchange(ORD_GET_RAM, 0), 1);
+  EXPECT_EQ(head.order, ORD_GET_EE);
+  FillTxBuf(head.order, 2, nullptr, 0);
+  EXPECT_EQ(szWriteBuf[1], ORD_GET_EE);
+}
+
+TEST_P(ExchangeTest, ErrorReplies) {
+  const struct {
+    std::uint16_t argument;
+    std::string_view text;
+  } cases[] = {
+      {1, "INVALIDE ORDER NUMBER!"}, {2, "COMM ERROR! YOU MAY REDUCE BAUDRATE!"}, {7, kOldText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    szStatus = kOldText;
+    peer_->Answer({Frame(0, c.argument)});
+    EXPECT_EQ(Exchange(ORD_TEACH, 3), -1);
+    EXPECT_EQ(szStatus, c.text);
+    EXPECT_EQ(head.order, 0);  // an error reply is a valid header: head takes it
+    EXPECT_EQ(head.argument, c.argument);
+  }
+}
+
+TEST_P(ExchangeTest, DamagedRepliesAreRefused) {
+  const Bytes good = Frame(ORD_RAW, 0, Pattern(90));
+  Bytes badHeader = good;
+  badHeader[7] ^= 0x80;
+  Bytes badStart = good;
+  badStart[0] = 0xAA;
+  badStart[7] = ReferenceCrc8(badStart, 0, 7);
+  Bytes badData = good;
+  badData[50] ^= 0x01;
+  const struct {
+    const char* name;
+    Bytes reply;
+    std::string_view text;
+    bool headKeepsRequest;
+  } cases[] = {{"header check", badHeader, "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!", true},
+               {"start byte", badStart, "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!", true},
+               {"data check", badData, "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_->Answer({c.reply});
+    FillTxBuf(ORD_RAW, 0, nullptr, 0);
+    const FrameHeader request = head;
+    const double t0 = Timer();
+    EXPECT_EQ(DataExchange(8), -1);
+    EXPECT_LT(Timer() - t0, 1.0) << "a complete reply must not wait for the timeout";
+    EXPECT_EQ(szStatus, c.text);
+    if (c.headKeepsRequest) {
+      EXPECT_EQ(std::memcmp(&head, &request, sizeof head), 0);
+    } else {
+      EXPECT_EQ(head.length, 90);
+    }
+  }
+}
+
+TEST_P(ExchangeTest, AnnouncedLengthBeyondTheBufferIsRefusedAtOnce) {
+  Bytes reply = Frame(ORD_DATA, 0, Pattern(2041));
+  peer_->Answer({reply});
+  FillTxBuf(ORD_DATA, 0, nullptr, 0);
+  const FrameHeader request = head;
+  const double t0 = Timer();
+  EXPECT_EQ(DataExchange(8), -1);
+  EXPECT_LT(Timer() - t0, 1.0);
+  EXPECT_EQ(szStatus, "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!");
+  EXPECT_EQ(std::memcmp(&head, &request, sizeof head), 0);
+
+  // A caller that puts such a length into head itself gets no wait and no read either.
+  head.length = 3000;
+  szStatus = kOldText;
+  EXPECT_EQ(GetDataFrame(3000), -1);
+  EXPECT_EQ(szStatus, "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!");
+}
+
+TEST_P(ExchangeTest, LargestReplyFillsTheBuffer) {
+  const Bytes data = Pattern(2040, 5);
+  peer_->Answer({Frame(ORD_XFLASH_READ, 0, data)});
+  ASSERT_EQ(Exchange(ORD_XFLASH_READ, 0x1000, {0xFF, 0x03}), 1);
+  EXPECT_EQ(ReadData(2040), data);
+}
+
+TEST_P(ExchangeTest, LeftoverBytesDoNotLeadTheNextReply) {
+  const Bytes junk{0x55, 0x01, 0x02, 0x03, 0x04};
+  const struct {
+    const char* name;
+    Bytes reply;
+  } cases[] = {{"short reply", Frame(ORD_ECHO, 1)},
+               {"reply filling the buffer", Frame(ORD_DATA, 0, Pattern(2040))}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes first = c.reply;
+    first.insert(first.end(), junk.begin(), junk.end());
+    peer_->Answer({first});
+    ASSERT_EQ(Exchange(c.reply[1], 0), 1) << szStatus.str();
+    ProcessSystemEvents();
+    const Bytes data = Pattern(90, 3);
+    peer_->Answer({Frame(ORD_RAW, 0, data), {}, 20});
+    ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+    EXPECT_EQ(ReadData(90), data);
+  }
+}
+
+TEST_P(ExchangeTest, NoReplyTimesOut) {
+  const double t0 = Timer();
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
+  const double elapsed = Timer() - t0;
+  EXPECT_EQ(szStatus, "TIMEOUT!");
+  EXPECT_GE(elapsed, waitLimit());
+  EXPECT_LT(elapsed, waitLimit() + 0.8);
+}
+
+TEST_P(ExchangeTest, MissingDataTimesOut) {
+  const Bytes reply = Frame(ORD_RAW, 0, Pattern(90));
+  peer_->Answer({Bytes(reply.begin(), reply.begin() + 8 + 30)});
+  const double t0 = Timer();
+  EXPECT_EQ(Exchange(ORD_RAW, 0), -1);
+  const double elapsed = Timer() - t0;
+  EXPECT_EQ(szStatus, "TIMEOUT!");
+  // Header at once, then one data wait; no second wait in a final read.
+  EXPECT_GE(elapsed, waitLimit());
+  EXPECT_LT(elapsed, waitLimit() + 0.8);
+}
+
+TEST_P(ExchangeTest, ClosingTheProgramAbandonsTheWait) {
+  QTimer::singleShot(100, [] { exit_flag = 1; });
+  const double t0 = Timer();
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
+  EXPECT_LT(Timer() - t0, 1.0);
+  EXPECT_EQ(szStatus, kOldText);
+}
+
+TEST_P(ExchangeTest, ExchangeFromACallbackDuringTheWaitIsRefused) {
+  const Bytes data = Pattern(44, 77);
+  peer_->Answer({Frame(ORD_GET_RAM, 0, data), {}, 300});
+  int nested = 0;
+  bool untouched = false;
+  QTimer::singleShot(100, [&] {
+    const FrameHeader headBefore = head;
+    const FrameBuffer readBefore = szReadBuf;
+    const FrameBuffer writeBefore = szWriteBuf;
+    const std::int32_t sizeBefore = dataSizeRec;
+    const std::string statusBefore = szStatus.str();
+    FillTxBuf(ORD_ECHO, 0, nullptr, 0);
+    nested = DataExchange(8);
+    untouched = std::memcmp(&head, &headBefore, sizeof head) == 0 && szReadBuf == readBefore &&
+                szWriteBuf == writeBefore && dataSizeRec == sizeBefore && szStatus == statusBefore;
+  });
+  ASSERT_EQ(Exchange(ORD_GET_RAM, 0), 1) << szStatus.str();
+  EXPECT_EQ(nested, -1);
+  EXPECT_TRUE(untouched);
+  EXPECT_EQ(ReadData(44), data);
+  EXPECT_EQ(peer_->requests().size(), 1U);
+  EXPECT_FALSE(ExchangeInProgress());
+}
+
+// Serial error bits: taken after the wait, texts appended to what stands.
+class SerialErrorTest : public ExchangeTest {};
+INSTANTIATE_TEST_SUITE_P(Link, SerialErrorTest, ::testing::Values(Transport::Serial),
+                         [](const auto&) { return "Serial"; });
+
+TEST_P(SerialErrorTest, ErrorBitsFailTheExchange) {
+  const std::string longText(60, 'x');
+  const struct {
+    const char* name;
+    int bits;
+    bool reply;
+    std::string before;
+    std::string expected;
+  } cases[] = {
+      {"framing", COM_ERR_FRAMING, true, std::string(kOldText),
+       std::string(kOldText) + " COMM ERROR: FRAMING!"},
+      {"framing after a long text", COM_ERR_FRAMING, true, longText,
+       longText + " COMM ERROR"},  // cut at 71 characters
+      {"bit without a text", 0x02, true, std::string(kOldText), std::string(kOldText)},
+      {"timeout with all three", COM_ERR_INPUT_LOST | COM_ERR_PARITY | COM_ERR_FRAMING, false,
+       std::string(kOldText),
+       "TIMEOUT! COMM ERROR: INPUT LOST! COMM ERROR: PARITY! COMM ERROR: FRAMIN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    szStatus = c.before;
+    if (c.reply) peer_->Answer({Frame(ORD_ECHO, 0)});
+    InjectComErrors(kPtyPort, c.bits);
+    EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
+    EXPECT_EQ(szStatus, c.expected);
+    EXPECT_LE(szStatus.size(), 71U);
+  }
+}
+
+// The server closing the conversation while an exchange waits.
+class TcpCloseTest : public ExchangeTest {};
+INSTANTIATE_TEST_SUITE_P(Link, TcpCloseTest, ::testing::Values(Transport::Tcp),
+                         [](const auto&) { return "Tcp"; });
+
+TEST_P(TcpCloseTest, ServerClosingTheConnectionEndsInATimeout) {
+  Reply close;
+  close.closeInstead = true;
+  peer_->Answer(close);
+  std::string midway;
+  QTimer::singleShot(1000, [&] { midway = szStatus.str(); });
+  const double t0 = Timer();
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
+  const double elapsed = Timer() - t0;
+  EXPECT_EQ(midway, "SERVER HAS CLOSED CONNECTION!");
+  EXPECT_EQ(szStatus, "TIMEOUT!");
+  EXPECT_GE(elapsed, 2.0);
+  EXPECT_LT(elapsed, 2.8);
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_EQ(tcp_hconversation, 0U);
+}
+
+}  // namespace
