@@ -6,7 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/operation_flags.h"
-#include "app/pending_steps.h"
+#include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/rs232.h"
@@ -41,7 +41,7 @@ int CC_PANEL(int panel, int, int event, void*, int, int) {
     case EVENT_CLOSE:
       stop_flag = 1;
       exit_flag = 1;
-      PendingWriteIniFile(appini_pathname.str());
+      WriteIniFile(appini_pathname.str());
       if (comtype == COMTYPE_RS232 && rs232_con > 0) {
         if (GetOutQLen(rs232port) > 0) FlushOutQ(rs232port);
         if (GetInQLen(rs232port) > 0) FlushInQ(rs232port);

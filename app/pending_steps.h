@@ -7,16 +7,9 @@
 
 // Fixed-point FFT twiddle tables and their dump files.
 void PendingCalcTwiddleTables();
-// Default parameter sets and teach tables, current-set selection.
-void PendingInitParameterModel();
-// Sensor limits, graph scales, spectrum x axis.
-void PendingInitSensorAndGraphValues();
+// Graph scales of the teach-vector views.
+void PendingInitGraphScales();
 // The logo banner of the program's own make.
 void PendingShowLogo();
-// Settings file: read at start-up, written on close.
-void PendingReadIniFile(const std::string& path);
-void PendingWriteIniFile(const std::string& path);
-// Opening the configured transport and identifying the sensor; 1 when connected.
-int PendingOpenAndIdentify();
 // Teach-table marks, views and column dimming of the current set.
 void PendingInitTablesAndGraphs();

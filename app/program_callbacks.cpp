@@ -2,6 +2,9 @@
 
 #include "app/help_popup.h"
 #include "app/main_window.h"
+#include "app/transfer.h"
+#include "files/hardware_info_file.h"
+#include "link/connection_tab.h"
 #include "ui/events.h"
 
 void RegisterProgramCallbacks() {
@@ -12,6 +15,27 @@ void RegisterProgramCallbacks() {
       {"CC_GRAPHVideo", CC_GRAPHVideo},
       {"CC_GRAPHSpectraSmall", CC_GRAPHSpectraSmall},
       {"CC_GRAPHSpectra", CC_GRAPHSpectra},
+  });
+  RegisterCallbacks({
+      {"CC_DROPComType", CC_DROPComType},
+      {"CC_DROPBaudRate", CC_DROPBaudRate},
+      {"CC_NUMrs232comport", CC_NUMrs232comport},
+      {"CC_CBTNTryToConnect", CC_CBTNTryToConnect},
+      {"CC_CBTNDisconnect", CC_CBTNDisconnect},
+      {"CC_CBTNAcceptComSetting", CC_CBTNAcceptComSetting},
+      {"CC_CBTNChangeBaudRate", CC_CBTNChangeBaudRate},
+      {"CC_STRINGipAddress", CC_STRINGipAddress},
+      {"CC_EDITIpAdress", CC_EDITIpAdress},
+      {"CBF_StringPortNumber", CBF_StringPortNumber},
+  });
+  RegisterCallbacks({
+      {"CC_BTNGet", CC_BTNGet},
+      {"CC_BTNSend", CC_BTNSend},
+      {"CC_RBTRam", CC_RBTRam},
+      {"CC_RBTEeprom", CC_RBTEeprom},
+      {"CC_RBTFile", CC_RBTFile},
+      {"CC_BINSWpset", CC_BINSWpset},
+      {"CC_CBTNGenerateHardwareInfo", CC_CBTNGenerateHardwareInfo},
   });
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);

@@ -8,11 +8,15 @@
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
+#include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/identification.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
+#include "model/parameter_model.h"
+#include "model/sensor_limits.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -72,7 +76,7 @@ void ShowTransportControls() {
 
 void InitVars() {
   PendingCalcTwiddleTables();
-  PendingInitParameterModel();
+  InitParameterModel();
 
   comtype = COMTYPE_RS232;
   rs232baudrate = 4;
@@ -93,7 +97,8 @@ void InitVars() {
   get_flag = 0;
   reset_flag = 0;
 
-  PendingInitSensorAndGraphValues();
+  InitSensorLimits();
+  PendingInitGraphScales();
 
   szVersion = "V2.0";
   szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
@@ -107,7 +112,7 @@ void InitVars() {
 
   dir_name = GetProjectDir();
   appini_pathname = MakePathname(dir_name, "VELMAR-Vudad.ini");
-  PendingReadIniFile(appini_pathname.str());
+  ReadIniFile(appini_pathname.str());
 
   rec_fname = "RECORD.DAT";
   proj_dir = GetProjectDir();
@@ -142,6 +147,9 @@ int StartUp() {
   RegisterProgramCallbacks();
   pPA = LoadPanel(0, kUirFile, PANEL);
   if (pPA < 0) return -1;
+  // From here on a termination request closes the window in order, also
+  // while start-up still waits for the sensor.
+  DeliverCloseOnTermination(pPA);
   pPO = LoadPanel(pPA, kUirFile, PANELpopup);
   if (pPO < 0) {
     DiscardPanel(pPA);
@@ -151,12 +159,7 @@ int StartUp() {
   FetchTabPages();
   InitVars();
 
-  if (PendingOpenAndIdentify() == 1) {
-    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
-    SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
-  } else {
-    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
-  }
+  OpenAndIdentify();
 
   InitGUI();
   DisplayPanel(pPA);
@@ -168,6 +171,8 @@ int StartUp() {
 void ShutDown() {
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
+  // The port number may have been edited since the port was opened.
+  CloseAllComPorts();
   tcp_con = 0;
   rs232_con = 0;
   if (pPA > 0) {
@@ -184,7 +189,6 @@ int WinMain() {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   if (StartUp() < 0) return -1;
-  DeliverCloseOnTermination(pPA);
   RunUserInterface();
   ShutDown();
   return 0;

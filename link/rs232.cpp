@@ -311,3 +311,5 @@ std::string ComOpenFailureText(int port) {
   const auto it = failure.find(port);
   return it == failure.end() ? std::string() : it->second;
 }
+
+void CloseAllComPorts() { State().open.clear(); }

@@ -70,3 +70,6 @@ void InjectComErrors(int port, int bits);
 // Why the last OpenComConfig of the port failed, in plain words naming the
 // device (for the connection log); empty after a successful open.
 std::string ComOpenFailureText(int port);
+
+// Closes every port still open (at shut-down, whatever rs232port says now).
+void CloseAllComPorts();

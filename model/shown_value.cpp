@@ -16,7 +16,7 @@ constexpr double kLargest = 9.0e12;
 std::uint16_t WordFromShown(double shown, int unitsPerShown) {
   const double product = shown * unitsPerShown;
   if (!std::isfinite(product) || std::fabs(product) >= kLargest) return 0;
-  const std::int64_t millionths = static_cast<std::int64_t>(product) * kSnap;
+  const std::int64_t millionths = std::llround(product * static_cast<double>(kSnap));
   // Integer division truncates towards zero, as the record always has.
   const std::int64_t word = millionths / kSnap;
   return static_cast<std::uint16_t>(static_cast<std::uint64_t>(word) & 0xFFFFU);

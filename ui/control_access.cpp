@@ -41,7 +41,9 @@ bool AsDouble(const AttrValue& v, double& out) {
   return false;
 }
 
-const std::string* AsString(const AttrValue& v) { return std::get_if<std::string>(&v); }
+const std::string* AsString(const AttrValue& v) {
+  return std::get_if<std::string>(&v);
+}
 
 QPalette::ColorRole TextRole(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w)) return QPalette::ButtonText;
@@ -56,15 +58,35 @@ QPalette::ColorRole BackgroundRole(const QWidget* w) {
 }
 
 // Slides keep an integer range of value * 10^precision.
-int SlidePrecision(const QWidget* w) { return w->property("precision").toInt(); }
-double SlideScale(const QWidget* w) { return std::pow(10.0, SlidePrecision(w)); }
+int SlidePrecision(const QWidget* w) {
+  return w->property("precision").toInt();
+}
+double SlideScale(const QWidget* w) {
+  return std::pow(10.0, SlidePrecision(w));
+}
 
 void SetSlideRange(QSlider* s, double min, double max) {
   s->setProperty("minValue", min);
   s->setProperty("maxValue", max);
   const double scale = SlideScale(s);
   QSignalBlocker block(s);
-  s->setRange(static_cast<int>(std::lround(min * scale)), static_cast<int>(std::lround(max * scale)));
+  s->setRange(static_cast<int>(std::lround(min * scale)),
+              static_cast<int>(std::lround(max * scale)));
+}
+
+// The mode the program set, else what the user-interface file made the control:
+// a read-only input is an indicator.
+int ModeOf(const QWidget* w) {
+  const QVariant mode = w->property("ctrlMode");
+  if (mode.isValid()) return mode.toInt();
+  bool readOnly = false;
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) readOnly = spin->isReadOnly();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) readOnly = edit->isReadOnly();
+  if (const auto* box = qobject_cast<const QPlainTextEdit*>(w)) readOnly = box->isReadOnly();
+  if (const auto* table = qobject_cast<const QTableWidget*>(w)) {
+    readOnly = table->editTriggers() == QAbstractItemView::NoEditTriggers;
+  }
+  return static_cast<int>(readOnly ? CtrlMode::Indicator : CtrlMode::Normal);
 }
 
 }  // namespace
@@ -265,12 +287,24 @@ int GetWidgetAttribute(const QWidget* w, Attr attr, AttrValue& value) {
   const auto* slider = qobject_cast<const QSlider*>(w);
   const QRect g = CtrlGeometry(w);
   switch (attr) {
-    case Attr::Dimmed: value = w->isEnabled() ? 0 : 1; return UIE_NO_ERROR;
-    case Attr::Visible: value = w->isHidden() ? 0 : 1; return UIE_NO_ERROR;
-    case Attr::Top: value = g.top(); return UIE_NO_ERROR;
-    case Attr::Left: value = g.left(); return UIE_NO_ERROR;
-    case Attr::Height: value = g.height(); return UIE_NO_ERROR;
-    case Attr::Width: value = g.width(); return UIE_NO_ERROR;
+    case Attr::Dimmed:
+      value = w->isEnabled() ? 0 : 1;
+      return UIE_NO_ERROR;
+    case Attr::Visible:
+      value = w->isHidden() ? 0 : 1;
+      return UIE_NO_ERROR;
+    case Attr::Top:
+      value = g.top();
+      return UIE_NO_ERROR;
+    case Attr::Left:
+      value = g.left();
+      return UIE_NO_ERROR;
+    case Attr::Height:
+      value = g.height();
+      return UIE_NO_ERROR;
+    case Attr::Width:
+      value = g.width();
+      return UIE_NO_ERROR;
     case Attr::LabelText:
       if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
         value = b->text().toStdString();
@@ -282,41 +316,91 @@ int GetWidgetAttribute(const QWidget* w, Attr attr, AttrValue& value) {
         value = w->property("labelText").toString().toStdString();
       }
       return UIE_NO_ERROR;
-    case Attr::TooltipText: value = w->toolTip().toStdString(); return UIE_NO_ERROR;
-    case Attr::HelpText: value = w->property("helpText").toString().toStdString(); return UIE_NO_ERROR;
-    case Attr::CallbackName: value = w->property("callback").toString().toStdString(); return UIE_NO_ERROR;
-    case Attr::TextColor: value = FromQColor(w->palette().color(TextRole(w))); return UIE_NO_ERROR;
-    case Attr::TextBgColor: value = FromQColor(w->palette().color(BackgroundRole(w))); return UIE_NO_ERROR;
-    case Attr::FrameColor: value = w->property("frameColor").toInt(); return UIE_NO_ERROR;
-    case Attr::TextBold: value = w->font().bold() ? 1 : 0; return UIE_NO_ERROR;
-    case Attr::CtrlMode: value = w->property("ctrlMode").toInt(); return UIE_NO_ERROR;
+    case Attr::TooltipText:
+      value = w->toolTip().toStdString();
+      return UIE_NO_ERROR;
+    case Attr::HelpText:
+      value = w->property("helpText").toString().toStdString();
+      return UIE_NO_ERROR;
+    case Attr::CallbackName:
+      value = w->property("callback").toString().toStdString();
+      return UIE_NO_ERROR;
+    case Attr::TextColor:
+      value = FromQColor(w->palette().color(TextRole(w)));
+      return UIE_NO_ERROR;
+    case Attr::TextBgColor:
+      value = FromQColor(w->palette().color(BackgroundRole(w)));
+      return UIE_NO_ERROR;
+    case Attr::FrameColor:
+      value = w->property("frameColor").toInt();
+      return UIE_NO_ERROR;
+    case Attr::TextBold:
+      value = w->font().bold() ? 1 : 0;
+      return UIE_NO_ERROR;
+    case Attr::CtrlMode:
+      value = ModeOf(w);
+      return UIE_NO_ERROR;
     case Attr::MinValue:
-      if (spin != nullptr) { value = spin->minimum(); return UIE_NO_ERROR; }
-      if (slider != nullptr) { value = slider->property("minValue").toDouble(); return UIE_NO_ERROR; }
+      if (spin != nullptr) {
+        value = spin->minimum();
+        return UIE_NO_ERROR;
+      }
+      if (slider != nullptr) {
+        value = slider->property("minValue").toDouble();
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::MaxValue:
-      if (spin != nullptr) { value = spin->maximum(); return UIE_NO_ERROR; }
-      if (slider != nullptr) { value = slider->property("maxValue").toDouble(); return UIE_NO_ERROR; }
+      if (spin != nullptr) {
+        value = spin->maximum();
+        return UIE_NO_ERROR;
+      }
+      if (slider != nullptr) {
+        value = slider->property("maxValue").toDouble();
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::Increment:
-      if (spin != nullptr) { value = spin->singleStep(); return UIE_NO_ERROR; }
-      if (slider != nullptr) { value = slider->singleStep() / SlideScale(slider); return UIE_NO_ERROR; }
+      if (spin != nullptr) {
+        value = spin->singleStep();
+        return UIE_NO_ERROR;
+      }
+      if (slider != nullptr) {
+        value = slider->singleStep() / SlideScale(slider);
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::Precision:
-      if (spin != nullptr) { value = spin->decimals(); return UIE_NO_ERROR; }
-      if (slider != nullptr) { value = SlidePrecision(slider); return UIE_NO_ERROR; }
+      if (spin != nullptr) {
+        value = spin->decimals();
+        return UIE_NO_ERROR;
+      }
+      if (slider != nullptr) {
+        value = SlidePrecision(slider);
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::NumItems:
-      if (const auto* c = qobject_cast<const QComboBox*>(w)) { value = c->count(); return UIE_NO_ERROR; }
+      if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        value = c->count();
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::NumRows:
-      if (const auto* t = qobject_cast<const QTableWidget*>(w)) { value = t->rowCount(); return UIE_NO_ERROR; }
+      if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+        value = t->rowCount();
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     case Attr::NumColumns:
-      if (const auto* t = qobject_cast<const QTableWidget*>(w)) { value = t->columnCount(); return UIE_NO_ERROR; }
+      if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+        value = t->columnCount();
+        return UIE_NO_ERROR;
+      }
       return UIE_BAD_ATTRIBUTE;
     default:
-      if (const auto* graph = qobject_cast<const GraphControl*>(w)) return graph->getAttribute(attr, value);
+      if (const auto* graph = qobject_cast<const GraphControl*>(w))
+        return graph->getAttribute(attr, value);
       return UIE_BAD_ATTRIBUTE;
   }
 }

@@ -17,3 +17,7 @@ int GetWidgetAttribute(const QWidget* w, Attr attr, AttrValue& value);
 // Colours and boldness of a widget, through its palette and font.
 void SetTextColor(QWidget* w, int rgb);
 void SetBackgroundColor(QWidget* w, int rgb);
+
+// Brings a table from the user-interface file into shape: the digits of each
+// column from its property "columnPrecision" ("0,2,1").
+void PrepareTable(QWidget* table);

@@ -21,7 +21,9 @@
 
 namespace {
 
-double SlideScale(const QWidget* w) { return std::pow(10.0, w->property("precision").toInt()); }
+double SlideScale(const QWidget* w) {
+  return std::pow(10.0, w->property("precision").toInt());
+}
 
 // Ring items carry their value as item data; the index when the file gives none.
 double ItemValue(const QComboBox* c, int index) {
@@ -61,10 +63,13 @@ void PrepareControl(QWidget* control) {
     if (!slider->property("maxValue").isValid()) slider->setProperty("maxValue", slider->maximum());
     const double scale = SlideScale(slider);
     QSignalBlocker block(slider);
-    slider->setRange(static_cast<int>(std::lround(slider->property("minValue").toDouble() * scale)),
-                     static_cast<int>(std::lround(slider->property("maxValue").toDouble() * scale)));
+    slider->setRange(
+        static_cast<int>(std::lround(slider->property("minValue").toDouble() * scale)),
+        static_cast<int>(std::lround(slider->property("maxValue").toDouble() * scale)));
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
     spin->setKeyboardTracking(false);
+  } else {
+    PrepareTable(control);
   }
 }
 
@@ -324,12 +329,24 @@ int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left)
       w = spin;
       break;
     }
-    case CtrlKind::String: w = new QLineEdit(p); break;
-    case CtrlKind::TextBox: w = new QPlainTextEdit(p); break;
-    case CtrlKind::Ring: w = new QComboBox(p); break;
-    case CtrlKind::CommandButton: w = new QPushButton(caption, p); break;
-    case CtrlKind::Led: w = new LedControl(p); break;
-    case CtrlKind::TextMessage: w = new QLabel(caption, p); break;
+    case CtrlKind::String:
+      w = new QLineEdit(p);
+      break;
+    case CtrlKind::TextBox:
+      w = new QPlainTextEdit(p);
+      break;
+    case CtrlKind::Ring:
+      w = new QComboBox(p);
+      break;
+    case CtrlKind::CommandButton:
+      w = new QPushButton(caption, p);
+      break;
+    case CtrlKind::Led:
+      w = new LedControl(p);
+      break;
+    case CtrlKind::TextMessage:
+      w = new QLabel(caption, p);
+      break;
   }
   // The next free number of the panel.
   int number = 1;

@@ -20,7 +20,7 @@ inline int SetCtrlVal(int panel, int control, const std::string& text) {
   return SetCtrlVal(panel, control, std::string_view(text));
 }
 template <typename T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 int SetCtrlVal(int panel, int control, T value) {
   return SetCtrlValNumber(panel, control, static_cast<double>(value));
 }
@@ -29,7 +29,7 @@ int GetCtrlValNumber(int panel, int control, double& value);
 int GetCtrlVal(int panel, int control, std::string& text);
 // Numbers read into integer types are truncated towards zero, as a C cast does.
 template <typename T>
-  requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 int GetCtrlVal(int panel, int control, T& value) {
   double v = 0.0;
   const int r = GetCtrlValNumber(panel, control, v);
@@ -64,7 +64,9 @@ enum class CtrlKind { Numeric, String, TextBox, Ring, CommandButton, Led, TextMe
 int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left);
 int DiscardCtrl(int panel, int control);
 
-// Context-menu items of a control (tables). Built-in items have negative ids.
+// Context-menu items of a control (tables). The built-in items of a table are
+// -2 "Copy", -3 "Select All" and -4 "Clear Selection"; added items get ids > 0.
+// beforeItemId names the item to insert before; -1 (or an id not in the menu) appends.
 using MenuItemCallback = void (*)(int panel, int control, int menuItemId, void* callbackData);
 int NewCtrlMenuItem(int panel, int control, std::string_view itemLabel, int beforeItemId,
                     MenuItemCallback callback, void* callbackData);

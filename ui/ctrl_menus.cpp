@@ -59,17 +59,16 @@ CtrlMenu* MenuOf(QWidget* control) {
   menu.control = control;
   if (auto* table = qobject_cast<QTableWidget*>(control)) {
     QPointer<QTableWidget> t = table;
-    menu.items.push_back({-1, QStringLiteral("Copy"), false, [t] {
+    // The built-in items are -2, -3 and -4; -1 is never an item, so that
+    // "before -1" appends.
+    menu.items.push_back({-2, QStringLiteral("Copy"), false, [t] {
                             if (t) QApplication::clipboard()->setText(SelectionText(t));
                           }});
-    menu.items.push_back({-2, QStringLiteral("Select All"), false, [t] {
+    menu.items.push_back({-3, QStringLiteral("Select All"), false, [t] {
                             if (t) t->selectAll();
                           }});
-    menu.items.push_back({-3, QStringLiteral("Clear Selection"), false, [t] {
+    menu.items.push_back({-4, QStringLiteral("Clear Selection"), false, [t] {
                             if (t) t->clearSelection();
-                          }});
-    menu.items.push_back({-4, QStringLiteral("Go To Top"), false, [t] {
-                            if (t) t->scrollToTop();
                           }});
   }
   return &menus.emplace(control, std::move(menu)).first->second;

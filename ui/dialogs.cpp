@@ -15,7 +15,9 @@ DialogResponder& Responder() {
   return responder;
 }
 
-QWidget* DialogParent() { return QApplication::activeWindow(); }
+QWidget* DialogParent() {
+  return QApplication::activeWindow();
+}
 
 DialogRequest Request(DialogKind kind, const std::string& title, const std::string& text) {
   DialogRequest request;
@@ -44,7 +46,8 @@ int MessagePopup(const std::string& title, const std::string& message) {
 }
 
 int ConfirmPopup(const std::string& title, const std::string& question) {
-  if (Responder()) return Responder()(Request(DialogKind::Confirm, title, question)).result == 1 ? 1 : 0;
+  if (Responder())
+    return Responder()(Request(DialogKind::Confirm, title, question)).result == 1 ? 1 : 0;
   const auto answer =
       QMessageBox::question(DialogParent(), QString::fromStdString(title),
                             QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No);
@@ -67,7 +70,12 @@ int PromptPopup(const std::string& title, const std::string& message, std::strin
                .toStdString();
   }
   if (!ok) return -1;
-  if (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)) text.resize(maxLength);
+  if (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength)) {
+    // Cut before the character that does not fit whole, never inside it (UTF-8).
+    std::size_t cut = static_cast<std::size_t>(maxLength);
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+  }
   response = text;
   return 0;
 }
@@ -87,10 +95,11 @@ int FileSelectPopup(const std::string& directory, const std::string& defaultName
     chosen = answer.value;
   } else {
     const QString dir = QString::fromStdString(directory);
-    const QString start = defaultName.empty() ? dir : dir + '/' + QString::fromStdString(defaultName);
-    const QString qtFilter = filter.empty() ? QString()
-                                            : QStringLiteral("(%1);;All files (*)")
-                                                  .arg(QString::fromStdString(filter));
+    const QString start =
+        defaultName.empty() ? dir : dir + '/' + QString::fromStdString(defaultName);
+    const QString qtFilter =
+        filter.empty() ? QString()
+                       : QStringLiteral("(%1);;All files (*)").arg(QString::fromStdString(filter));
     const QString file =
         mode == FileSelectMode::Save
             ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start,

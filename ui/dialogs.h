@@ -39,7 +39,8 @@ DialogResponder SetDialogResponder(DialogResponder responder);
 int MessagePopup(const std::string& title, const std::string& message);
 // 1 for yes, 0 for no.
 int ConfirmPopup(const std::string& title, const std::string& question);
-// 0 with the answer in response (at most maxLength characters), -1 when cancelled.
+// 0 with the answer in response (at most maxLength bytes, cut between two
+// characters), -1 when cancelled.
 int PromptPopup(const std::string& title, const std::string& message, std::string& response,
                 int maxLength);
 // VAL_NO_FILE_SELECTED when cancelled, else VAL_EXISTING_FILE_SELECTED or

@@ -24,6 +24,9 @@ struct LoopState {
   std::unique_ptr<QEventLoop> mainLoop;
   std::map<int, std::unique_ptr<QSocketNotifier>> wakeFds;
   int waitCursorDepth = 0;
+  // A quit asked for before the loop runs (during start-up) ends it at once.
+  bool quitPending = false;
+  int quitCode = 0;
 };
 
 // Signals are turned into bytes on a socket pair and handled in event processing.
@@ -45,6 +48,10 @@ LoopState& State() {
 int RunUserInterface() {
   auto& state = State();
   if (state.mainLoop) return -1;  // already running
+  if (state.quitPending) {
+    state.quitPending = false;
+    return state.quitCode;
+  }
   state.mainLoop = std::make_unique<QEventLoop>();
   const int code = state.mainLoop->exec();
   state.mainLoop.reset();
@@ -53,7 +60,12 @@ int RunUserInterface() {
 
 void QuitUserInterface(int code) {
   auto& state = State();
-  if (state.mainLoop) state.mainLoop->exit(code);
+  if (state.mainLoop) {
+    state.mainLoop->exit(code);
+  } else {
+    state.quitPending = true;
+    state.quitCode = code;
+  }
 }
 
 void ProcessSystemEvents() {

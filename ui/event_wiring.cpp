@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -22,10 +23,17 @@
 
 namespace {
 
-bool HasCallback(QWidget* w) { return !w->property("callback").toString().isEmpty(); }
+// Set while the operator has typed into an editable combo box since its last commit.
+constexpr const char* kEdited = "operatorEdited";
+
+bool HasCallback(QWidget* w) {
+  return !w->property("callback").toString().isEmpty();
+}
 
 // A control that answers clicks itself: it has a callback or a help text.
-bool AnswersClicks(QWidget* w) { return HasCallback(w) || w->property("helpText").isValid(); }
+bool AnswersClicks(QWidget* w) {
+  return HasCallback(w) || w->property("helpText").isValid();
+}
 
 // The widget that carries the control number, from any widget inside a control.
 QWidget* ControlRoot(QWidget* w) {
@@ -42,10 +50,10 @@ void Deliver(QWidget* control, int event, int d1 = 0, int d2 = 0) {
 }
 
 class EventFilter : public QObject {
-public:
+ public:
   using QObject::QObject;
 
-protected:
+ protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::MouseButtonPress:
@@ -58,19 +66,24 @@ protected:
     }
   }
 
-private:
-  // A press travels from the inner widget up to the control when the inner one
-  // does not take it; it must reach the program once.
-  bool seenBefore(const QMouseEvent* e) {
-    const bool same = e == last_ && e->timestamp() == lastStamp_ && e->type() == lastType_;
-    last_ = e;
-    lastStamp_ = e->timestamp();
-    lastType_ = e->type();
+ private:
+  // A press the inner widget does not take travels up to its parents, and Qt
+  // hands each parent a fresh copy of the event; it must reach the program
+  // once. A copy has the original's type, button, time and place, and goes to
+  // a widget above the one that saw the original.
+  bool seenBefore(QWidget* target, const QMouseEvent* e) {
+    const Press press{e->type(), e->button(), e->timestamp(), e->globalPosition()};
+    const bool same = press == last_ && lastTarget_ != nullptr && lastTarget_ != target &&
+                      target->isAncestorOf(lastTarget_);
+    if (!same) {
+      last_ = press;
+      lastTarget_ = target;
+    }
     return same;
   }
 
   bool mouse(QWidget* target, QMouseEvent* e) {
-    if (!target->isWidgetType() || seenBefore(e)) return false;
+    if (!target->isWidgetType() || seenBefore(target, e)) return false;
     const bool dbl = e->type() == QEvent::MouseButtonDblClick;
     int ev = EVENT_NONE;
     if (e->button() == Qt::LeftButton) ev = EVENT_LEFT_CLICK;
@@ -105,9 +118,15 @@ private:
     return true;
   }
 
-  const QMouseEvent* last_ = nullptr;
-  quint64 lastStamp_ = 0;
-  QEvent::Type lastType_ = QEvent::None;
+  struct Press {
+    QEvent::Type type = QEvent::None;
+    Qt::MouseButton button = Qt::NoButton;
+    quint64 timestamp = 0;
+    QPointF globalPos;
+    friend bool operator==(const Press&, const Press&) = default;
+  };
+  Press last_;
+  QPointer<QWidget> lastTarget_;
 };
 
 EventFilter* Filter() {
@@ -164,13 +183,19 @@ void WireControl(QWidget* control) {
     });
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     QObject::connect(combo, &QComboBox::activated, combo, [combo] {
+      // An edit that ends on a listed entry commits here, and only here.
+      if (QLineEdit* edit = combo->lineEdit()) edit->setProperty(kEdited, false);
       Deliver(combo, EVENT_VAL_CHANGED);
       Deliver(combo, EVENT_COMMIT);
     });
     if (QLineEdit* edit = combo->lineEdit()) {
+      // The completer writes the rest of a listed entry into the field, which
+      // clears its modified flag: the operator's own typing is what counts.
+      QObject::connect(edit, &QLineEdit::textEdited, combo,
+                       [edit] { edit->setProperty(kEdited, true); });
       QObject::connect(edit, &QLineEdit::editingFinished, combo, [combo, edit] {
-        if (!edit->isModified()) return;
-        edit->setModified(false);
+        if (!edit->property(kEdited).toBool()) return;
+        edit->setProperty(kEdited, false);
         Deliver(combo, EVENT_COMMIT);
       });
     }

@@ -21,7 +21,7 @@ namespace {
 
 // QUiLoader that knows the controls of our own make.
 class PanelLoader : public QUiLoader {
-public:
+ public:
   QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
     QWidget* w = nullptr;
     if (className == QLatin1String("GraphControl")) {
@@ -44,9 +44,13 @@ QString ResolvePath(const std::string& fileName) {
   return QString::fromStdString(MakePathname(GetProjectDir(), fileName));
 }
 
-QTabWidget* TabsOf(int panel, int tabControl) { return CtrlAs<QTabWidget>(panel, tabControl); }
+QTabWidget* TabsOf(int panel, int tabControl) {
+  return CtrlAs<QTabWidget>(panel, tabControl);
+}
 
-bool IsTopLevel(const QWidget* w) { return w->isWindow(); }
+bool IsTopLevel(const QWidget* w) {
+  return w->isWindow();
+}
 
 }  // namespace
 
@@ -64,7 +68,9 @@ int LoadPanel(int parentPanel, const std::string& fileName, int panelNumber) {
   if (!form) return UIE_BAD_FILE;
   QWidget* panel = nullptr;
   for (auto* child : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (child->property("panelNumber").toInt() == panelNumber) panel = child;
+    // Only widgets that carry a number are panels (a loose widget is not panel 0).
+    const QVariant number = child->property("panelNumber");
+    if (number.isValid() && number.toInt() == panelNumber) panel = child;
   }
   if (panel == nullptr) return UIE_PANEL_NOT_FOUND;
   const QSize size = panel->size();
@@ -164,19 +170,32 @@ int SetPanelAttribute(int panel, Attr attr, const AttrValue& value) {
   const auto* i = std::get_if<int>(&value);
   if (i == nullptr) return UIE_BAD_VALUE;
   switch (attr) {
-    case Attr::Top: w->move(w->x(), *i); return UIE_NO_ERROR;
-    case Attr::Left: w->move(*i, w->y()); return UIE_NO_ERROR;
-    case Attr::Height: w->resize(w->width(), *i); return UIE_NO_ERROR;
-    case Attr::Width: w->resize(*i, w->height()); return UIE_NO_ERROR;
-    case Attr::Visible: w->setVisible(*i != 0); return UIE_NO_ERROR;
-    case Attr::Dimmed: w->setEnabled(*i == 0); return UIE_NO_ERROR;
+    case Attr::Top:
+      w->move(w->x(), *i);
+      return UIE_NO_ERROR;
+    case Attr::Left:
+      w->move(*i, w->y());
+      return UIE_NO_ERROR;
+    case Attr::Height:
+      w->resize(w->width(), *i);
+      return UIE_NO_ERROR;
+    case Attr::Width:
+      w->resize(*i, w->height());
+      return UIE_NO_ERROR;
+    case Attr::Visible:
+      w->setVisible(*i != 0);
+      return UIE_NO_ERROR;
+    case Attr::Dimmed:
+      w->setEnabled(*i == 0);
+      return UIE_NO_ERROR;
     case Attr::WindowZoom:
       if (!IsTopLevel(w)) return UIE_BAD_ATTRIBUTE;
       w->setWindowState(*i == 1 ? (w->windowState() | Qt::WindowMaximized)
                                 : (w->windowState() & ~Qt::WindowMaximized));
       return UIE_NO_ERROR;
     case Attr::CallbackName:
-    default: return UIE_BAD_ATTRIBUTE;
+    default:
+      return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -184,14 +203,29 @@ int GetPanelAttribute(int panel, Attr attr, int& value) {
   QWidget* w = PanelWidget(panel);
   if (w == nullptr) return UIE_BAD_PANEL;
   switch (attr) {
-    case Attr::Top: value = w->y(); return UIE_NO_ERROR;
-    case Attr::Left: value = w->x(); return UIE_NO_ERROR;
-    case Attr::Height: value = w->height(); return UIE_NO_ERROR;
-    case Attr::Width: value = w->width(); return UIE_NO_ERROR;
-    case Attr::Visible: value = w->isVisible() ? 1 : 0; return UIE_NO_ERROR;
-    case Attr::Dimmed: value = w->isEnabled() ? 0 : 1; return UIE_NO_ERROR;
-    case Attr::WindowZoom: value = w->isMaximized() ? 1 : 0; return UIE_NO_ERROR;
-    default: return UIE_BAD_ATTRIBUTE;
+    case Attr::Top:
+      value = w->y();
+      return UIE_NO_ERROR;
+    case Attr::Left:
+      value = w->x();
+      return UIE_NO_ERROR;
+    case Attr::Height:
+      value = w->height();
+      return UIE_NO_ERROR;
+    case Attr::Width:
+      value = w->width();
+      return UIE_NO_ERROR;
+    case Attr::Visible:
+      value = w->isVisible() ? 1 : 0;
+      return UIE_NO_ERROR;
+    case Attr::Dimmed:
+      value = w->isEnabled() ? 0 : 1;
+      return UIE_NO_ERROR;
+    case Attr::WindowZoom:
+      value = w->isMaximized() ? 1 : 0;
+      return UIE_NO_ERROR;
+    default:
+      return UIE_BAD_ATTRIBUTE;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "ui/control_access.h"
 #include "ui/qt_bridge.h"
 
 namespace {
@@ -17,6 +18,7 @@ enum Role : int {
   kModeRole,                  // CtrlMode
   kMinRole,
   kMaxRole,
+  kDimmedRole,  // on a column's header item only: new cells of the column are dimmed
 };
 
 bool InTable(const QTableWidget* t, Point cell) {
@@ -39,10 +41,17 @@ QVariant CellOrColumn(QTableWidget* t, const QTableWidgetItem* item, int column,
   return h == nullptr ? QVariant() : h->data(role);
 }
 
+void ApplyMode(QTableWidgetItem* item, int mode);
+
+// The item of a cell, made on first use with its column's mode and dimming.
 QTableWidgetItem* Cell(QTableWidget* t, Point cell) {
   QTableWidgetItem* item = t->item(cell.y - 1, cell.x - 1);
   if (item == nullptr) {
     item = new QTableWidgetItem();
+    if (const QTableWidgetItem* h = t->horizontalHeaderItem(cell.x - 1)) {
+      ApplyMode(item, h->data(kModeRole).toInt());
+      if (h->data(kDimmedRole).toBool()) item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
     t->setItem(cell.y - 1, cell.x - 1, item);
   }
   return item;
@@ -77,8 +86,12 @@ int SetCellAttr(QTableWidget* t, Point cell, Attr attr, const AttrValue& value) 
       item->setFont(f);
       return UIE_NO_ERROR;
     }
-    case Attr::TextColor: item->setForeground(ToQColor(iv)); return UIE_NO_ERROR;
-    case Attr::TextBgColor: item->setBackground(ToQColor(iv)); return UIE_NO_ERROR;
+    case Attr::TextColor:
+      item->setForeground(ToQColor(iv));
+      return UIE_NO_ERROR;
+    case Attr::TextBgColor:
+      item->setBackground(ToQColor(iv));
+      return UIE_NO_ERROR;
     case Attr::Dimmed:
       item->setFlags(iv != 0 ? item->flags() & ~Qt::ItemIsEnabled
                              : item->flags() | Qt::ItemIsEnabled);
@@ -93,10 +106,17 @@ int SetCellAttr(QTableWidget* t, Point cell, Attr attr, const AttrValue& value) 
       if (v.isValid()) item->setText(FormatNumber(v.toDouble(), iv));
       return UIE_NO_ERROR;
     }
-    case Attr::CellType: item->setData(kTypeRole, iv); return UIE_NO_ERROR;
-    case Attr::MinValue: item->setData(kMinRole, dv); return UIE_NO_ERROR;
-    case Attr::MaxValue: item->setData(kMaxRole, dv); return UIE_NO_ERROR;
-    default: return UIE_BAD_ATTRIBUTE;
+    case Attr::CellType:
+      item->setData(kTypeRole, iv);
+      return UIE_NO_ERROR;
+    case Attr::MinValue:
+      item->setData(kMinRole, dv);
+      return UIE_NO_ERROR;
+    case Attr::MaxValue:
+      item->setData(kMaxRole, dv);
+      return UIE_NO_ERROR;
+    default:
+      return UIE_BAD_ATTRIBUTE;
   }
 }
 
@@ -181,7 +201,9 @@ static int GetCellAttr(int panel, int control, Point cell, Attr attr, T& value) 
   const QTableWidgetItem empty;
   if (item == nullptr) item = &empty;
   switch (attr) {
-    case Attr::TextBold: value = item->font().bold() ? 1 : 0; break;
+    case Attr::TextBold:
+      value = item->font().bold() ? 1 : 0;
+      break;
     case Attr::TextColor:
       value = item->foreground().style() == Qt::NoBrush
                   ? FromQColor(t->palette().color(QPalette::Text))
@@ -192,13 +214,26 @@ static int GetCellAttr(int panel, int control, Point cell, Attr attr, T& value) 
                   ? FromQColor(t->palette().color(QPalette::Base))
                   : FromQColor(item->background().color());
       break;
-    case Attr::Dimmed: value = (item->flags() & Qt::ItemIsEnabled) ? 0 : 1; break;
-    case Attr::CtrlMode: value = static_cast<T>(CellOrColumn(t, item, cell.x, kModeRole).toInt()); break;
-    case Attr::Precision: value = static_cast<T>(CellOrColumn(t, item, cell.x, kPrecisionRole).toInt()); break;
-    case Attr::CellType: value = static_cast<T>(CellOrColumn(t, item, cell.x, kTypeRole).toInt()); break;
-    case Attr::MinValue: value = static_cast<T>(CellOrColumn(t, item, cell.x, kMinRole).toDouble()); break;
-    case Attr::MaxValue: value = static_cast<T>(CellOrColumn(t, item, cell.x, kMaxRole).toDouble()); break;
-    default: return UIE_BAD_ATTRIBUTE;
+    case Attr::Dimmed:
+      value = (item->flags() & Qt::ItemIsEnabled) ? 0 : 1;
+      break;
+    case Attr::CtrlMode:
+      value = static_cast<T>(CellOrColumn(t, item, cell.x, kModeRole).toInt());
+      break;
+    case Attr::Precision:
+      value = static_cast<T>(CellOrColumn(t, item, cell.x, kPrecisionRole).toInt());
+      break;
+    case Attr::CellType:
+      value = static_cast<T>(CellOrColumn(t, item, cell.x, kTypeRole).toInt());
+      break;
+    case Attr::MinValue:
+      value = static_cast<T>(CellOrColumn(t, item, cell.x, kMinRole).toDouble());
+      break;
+    case Attr::MaxValue:
+      value = static_cast<T>(CellOrColumn(t, item, cell.x, kMaxRole).toDouble());
+      break;
+    default:
+      return UIE_BAD_ATTRIBUTE;
   }
   return UIE_NO_ERROR;
 }
@@ -231,8 +266,7 @@ int SetTableCellRangeAttribute(int panel, int control, Rect cells, Attr attr,
   return UIE_NO_ERROR;
 }
 
-int SetTableColumnAttribute(int panel, int control, int column, Attr attr,
-                            const AttrValue& value) {
+int SetTableColumnAttribute(int panel, int control, int column, Attr attr, const AttrValue& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
   if (t == nullptr) return UIE_BAD_CONTROL;
   if (column < 1 || column > t->columnCount()) return UIE_BAD_INDEX;
@@ -247,14 +281,29 @@ int SetTableColumnAttribute(int panel, int control, int column, Attr attr,
       if (s == nullptr) return UIE_BAD_VALUE;
       h->setText(QString::fromStdString(*s));
       return UIE_NO_ERROR;
-    case Attr::Width: t->setColumnWidth(column - 1, iv); return UIE_NO_ERROR;
-    case Attr::Precision: h->setData(kPrecisionRole, iv); break;
-    case Attr::CellType: h->setData(kTypeRole, iv); break;
-    case Attr::CtrlMode: h->setData(kModeRole, iv); break;
-    case Attr::MinValue: h->setData(kMinRole, d != nullptr ? *d : iv); break;
-    case Attr::MaxValue: h->setData(kMaxRole, d != nullptr ? *d : iv); break;
-    case Attr::Dimmed: break;
-    default: return UIE_BAD_ATTRIBUTE;
+    case Attr::Width:
+      t->setColumnWidth(column - 1, iv);
+      return UIE_NO_ERROR;
+    case Attr::Precision:
+      h->setData(kPrecisionRole, iv);
+      break;
+    case Attr::CellType:
+      h->setData(kTypeRole, iv);
+      break;
+    case Attr::CtrlMode:
+      h->setData(kModeRole, iv);
+      break;
+    case Attr::MinValue:
+      h->setData(kMinRole, d != nullptr ? *d : iv);
+      break;
+    case Attr::MaxValue:
+      h->setData(kMaxRole, d != nullptr ? *d : iv);
+      break;
+    case Attr::Dimmed:
+      h->setData(kDimmedRole, iv != 0);
+      break;
+    default:
+      return UIE_BAD_ATTRIBUTE;
   }
   // Existing cells follow the column.
   for (int row = 1; row <= t->rowCount(); ++row) {
@@ -284,10 +333,10 @@ int SetTableSelection(int panel, int control, Rect cells) {
       !InTable(t, {cells.left + cells.width - 1, cells.top + cells.height - 1})) {
     return UIE_BAD_INDEX;
   }
-  t->setRangeSelected(QTableWidgetSelectionRange(cells.top - 1, cells.left - 1,
-                                                 cells.top + cells.height - 2,
-                                                 cells.left + cells.width - 2),
-                      true);
+  t->setRangeSelected(
+      QTableWidgetSelectionRange(cells.top - 1, cells.left - 1, cells.top + cells.height - 2,
+                                 cells.left + cells.width - 2),
+      true);
   return UIE_NO_ERROR;
 }
 
@@ -316,7 +365,8 @@ int GetTableSelection(int panel, int control, Rect* cells) {
 int GetActiveTableCell(int panel, int control, Point* cell) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
   if (t == nullptr) return UIE_BAD_CONTROL;
-  if (cell != nullptr) *cell = {std::max(1, t->currentColumn() + 1), std::max(1, t->currentRow() + 1)};
+  if (cell != nullptr)
+    *cell = {std::max(1, t->currentColumn() + 1), std::max(1, t->currentRow() + 1)};
   return UIE_NO_ERROR;
 }
 
@@ -336,6 +386,11 @@ int InsertTableRows(int panel, int control, int index, int count) {
   const int at = index < 1 ? t->rowCount() : std::min(index - 1, t->rowCount());
   QSignalBlocker block(t);
   for (int i = 0; i < count; ++i) t->insertRow(at);
+  // Every new cell gets its item now, so that the column's mode holds for the
+  // operator too (an empty cell would otherwise be editable).
+  for (int row = at + 1; row <= at + count; ++row) {
+    for (int column = 1; column <= t->columnCount(); ++column) Cell(t, {column, row});
+  }
   return UIE_NO_ERROR;
 }
 
@@ -347,4 +402,19 @@ int DeleteTableRows(int panel, int control, int index, int count) {
   QSignalBlocker block(t);
   for (int i = 0; i < n; ++i) t->removeRow(index - 1);
   return UIE_NO_ERROR;
+}
+
+void PrepareTable(QWidget* table) {
+  auto* t = qobject_cast<QTableWidget*>(table);
+  if (t == nullptr) return;
+  // "columnPrecision": digits after the point for each column, e.g. "0,2,1".
+  const QStringList digits =
+      t->property("columnPrecision").toString().split(',', Qt::SkipEmptyParts);
+  for (int column = 1; column <= std::min<int>(digits.size(), t->columnCount()); ++column) {
+    bool ok = false;
+    const int precision = digits[column - 1].trimmed().toInt(&ok);
+    if (ok && precision >= 0 && precision <= 15) {
+      ColumnHeader(t, column)->setData(kPrecisionRole, precision);
+    }
+  }
 }

@@ -1,0 +1,359 @@
+// GET and SEND of the current parameter set and its teach table, the memory
+// target radio buttons and the set switch.
+
+#include "app/transfer.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/help_popup.h"
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "files/parameter_file.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "model/panel_mapping.h"
+#include "model/parameter_model.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+FixedText<260> para_pathname;
+
+namespace {
+
+constexpr std::string_view kParaFileName = "VELMARpara.ini";
+constexpr std::string_view kParaFileFilter = "*.ini";
+constexpr std::string_view kParaFileTitle = "VELMAR-Series Parameter-File";
+
+constexpr std::string_view kTextWaitingGet = "Waiting for parameter-frame ...";
+constexpr std::string_view kTextWaitingSend = "Transmit parameter-frame ...";
+constexpr std::string_view kTextGetParaFailed = "Timeout-RS-232 para ...";
+constexpr std::string_view kTextGetTableFailed = "Timeout-RS-232 table ...";
+constexpr std::string_view kTextSet0Received = "Parameter-Set0: Frame received! - Line Ok!";
+constexpr std::array<std::string_view, 2> kTextTableReceived = {
+    "Teach-Table-Set0: Frame received! - Line Ok!",
+    "Teach-Table-Set1: Frame received! - Line Ok!",
+};
+constexpr std::array<std::string_view, 2> kTextSendParaFailed = {
+    "Transmission error [SEND-PARA-0]!",
+    "Transmission error [SEND-PARA-1]!",
+};
+constexpr std::string_view kTextSendParaDone = "Transmission successful - Line Ok!";
+constexpr std::array<std::string_view, 2> kTextSendTableFailed = {
+    "Transmission error [SEND-TTABLE-0]!",
+    "Transmission error [SEND-TTABLE-1]!",
+};
+constexpr std::array<std::string_view, 2> kTextSendDone = {
+    "Transmission successful [SET0] - Line Ok!",
+    "Transmission successful [SET1] - Line Ok!",
+};
+constexpr std::string_view kTextFileNotRead = "Parameter not read from file!";
+constexpr std::string_view kTextFileRead = "Parameter read from file!";
+constexpr std::string_view kTextFileSaveFailed = "Parameter saving to file failed!";
+constexpr std::string_view kTextFileSaved = "Parameter saved to file!";
+constexpr std::string_view kTextFileNotSaved = "Parameter not saved to file!";
+constexpr std::string_view kOverwriteTitle = "ATTENTION!";
+constexpr std::string_view kOverwriteQuestion = "Parameter-File already exists - overwrite ?";
+// One line to the sensor: nothing may start on it while an exchange waits.
+constexpr std::string_view kTextGetRefused = "Sensor line busy - GET refused, please try again!";
+constexpr std::string_view kTextSendRefused = "Sensor line busy - SEND refused, please try again!";
+constexpr std::string_view kTextSwitchRefused = "Sensor line busy - PARA-SET not switched!";
+
+// Help popup offsets from the control's rectangle.
+constexpr int kGetHelpUp = 40;
+constexpr int kSendHelpUp = 25;
+constexpr int kButtonHelpGap = 10;
+constexpr int kSwitchHelpUp = 40;
+constexpr int kSwitchHelpGap = 20;
+
+// A GET or SEND pair is under way: the records of a set are in flux until it
+// ends, so nothing else may read the panels into them or switch the set.
+bool transferRunning = false;
+
+class TransferGuard {
+ public:
+  TransferGuard() { transferRunning = true; }
+  ~TransferGuard() { transferRunning = false; }
+  TransferGuard(const TransferGuard&) = delete;
+  TransferGuard& operator=(const TransferGuard&) = delete;
+};
+
+void ShowStatus(std::string_view text) {
+  SetCtrlVal(pPA, PANEL_TEXTstatus, text);
+}
+
+void ShowSzStatus() {
+  ShowStatus(szStatus.view());
+}
+
+ParameterSet& SetRecord(std::uint16_t set) {
+  return set == 0 ? pset0 : pset1;
+}
+TeachTable& TableRecord(std::uint16_t set) {
+  return set == 0 ? ttable0 : ttable1;
+}
+
+// Argument words: the set itself, its teach table two further on.
+std::uint16_t TableArgument(std::uint16_t set) {
+  return static_cast<std::uint16_t>(set + 2);
+}
+
+// One request with the order now in head, and its reply. A reply must carry
+// exactly the record asked for: a reply of another length (a late answer to
+// an earlier request, say) would otherwise fill the record with the wrong bytes.
+int Request(std::uint16_t argument, std::span<const std::uint8_t> data, std::size_t replySize) {
+  FillTxBuf(head.order, argument, data.empty() ? nullptr : data.data(),
+            static_cast<std::uint16_t>(data.size()));
+  const int r = DataExchange(static_cast<std::uint16_t>(FRAME_HEADER_SIZE + data.size()));
+  if (r != 1) return -1;
+  return head.length == replySize ? 1 : -1;
+}
+
+template <std::size_t N>
+std::span<const std::uint8_t, N> ReplyData() {
+  return std::span<const std::uint8_t, N>(szReadBuf.data() + FRAME_HEADER_SIZE, N);
+}
+
+void HelpBeside(int panel, int control, int up, int gap) {
+  int top = 0, left = 0, height = 0, width = 0;
+  GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
+  ShowHelpPopup(panel, control, top - up, left + width + gap);
+}
+
+bool SensorTarget(std::int32_t where) {
+  return where != DATFILE;
+}
+
+// The parameter file to read or write, chosen by the operator; empty when none.
+std::string ChooseParaFile(FileSelectMode mode) {
+  std::string path;
+  const int chosen =
+      FileSelectPopup(proj_dir.str(), std::string(kParaFileName), std::string(kParaFileFilter),
+                      std::string(kParaFileTitle), mode, path);
+  if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return {};
+  para_pathname = path;
+  return path;
+}
+
+bool FileExists(const std::string& path) {
+  std::int64_t size = 0;
+  return GetFileInfo(path, &size) == 1;
+}
+
+void GetCommit() {
+  if (transferRunning) {
+    ShowStatus(kTextGetRefused);
+    return;
+  }
+  if (target == DATFILE) {
+    const std::string path = ChooseParaFile(FileSelectMode::Load);
+    if (path.empty()) {
+      ShowStatus(kTextFileNotRead);
+      return;
+    }
+    // The chosen path itself, not the cut copy a very long path would leave
+    // in para_pathname. A file that cannot be read changes nothing and must
+    // not be reported as read, nor overwrite unsent edits on the panels.
+    if (ReadParaFromIniFile(path) < 0) {
+      ShowStatus(kTextFileNotRead);
+      return;
+    }
+    ShowStatus(kTextFileRead);
+  }
+  if (stop_flag == 1) {
+    PushGET(target, paraSet);
+    get_flag = 0;
+  } else {
+    get_flag = 1;
+  }
+}
+
+void SaveParaFile() {
+  const std::string path = ChooseParaFile(FileSelectMode::Save);
+  if (path.empty()) {
+    ShowStatus(kTextFileSaveFailed);
+    return;
+  }
+  if (FileExists(path)) {
+    if (ConfirmPopup(std::string(kOverwriteTitle), std::string(kOverwriteQuestion)) != 1) {
+      ShowStatus(kTextFileNotSaved);
+      return;
+    }
+    ShowStatus(WriteParaToIniFile(path) < 0 ? kTextFileSaveFailed : kTextFileSaved);
+    return;
+  }
+  // A new file says nothing when written; a failed write must not pass unseen.
+  if (WriteParaToIniFile(path) < 0) ShowStatus(kTextFileSaveFailed);
+}
+
+void SendCommit() {
+  // Reading the panels now would overwrite a set that a transfer is filling,
+  // or that the transfer waiting on the line is about to replace.
+  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && ExchangeInProgress())) {
+    ShowStatus(kTextSendRefused);
+    return;
+  }
+  GetPanelValues(ppset, pttable);
+  if (target == DATFILE) {
+    SaveParaFile();
+    return;
+  }
+  if (stop_flag == 1) {
+    PushSEND(target, paraSet);
+    send_flag = 0;
+  } else {
+    send_flag = 1;
+  }
+}
+
+// The radio buttons show the target; exactly one of them is on.
+void ShowTarget(std::int32_t where) {
+  target = where;
+  SetCtrlVal(pPA, PANEL_RBTRam, where == RAM ? 1 : 0);
+  SetCtrlVal(pPA, PANEL_RBTEeprom, where == EEPROM ? 1 : 0);
+  SetCtrlVal(pPA, PANEL_RBTFile, where == DATFILE ? 1 : 0);
+}
+
+// Switching off the button that is on falls back to RAM.
+int TargetButton(int panel, int control, int event, std::int32_t where) {
+  if (event != EVENT_VAL_CHANGED) return 0;
+  int on = 0;
+  GetCtrlVal(panel, control, on);
+  ShowTarget(on != 0 ? where : RAM);
+  return 0;
+}
+
+}  // namespace
+
+void PushGET(std::int32_t where, std::uint16_t set) {
+  set = set == 0 ? 0 : 1;
+  if (SensorTarget(where)) {
+    if (ExchangeInProgress() || transferRunning) {
+      ShowStatus(kTextGetRefused);
+      return;
+    }
+    int r = 0;
+    {
+      const TransferGuard busy;
+      head.order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
+      if (Request(set, {}, PSET_SIZE) != 1) {
+        szStatus = kTextGetParaFailed;
+        r = -1;
+      } else {
+        SetRecord(set) = FromWire(ReplyData<PSET_SIZE>());
+        if (set == 0) {
+          szStatus = kTextSet0Received;
+          ShowSzStatus();
+        }
+        // The second request takes the order the reply left in head.
+        if (Request(TableArgument(set), {}, TTABLE_SIZE) != 1) {
+          szStatus = kTextGetTableFailed;
+          r = -1;
+        } else {
+          TableRecord(set) = FromWire(ReplyData<TTABLE_SIZE>());
+          szStatus = kTextTableReceived[set];
+          r = 1;
+        }
+      }
+    }
+    if (r == 1) SetPanelValues(&SetRecord(set), &TableRecord(set));
+    ShowSzStatus();
+    return;
+  }
+  SetPanelValues(&SetRecord(set), &TableRecord(set));
+}
+
+void PushSEND(std::int32_t where, std::uint16_t set) {
+  set = set == 0 ? 0 : 1;
+  if (ExchangeInProgress() || transferRunning) {
+    ShowStatus(kTextSendRefused);
+    return;
+  }
+  const TransferGuard busy;
+  head.order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
+  const auto setBytes = ToWire(SetRecord(set));
+  if (Request(set, setBytes, 0) != 1) {
+    szStatus = kTextSendParaFailed[set];
+  } else {
+    szStatus = kTextSendParaDone;
+    // The second request takes the order the acknowledgement left in head.
+    const auto tableBytes = ToWire(TableRecord(set));
+    szStatus = Request(TableArgument(set), tableBytes, 0) == 1 ? kTextSendDone[set]
+                                                               : kTextSendTableFailed[set];
+  }
+  ShowSzStatus();
+}
+
+int CC_BTNGet(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_LEFT_CLICK:
+      ShowStatus(kTextWaitingGet);
+      break;
+    case EVENT_RIGHT_CLICK:
+      HelpBeside(panel, control, kGetHelpUp, kButtonHelpGap);
+      break;
+    case EVENT_COMMIT:
+      GetCommit();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CC_BTNSend(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_LEFT_CLICK:
+      ShowStatus(kTextWaitingSend);
+      break;
+    case EVENT_RIGHT_CLICK:
+      HelpBeside(panel, control, kSendHelpUp, kButtonHelpGap);
+      break;
+    case EVENT_COMMIT:
+      SendCommit();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CC_RBTRam(int panel, int control, int event, void*, int, int) {
+  return TargetButton(panel, control, event, RAM);
+}
+
+int CC_RBTEeprom(int panel, int control, int event, void*, int, int) {
+  return TargetButton(panel, control, event, EEPROM);
+}
+
+int CC_RBTFile(int panel, int control, int event, void*, int, int) {
+  return TargetButton(panel, control, event, DATFILE);
+}
+
+int CC_BINSWpset(int panel, int control, int event, void*, int, int) {
+  if (event == EVENT_RIGHT_CLICK) {
+    HelpBeside(panel, control, kSwitchHelpUp, kSwitchHelpGap);
+    return 0;
+  }
+  if (event != EVENT_VAL_CHANGED) return 0;
+  if (transferRunning) {
+    // The set a transfer is moving stays the current one until it ends.
+    SetCtrlVal(panel, control, paraSet);
+    ShowStatus(kTextSwitchRefused);
+    return 0;
+  }
+  int value = 0;
+  GetCtrlVal(panel, control, value);
+  if (value == 0) {
+    SelectParameterSet(0);
+    SetPanelValues(&pset0, &ttable0);
+  } else {
+    // Both sets must agree on how input IN0 chooses between them.
+    pset1.Ext_Trigger_Mode = pset0.Ext_Trigger_Mode;
+    SelectParameterSet(1);
+    SetPanelValues(&pset1, &ttable1);
+  }
+  return 0;
+}

@@ -1,0 +1,73 @@
+// Processor time of a loop that waits with ProcessSystemEvents, as every
+// request/reply exchange does: the loop runs until a timer two seconds away
+// fires, and prints CPU seconds per wall second (goal: at most 0.05). For
+// comparison it runs the same wait as a naive loop that processes events
+// without waiting.
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "ui/events.h"
+
+namespace {
+
+constexpr int kWaitMs = 2000;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Figure {
+  double cpu = 0;
+  double wall = 0;
+  long passes = 0;
+};
+
+// Waits for a timer kWaitMs away, calling pass() until it fires.
+Figure Measure(const std::function<void()>& pass) {
+  bool fired = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, [&fired] { fired = true; });
+  Figure f;
+  const double cpu0 = CpuSeconds();
+  const auto wall0 = std::chrono::steady_clock::now();
+  timer.start(kWaitMs);
+  while (!fired) {
+    pass();
+    ++f.passes;
+  }
+  f.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  f.cpu = CpuSeconds() - cpu0;
+  return f;
+}
+
+void Print(const char* what, const Figure& f) {
+  std::printf("%-34s cpu %.3f s  wall %.3f s  cpu/wall %.4f  passes %ld\n", what, f.cpu, f.wall,
+              f.cpu / f.wall, f.passes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  ProcessSystemEvents();  // let start-up work settle before measuring
+
+  const Figure waiting = Measure([] { ProcessSystemEvents(); });
+  const Figure spinning = Measure([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+  Print("ProcessSystemEvents loop", waiting);
+  Print("naive processEvents loop", spinning);
+  const double ratio = waiting.cpu / waiting.wall;
+  std::printf("goal cpu/wall <= 0.05: %s\n", ratio <= 0.05 ? "met" : "NOT MET");
+  return ratio <= 0.05 ? 0 : 1;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The hardware info file: which program and firmware made it, the sensor's
+// serial number, the sensor's 512-byte hardware data block in hexadecimal,
+// then both parameter sets and teach tables as in the parameter file, in the
+// program's INI text format. Made with the generate button of the
+// connection page.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/fixed_text.h"
+
+inline constexpr std::size_t HWDUMP_SIZE = 512;
+
+// The hardware data block last received.
+extern std::array<std::uint8_t, HWDUMP_SIZE> wbuf;
+// Program name and build, as the file records them.
+extern FixedText<72> szSoftwareVersion;
+// The hardware info file chosen last.
+extern FixedText<260> hwini_pathname;
+
+// The block as 256 words, each from two bytes with the first as the low
+// byte, each as four upper-case hexadecimal digits: 1024 characters.
+std::string HardwareDataText(std::span<const std::uint8_t, HWDUMP_SIZE> block);
+
+// Writes the whole file to path from szSoftwareVersion, the firmware version
+// text, the serial number of the hardware record, the data text and the
+// records in memory. 0, or negative when the write failed (an earlier file
+// of that name then stays as it was).
+int WriteHardwareInfoFile(const std::string& path, std::string_view dataText);
+
+// Asks the sensor for its data block, asks for a file name and writes the
+// file; the outcome goes to the status line.
+void GenerateHardwareInfoFile();
+
+// The generate button: a press ends a running live loop, the commit makes the file.
+int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void* callbackData,
+                                int eventData1, int eventData2);

@@ -1,0 +1,51 @@
+#pragma once
+// The program's real start-up against the simulated sensor: one simulator per
+// suite, a fresh window per test, serial port 1 mapped to the simulator's
+// pseudo-terminal or to a device that does not exist, and the settings kept in
+// a folder of the test's own.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/sim_process.h"
+#include "ui/dialogs.h"
+
+class ConnectTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // Serial port 1 leads to the simulator (true) or to no device (false).
+  static void MapPortOne(bool toSimulator);
+  // StartUp() of the program; with a sensor on port 1 when asked.
+  void StartProgram(bool sensorOnPortOne = false);
+  // Selects TCP/IP on the tab, enters the simulator's address and the port
+  // text (the simulator's port when empty), and presses CONNECT.
+  void ConnectOverTcp(const std::string& portText = {});
+  // Mouse-down, then commit, as a click on the control delivers them.
+  static void Click(int panel, int control);
+
+  static std::string Status();
+  static std::string Log();
+  static bool Dimmed(int panel, int control);
+  static int ActivePage(int tabControl);
+  // The orders the simulator received, "5:0 7:0 ...".
+  static std::string Orders();
+  // A control-channel command that must succeed.
+  static void Sim(const std::string& command);
+
+  static std::unique_ptr<SimProcess> sim_;
+  static std::filesystem::path dir_;
+  static std::filesystem::path settingsFile_;
+  std::vector<DialogRequest> dialogs_;
+
+ private:
+  DialogResponder previous_;
+  bool started_ = false;
+};

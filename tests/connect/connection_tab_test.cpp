@@ -1,0 +1,358 @@
+// The connection tab's callbacks, driven the way the operator's clicks reach
+// them, against the simulated sensor.
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/enabling.h"
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "connect/connect_fixture.h"
+#include "link/connection.h"
+#include "link/connection_tab.h"
+#include "link/exchange.h"
+#include "link/identification.h"
+#include "link/rs232.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+using ConnectionTabTest = ConnectTest;
+
+bool Visible(int panel, int control) {
+  int visible = -1;
+  GetCtrlAttribute(panel, control, Attr::Visible, visible);
+  return visible == 1;
+}
+
+int ComboVisible() {
+  int visible = -1;
+  Combo_GetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, &visible);
+  return visible;
+}
+
+std::vector<std::string> History() {
+  int count = 0;
+  Combo_GetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::NumItems, &count);
+  std::vector<std::string> entries(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Combo_GetValueFromIndex(pConn, CONN_STRINGipAddress, i, entries[static_cast<std::size_t>(i)]);
+  }
+  return entries;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(ConnectionTabTest, TransportSwitchShowsTheMatchingControls) {
+  StartProgram();
+  SetCtrlVal(pConn, CONN_DROPComType, 1);
+  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+  EXPECT_EQ(comtype, COMTYPE_TCP);
+  EXPECT_FALSE(Visible(pConn, CONN_DROPBaudRate));
+  EXPECT_FALSE(Visible(pConn, CONN_NUMrs232comport));
+  EXPECT_FALSE(Visible(pConn, CONN_CBTNChangeBaudRate));
+  EXPECT_TRUE(Visible(pConn, CONN_StringPortNumber));
+  EXPECT_TRUE(Visible(pConn, CONN_TEXTMSGipAddress));
+  EXPECT_TRUE(Visible(pPA, PANEL_STRINGhostInfo));
+  EXPECT_FALSE(Visible(pPA, PANEL_NUMportInfo));
+  EXPECT_EQ(ComboVisible(), 1);
+
+  SetCtrlVal(pConn, CONN_DROPComType, 0);
+  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+  EXPECT_EQ(comtype, COMTYPE_RS232);
+  EXPECT_TRUE(Visible(pConn, CONN_DROPBaudRate));
+  EXPECT_TRUE(Visible(pConn, CONN_NUMrs232comport));
+  EXPECT_TRUE(Visible(pConn, CONN_CBTNChangeBaudRate));
+  EXPECT_FALSE(Visible(pConn, CONN_StringPortNumber));
+  EXPECT_FALSE(Visible(pConn, CONN_TEXTMSGipAddress));
+  EXPECT_FALSE(Visible(pPA, PANEL_STRINGhostInfo));
+  EXPECT_TRUE(Visible(pPA, PANEL_NUMportInfo));
+  EXPECT_EQ(ComboVisible(), 0);
+}
+
+TEST_F(ConnectionTabTest, HelpPopupsSitBesideThePortField) {
+  StartProgram();
+  const std::vector<std::pair<int, const char*>> controls = {
+      {CONN_DROPComType,
+       "COMUNICATION TYPE:\nSelect the type of the data-transfer:\nRS-232: "
+       "3-wire serial RS-232 interface. \nTCP/IP: data transfer via network "
+       "protocol."},
+      {CONN_DROPBaudRate,
+       "BAUDRATE:\nDrop-Down-List to set the baudrate \nof the RS-232 serial interface."},
+      {CONN_NUMrs232comport,
+       "SELECT-COM-PORT [1..256]:\nNumerical input to select a valid "
+       "port\nnumber for the RS232 COM port.\nValid COM: 1 ... 256"},
+      {CONN_CBTNTryToConnect,
+       "CONNECT BUTTON:\nOutput a serial data-frame to sensor and\nwaiting for an echo! The "
+       "data-frame is sent\nwith the preset baudrate and rs232port port number."},
+      {CONN_CBTNDisconnect, "DISCONNECT:\nCloses the RS232 or TCP port to the sensor."},
+  };
+  int portTop = 0, portLeft = 0, h = 0, w = 0;
+  GetCtrlBoundingRect(pConn, CONN_NUMrs232comport, &portTop, &portLeft, &h, &w);
+  for (const auto& [control, text] : controls) {
+    HidePanel(pPO);
+    DeliverEvent(pConn, control, EVENT_RIGHT_CLICK);
+    int top = 0, left = 0, height = 0, width = 0, shown = 0;
+    GetCtrlBoundingRect(pConn, control, &top, &left, &height, &width);
+    GetPanelAttribute(pPO, Attr::Visible, shown);
+    EXPECT_EQ(shown, 1) << control;
+    std::string help;
+    GetCtrlVal(pPO, POPUP_TEXThelp, help);
+    EXPECT_EQ(help, text) << control;
+    int popupTop = 0, popupLeft = 0;
+    GetPanelAttribute(pPO, Attr::Top, popupTop);
+    GetPanelAttribute(pPO, Attr::Left, popupLeft);
+    EXPECT_EQ(popupTop, portTop + top) << control;
+    EXPECT_EQ(popupLeft, portLeft + width) << control;
+  }
+}
+
+TEST_F(ConnectionTabTest, AddressHistoryMovesEntriesUpAndKeepsTen) {
+  StartProgram();
+  for (int i = 9; i >= 0; --i) {
+    Combo_InsertComboItem(pConn, CONN_STRINGipAddress, 0, "10.0.0." + std::to_string(i));
+  }
+  SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 0);
+
+  // The fifth entry moves to the top; nothing is lost.
+  SetCtrlVal(pConn, CONN_STRINGipAddress, "10.0.0.4");
+  DeliverEvent(pConn, CONN_STRINGipAddress, EVENT_COMMIT);
+  std::vector<std::string> history = History();
+  ASSERT_EQ(history.size(), 10U);
+  EXPECT_EQ(history[0], "10.0.0.4");
+  EXPECT_EQ(history[4], "10.0.0.3");
+  EXPECT_EQ(history[5], "10.0.0.5");
+  EXPECT_EQ(szIPhostName.view(), "10.0.0.4");
+  EXPECT_TRUE(Dimmed(pConn, CONN_CBTNAcceptComSetting));
+
+  // A new address pushes the oldest out.
+  SetCtrlVal(pConn, CONN_STRINGipAddress, "sensor.local");
+  DeliverEvent(pConn, CONN_STRINGipAddress, EVENT_COMMIT);
+  history = History();
+  ASSERT_EQ(history.size(), 10U);
+  EXPECT_EQ(history[0], "sensor.local");
+  EXPECT_EQ(history[1], "10.0.0.4");
+  EXPECT_EQ(history[9], "10.0.0.8");
+
+  // The second update path keeps the text in its own buffer.
+  const std::string globalHost = szIPhostName.str();
+  SetCtrlVal(pConn, CONN_STRINGipAddress, "10.0.0.9x");
+  CC_EDITIpAdress(pConn, CONN_STRINGipAddress, EVENT_COMMIT, nullptr, 0, 0);
+  EXPECT_EQ(szEditIpAddress.view(), "10.0.0.9x");
+  EXPECT_EQ(szIPhostName.view(), globalHost);
+  EXPECT_EQ(History().front(), "10.0.0.9x");
+  EXPECT_EQ(History().size(), 10U);
+}
+
+TEST_F(ConnectionTabTest, PortNumberEditWithdrawsAcceptAndConnectTakesLeadingDigits) {
+  StartProgram();
+  SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 0);
+  DeliverEvent(pConn, CONN_StringPortNumber, EVENT_COMMIT);
+  EXPECT_TRUE(Dimmed(pConn, CONN_CBTNAcceptComSetting));
+
+  ConnectOverTcp(std::to_string(sim_->tcpPort()) + "abc");
+  EXPECT_EQ(tcp_port, sim_->tcpPort());
+  EXPECT_EQ(szPortNum.view(), std::to_string(sim_->tcpPort()) + "abc");
+  EXPECT_EQ(tcp_con, 1);
+  EXPECT_FALSE(Dimmed(pConn, CONN_CBTNAcceptComSetting));
+  EXPECT_TRUE(Visible(pPA, PANEL_STRINGhostInfo));
+}
+
+TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
+  StartProgram();
+  MapPortOne(true);
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  Sim("log clear");
+
+  SetCtrlVal(pConn, CONN_DROPComType, 0);
+  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+  SetCtrlVal(pConn, CONN_NUMrs232comport, 1);
+  Click(pConn, CONN_CBTNTryToConnect);
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_EQ(tcp_hconversation, 0U);
+  EXPECT_EQ(rs232_con, 1);
+  EXPECT_EQ(Orders().substr(0, 11), "5:0 7:0 10:");
+  EXPECT_EQ(Status(), "VELMAR-PX3.V2   build");
+  const std::string log = Log();
+  EXPECT_NE(
+      log.find("TRY TO CONNECT! ...\nRS232 open-com-port: successful!\nEcho Check - Line Ok!\n"),
+      std::string::npos)
+      << log;
+}
+
+TEST_F(ConnectionTabTest, DisconnectWithNothingOpenOnlyReportsAndDims) {
+  StartProgram();
+  const std::int32_t failedOpen = rs232_con;
+  Click(pConn, CONN_CBTNDisconnect);
+  EXPECT_EQ(Status(), "SENSOR DISCONNECTED!");
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(log.size() - 21), "SENSOR DISCONNECTED!\n");
+  EXPECT_EQ(rs232_con, failedOpen);
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_EQ(stop_flag, 1);
+  for (const auto& [panel, control] :
+       std::vector<std::pair<int, int>>{{pPA, PANEL_BTNVideo},
+                                        {pPA, PANEL_BTNStop},
+                                        {pPA, PANEL_BTNSend},
+                                        {pPA, PANEL_BTNGet},
+                                        {pConn, CONN_CBTNAcceptComSetting},
+                                        {pConn, CONN_CBTNChangeBaudRate},
+                                        {pTTAB, TTAB_ButtonTeach}}) {
+    EXPECT_TRUE(Dimmed(panel, control)) << control;
+  }
+}
+
+// DISCONNECT releases what is open, not what the tab shows since.
+TEST_F(ConnectionTabTest, DisconnectClosesTheOpenTransportWhateverTheTabShows) {
+  StartProgram(true);
+  ASSERT_EQ(rs232_con, 1);
+  SetCtrlVal(pConn, CONN_NUMrs232comport, 7);
+  Click(pConn, CONN_CBTNDisconnect);
+  EXPECT_EQ(rs232_con, 0);
+  EXPECT_EQ(GetInQLen(1), RS232_ERR_PORT_NOT_OPEN);
+
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  SetCtrlVal(pConn, CONN_DROPComType, 0);
+  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+  Click(pConn, CONN_CBTNDisconnect);
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_EQ(tcp_hconversation, 0U);
+}
+
+TEST_F(ConnectionTabTest, AcceptWritesTheSettingsAndShowsTheFirstPages) {
+  StartProgram();
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+  SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO);
+  Click(pConn, CONN_CBTNAcceptComSetting);
+  EXPECT_EQ(ActivePage(PANEL_TABmain), TABMAIN_PAGE_PARA1);
+  EXPECT_EQ(ActivePage(PANEL_TABgraph), TABGRAPH_PAGE_VISP);
+  const std::string file = ReadFile(settingsFile_);
+  EXPECT_NE(file.find("COMM TYPE = 1"), std::string::npos) << file;
+  EXPECT_NE(file.find("IP ADDRESS = \"127.0.0.1\""), std::string::npos) << file;
+  EXPECT_NE(file.find("PORT NUMBER = \"" + std::to_string(sim_->tcpPort()) + "\""),
+            std::string::npos)
+      << file;
+}
+
+TEST_F(ConnectionTabTest, ConnectLeftClickTurnsTheTextsBlackAgain) {
+  StartProgram();
+  DimmButtons(2);  // acts as 1
+  int color = 0;
+  GetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, color);
+  EXPECT_EQ(color, VAL_RED);
+  EXPECT_TRUE(Dimmed(pConn, CONN_CBTNGenerateHardwareInfo));
+  EXPECT_TRUE(Dimmed(pPA, PANEL_BTNVideo));
+  stop_flag = 0;
+  DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_LEFT_CLICK);
+  EXPECT_EQ(stop_flag, 1);
+  GetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, color);
+  EXPECT_EQ(color, VAL_BLACK);
+  GetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, color);
+  EXPECT_EQ(color, VAL_BLACK);
+  DimmButtons(0);
+  EXPECT_FALSE(Dimmed(pConn, CONN_CBTNGenerateHardwareInfo));
+  EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
+}
+
+// An exchange waits for its reply; the operator's click arrives meanwhile.
+class BusyLineTest : public ConnectTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BusyLineTest, ButtonsThatTouchTheLineAreRefusedDuringAWaitingExchange) {
+  StartProgram(true);
+  ASSERT_EQ(rs232_con, 1);
+  Sim("fault delay 600 order 5");
+  const int control = GetParam();
+  bool delivered = false;
+  QTimer::singleShot(150, [&] {
+    delivered = ExchangeInProgress();
+    DeliverEvent(pConn, control, EVENT_COMMIT);
+  });
+  EXPECT_EQ(CheckComLine(), 1);
+  EXPECT_TRUE(delivered);
+  EXPECT_EQ(rs232_con, 1);
+  EXPECT_EQ(Status(), "Echo Check - Line Ok!");
+  const std::string log = Log();
+  EXPECT_NE(log.find(LINE_BUSY_TEXT), std::string::npos) << log;
+  EXPECT_EQ(log.find("SENSOR DISCONNECTED!"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Timeout: changing"), std::string::npos) << log;
+  // The line still works.
+  EXPECT_EQ(CheckComLine(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, BusyLineTest,
+                         testing::Values(CONN_CBTNTryToConnect, CONN_CBTNDisconnect,
+                                         CONN_CBTNChangeBaudRate));
+
+class BaudRateTest : public ConnectTest {
+ protected:
+  void TearDown() override {
+    ConnectTest::TearDown();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Our own view of the pseudo-terminal, opened before the program takes it.
+  speed_t LineSpeed() const {
+    termios tio{};
+    EXPECT_EQ(::tcgetattr(fd_, &tio), 0);
+    return ::cfgetospeed(&tio);
+  }
+  int fd_ = -1;
+};
+
+TEST_F(BaudRateTest, AcknowledgedChangeReopensThePortAtTheNewRate) {
+  fd_ = ::open(sim_->ptyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd_, 0);
+  StartProgram(true);
+  ASSERT_EQ(rs232_con, 1);
+  EXPECT_EQ(LineSpeed(), B115200);
+
+  SetCtrlVal(pConn, CONN_DROPBaudRate, 2);
+  Click(pConn, CONN_CBTNChangeBaudRate);
+  EXPECT_EQ(sim_->command("get baud"), "OK 2 38400");
+  EXPECT_EQ(LineSpeed(), B38400);
+  EXPECT_EQ(Status(), "RS232 open-com-port: successful!");
+  EXPECT_EQ(rs232_con, 1);
+  EXPECT_EQ(rs232baudrate, 2);
+  const std::string log = Log();
+  EXPECT_NE(log.find("Try to change baudrate...\nBaudrate-change OK!\nRS232 open-com-port: "
+                     "successful!\nRS232 open-com-port: successful!\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(CheckComLine(), 1);
+}
+
+TEST_F(BaudRateTest, UnacknowledgedChangeKeepsTheOldRate) {
+  fd_ = ::open(sim_->ptyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd_, 0);
+  StartProgram(true);
+  ASSERT_EQ(rs232_con, 1);
+  Sim("fault drop order 190");
+  SetCtrlVal(pConn, CONN_DROPBaudRate, 0);
+  Click(pConn, CONN_CBTNChangeBaudRate);
+  // The sensor may have switched; without its word the port stays as it was.
+  EXPECT_EQ(Status(), "Timeout: changing RS-232-baudrate...");
+  EXPECT_EQ(LineSpeed(), B115200);
+  EXPECT_EQ(rs232_con, 1);
+  const std::string log = Log();
+  EXPECT_EQ(log.substr(log.size() - 37), "Timeout: changing RS-232-baudrate...\n") << log;
+}
+
+}  // namespace

@@ -1,0 +1,1089 @@
+// The graph control: plot records, axes, cursors, painting and cursor dragging.
+
+#include "ui/graph_control.h"
+
+#include <QDynamicPropertyChangeEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "ui/events.h"
+#include "ui/qt_bridge.h"
+
+namespace {
+
+using Range = GraphControl::Range;
+using Ticks = GraphControl::Ticks;
+
+// Axis values are held within this, so every span, step and pixel stays finite.
+constexpr double kAxisLimit = 1e300;
+// Spans below this (or below this part of the values) count as zero width.
+constexpr double kMinSpan = 1e-200;
+constexpr double kRelativeMinSpan = 1e-12;
+// Drawing is cut this far outside the plot area: beyond the widest pen, inside any
+// coordinate range the rasteriser handles.
+constexpr double kClipMargin = 16.0;
+constexpr double kDirectEllipseLimit = 1e5;
+constexpr double kGrabPixels = 5.0;
+constexpr double kTickLength = 4.0;
+constexpr int kMaxThickness = 16;
+constexpr int kEllipseVertices = 256;
+// Wide lines are stroked a few points at a time: the rasteriser fills one long
+// zigzag outline several times slower than many short ones.
+constexpr qsizetype kChunk = 8;
+// Auto-scale rounds the data range to steps of about a fifth of it.
+constexpr double kAutoScaleSteps = 5.0;
+
+bool ValidColor(int c) {
+  return (c >= 0 && c <= 0xFFFFFF) || c == VAL_TRANSPARENT;
+}
+bool Finite(QPointF p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+double ClampAxis(double v) {
+  return std::clamp(v, -kAxisLimit, kAxisLimit);
+}
+int AxisIndex(Axis a) {
+  return a == Axis::X ? 0 : 1;
+}
+
+bool AsInt(const AttrValue& v, int& out) {
+  if (const int* i = std::get_if<int>(&v)) {
+    out = *i;
+    return true;
+  }
+  if (const double* d = std::get_if<double>(&v)) {
+    if (std::isfinite(*d) && *d == std::trunc(*d) && std::abs(*d) <= INT_MAX) {
+      out = static_cast<int>(*d);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AsDouble(const AttrValue& v, double& out) {
+  if (const double* d = std::get_if<double>(&v)) {
+    out = *d;
+    return true;
+  }
+  if (const int* i = std::get_if<int>(&v)) {
+    out = *i;
+    return true;
+  }
+  return false;
+}
+
+// A usable axis range from two ends in any order: a zero-width range is widened
+// around its value, so the mapping never divides by zero.
+Range Normalized(double a, double b) {
+  const double lo = ClampAxis(std::min(a, b));
+  const double hi = ClampAxis(std::max(a, b));
+  const double magnitude = std::max(std::abs(lo), std::abs(hi));
+  if (hi - lo > magnitude * kRelativeMinSpan && hi - lo > kMinSpan) return {lo, hi};
+  const double centre = lo / 2 + hi / 2;
+  const double half = centre == 0.0 ? 1.0 : std::max(std::abs(centre) * 0.1, kMinSpan);
+  // At the limits the widened range lies on the inner side, so a second pass keeps it.
+  if (centre + half > kAxisLimit) return {kAxisLimit - 2 * half, kAxisLimit};
+  if (centre - half < -kAxisLimit) return {-kAxisLimit, -kAxisLimit + 2 * half};
+  return {centre - half, centre + half};
+}
+
+// A 1-2-5 step that divides span into about target parts: at most target
+// parts when rounding up, the nearest such count when not.
+double NiceStep(double span, double target, bool roundUp) {
+  const double raw = span / std::max(1.0, target);
+  if (!(raw > 0.0) || !std::isfinite(raw)) return 1.0;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / magnitude;
+  const std::array<double, 3> limits =
+      roundUp ? std::array{1.0 + 1e-9, 2.0 + 1e-9, 5.0 + 1e-9} : std::array{1.5, 3.5, 7.5};
+  const double nice = f <= limits[0] ? 1.0 : f <= limits[1] ? 2.0 : f <= limits[2] ? 5.0 : 10.0;
+  return nice * magnitude;
+}
+
+// The data range widened to whole steps.
+Range NiceRange(double lo, double hi) {
+  const Range r = Normalized(lo, hi);
+  const double step = NiceStep(r.max - r.min, kAutoScaleSteps, true);
+  return {std::floor(r.min / step + 1e-9) * step, std::ceil(r.max / step - 1e-9) * step};
+}
+
+Range AutoRange(const GraphControl::PlotList& plots, int axis, Range fallback) {
+  double lo = std::numeric_limits<double>::infinity();
+  double hi = -lo;
+  for (const auto& p : plots) {
+    if (!p->hasExtent) continue;
+    const Range& e = axis == 0 ? p->xExtent : p->yExtent;
+    lo = std::min(lo, e.min);
+    hi = std::max(hi, e.max);
+  }
+  return lo <= hi ? NiceRange(lo, hi) : fallback;
+}
+
+// Tick values of a range. With a gain the ticks fall on round label values
+// (value times gain), so the labels read 20, 25, 30 and not 20.3, 25.3 ...
+Ticks MakeTicks(Range r, double gain, double target) {
+  Ticks t;
+  double lo = r.min * gain;
+  double hi = r.max * gain;
+  if (lo > hi) std::swap(lo, hi);
+  const bool labelSpace = gain != 0.0 && std::isfinite(lo) && std::isfinite(hi) &&
+                          hi - lo > std::max(std::abs(lo), std::abs(hi)) * kRelativeMinSpan;
+  if (!labelSpace) {
+    lo = r.min;
+    hi = r.max;
+  }
+  const double step = NiceStep(hi - lo, target, false);
+  const double first = std::ceil(lo / step - 1e-9);
+  const double last = std::floor(hi / step + 1e-9);
+  const double count = std::clamp(last - first + 1.0, 0.0, static_cast<double>(t.value.size()));
+  t.count = static_cast<int>(count);
+  double largest = 0.0;
+  for (int i = 0; i < t.count; ++i) {
+    double v = (first + i) * step;
+    if (std::abs(v) < step * 1e-6) v = 0.0;  // no "-0" and no 1e-17 at the origin
+    t.value[i] = labelSpace ? v / gain : v;
+    t.label[i] = labelSpace ? v : v * gain;
+    largest = std::max(largest, std::abs(t.label[i]));
+  }
+  const double labelStep = labelSpace ? step : step * std::abs(gain);
+  if (labelStep > 0.0) {
+    const double digits = -std::floor(std::log10(labelStep) + 1e-9);
+    t.scientific = largest >= 1e7 || digits > 5;
+    t.decimals =
+        t.scientific
+            ? static_cast<int>(std::clamp(
+                  std::floor(std::log10(std::max(largest, labelStep))) + digits + 1, 1.0, 15.0))
+            : static_cast<int>(std::max(0.0, digits));
+  }
+  return t;
+}
+
+QString TickText(const Ticks& t, int i) {
+  const double v = t.label[i];
+  if (v == 0.0) return QStringLiteral("0");
+  return t.scientific ? QString::number(v, 'g', t.decimals) : QString::number(v, 'f', t.decimals);
+}
+
+double WidestLabel(const Ticks& t, const QFontMetricsF& fm) {
+  double w = 0.0;
+  for (int i = 0; i < t.count; ++i) w = std::max(w, fm.horizontalAdvance(TickText(t, i)));
+  return w;
+}
+
+// Axis units to pixels of a layout. Far-away values stay finite so the
+// clipping below can still cut their lines at the plot edge.
+struct Mapping {
+  double left, bottom, sx, sy, xmin, ymin;
+  explicit Mapping(const GraphControl::Layout& l)
+      : left(l.plot.left()),
+        bottom(l.plot.bottom()),
+        sx(l.plot.width() / (l.x.max - l.x.min)),
+        sy(l.plot.height() / (l.y.max - l.y.min)),
+        xmin(l.x.min),
+        ymin(l.y.min) {}
+  double px(double x) const { return std::clamp(left + (x - xmin) * sx, -kAxisLimit, kAxisLimit); }
+  double py(double y) const {
+    return std::clamp(bottom - (y - ymin) * sy, -kAxisLimit, kAxisLimit);
+  }
+  QPointF map(double x, double y) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) {
+      const double nan = std::numeric_limits<double>::quiet_NaN();
+      return {nan, nan};
+    }
+    return {px(x), py(y)};
+  }
+};
+
+// Cuts the segment a-b to the box (Cohen-Sutherland); false when nothing is
+// left. Each cut point is worked out from the less far-off end, so a line
+// from a value of 1e300 still meets the plot edge at the right place.
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
+  enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
+  const auto code = [&](QPointF p) {
+    return (p.x() < box.left() ? kLeft : 0) | (p.x() > box.right() ? kRight : 0) |
+           (p.y() < box.top() ? kTop : 0) | (p.y() > box.bottom() ? kBottom : 0);
+  };
+  const auto extent = [](QPointF p) { return std::max(std::abs(p.x()), std::abs(p.y())); };
+  for (int pass = 0; pass < 8; ++pass) {
+    const int ca = code(a);
+    const int cb = code(b);
+    if ((ca | cb) == 0) return true;
+    if ((ca & cb) != 0) return false;
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const QPointF s = extent(a) <= extent(b) ? a : b;
+    const int c = ca != 0 ? ca : cb;
+    QPointF cut;
+    if ((c & kTop) != 0 || (c & kBottom) != 0) {
+      const double y = (c & kTop) != 0 ? box.top() : box.bottom();
+      cut = QPointF(s.x() + (y - s.y()) / dy * dx, y);
+    } else {
+      const double x = (c & kLeft) != 0 ? box.left() : box.right();
+      cut = QPointF(x, s.y() + (x - s.x()) / dx * dy);
+    }
+    (ca != 0 ? a : b) = cut;
+  }
+  return code(a) == 0 && code(b) == 0;
+}
+
+// Cuts a polygon to the box (Sutherland-Hodgman), for shapes too large to hand to the painter.
+QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
+  QPolygonF out = polygon;
+  for (int edge = 0; edge < 4 && !out.isEmpty(); ++edge) {
+    const auto inside = [&](QPointF p) {
+      switch (edge) {
+        case 0:
+          return p.x() >= box.left();
+        case 1:
+          return p.x() <= box.right();
+        case 2:
+          return p.y() >= box.top();
+        default:
+          return p.y() <= box.bottom();
+      }
+    };
+    const auto cross = [&](QPointF a, QPointF b) {
+      const double t = edge < 2
+                           ? ((edge == 0 ? box.left() : box.right()) - a.x()) / (b.x() - a.x())
+                           : ((edge == 2 ? box.top() : box.bottom()) - a.y()) / (b.y() - a.y());
+      return a + (b - a) * t;
+    };
+    const QPolygonF in = out;
+    out.clear();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+      const QPointF cur = in[i];
+      const QPointF prev = in[(i + in.size() - 1) % in.size()];
+      if (inside(cur)) {
+        if (!inside(prev)) out << cross(prev, cur);
+        out << cur;
+      } else if (inside(prev)) {
+        out << cross(prev, cur);
+      }
+    }
+  }
+  return out;
+}
+
+QPen CosmeticPen(const QColor& c, double width = 1.0, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(c, width, style, Qt::FlatCap, Qt::RoundJoin);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+}  // namespace
+
+GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
+  QWidget::setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(40, 30);
+}
+
+GraphControl::~GraphControl() = default;
+
+// ---------------------------------------------------------------------------
+// Attributes and the properties of the user-interface file
+
+int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
+  const std::string* text = std::get_if<std::string>(&value);
+  int i = 0;
+  double d = 0.0;
+  switch (attr) {
+    case Attr::XName:
+    case Attr::YName:
+    case Attr::LabelText: {
+      if (text == nullptr) return UIE_BAD_VALUE;
+      const QString s = QString::fromStdString(*text);
+      if (attr == Attr::XName) axes_[0].name = s;
+      if (attr == Attr::YName) axes_[1].name = s;
+      if (attr == Attr::LabelText) {
+        title_ = s;
+        QWidget::setProperty("labelText", s);
+      }
+      break;
+    }
+    case Attr::XLabelGain:
+      if (!AsDouble(value, d) || !std::isfinite(d)) return UIE_BAD_VALUE;
+      xLabelGain_ = d;
+      break;
+    case Attr::PlotBgColor:
+    case Attr::GridColor:
+    case Attr::FrameColor:
+      if (!AsInt(value, i) || !ValidColor(i)) return UIE_BAD_VALUE;
+      (attr == Attr::PlotBgColor ? plotBgColor_
+       : attr == Attr::GridColor ? gridColor_
+                                 : frameColor_) = i;
+      break;
+    case Attr::XGridVisible:
+    case Attr::YGridVisible:
+      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      (attr == Attr::XGridVisible ? xGrid_ : yGrid_) = i != 0;
+      break;
+    case Attr::RefreshGraph:
+      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if ((i != 0) == live_) return UIE_NO_ERROR;
+      if (i == 0) {
+        // From now on show what is on screen until the next refresh.
+        shownPlots_ = plots_;
+        shownAuto_ = {modelAutoRange(Axis::X), modelAutoRange(Axis::Y)};
+        live_ = false;
+        return UIE_NO_ERROR;
+      }
+      live_ = true;
+      shownPlots_.clear();
+      break;
+    case Attr::NumCursors:
+      if (!AsInt(value, i) || i < 0 || i > kMaxCursors) return UIE_BAD_VALUE;
+      numCursors_ = i;
+      activeCursor_ = std::clamp(activeCursor_, 1, std::max(1, i));
+      if (dragCursor_ > i) dragCursor_ = 0;
+      break;
+    case Attr::ActiveCursor:
+      if (!AsInt(value, i) || i < 1 || i > numCursors_) return UIE_BAD_VALUE;
+      activeCursor_ = i;
+      return UIE_NO_ERROR;
+    case Attr::CursorColor:
+      if (!AsInt(value, i) || !ValidColor(i) || activeCursor_ > numCursors_) return UIE_BAD_VALUE;
+      cursors_[activeCursor_ - 1].color = i;
+      break;
+    case Attr::CursorEnabled:
+      if (!AsInt(value, i) || activeCursor_ > numCursors_) return UIE_BAD_VALUE;
+      cursors_[activeCursor_ - 1].draggable = i != 0;
+      return UIE_NO_ERROR;
+    default:
+      return UIE_BAD_ATTRIBUTE;
+  }
+  update();
+  return UIE_NO_ERROR;
+}
+
+int GraphControl::getAttribute(Attr attr, AttrValue& value) const {
+  switch (attr) {
+    case Attr::XName:
+      value = axes_[0].name.toStdString();
+      break;
+    case Attr::YName:
+      value = axes_[1].name.toStdString();
+      break;
+    case Attr::LabelText:
+      value = title_.toStdString();
+      break;
+    case Attr::XLabelGain:
+      value = xLabelGain_;
+      break;
+    case Attr::PlotBgColor:
+      value = plotBgColor_;
+      break;
+    case Attr::GridColor:
+      value = gridColor_;
+      break;
+    case Attr::FrameColor:
+      value = frameColor_ >= 0 ? frameColor_ : FromQColor(palette().color(QPalette::Window));
+      break;
+    case Attr::XGridVisible:
+      value = xGrid_ ? 1 : 0;
+      break;
+    case Attr::YGridVisible:
+      value = yGrid_ ? 1 : 0;
+      break;
+    case Attr::RefreshGraph:
+      value = live_ ? 1 : 0;
+      break;
+    case Attr::NumCursors:
+      value = numCursors_;
+      break;
+    case Attr::ActiveCursor:
+      value = activeCursor_;
+      break;
+    case Attr::CursorColor:
+    case Attr::CursorEnabled: {
+      if (activeCursor_ > numCursors_) return UIE_BAD_VALUE;
+      const Cursor& c = cursors_[activeCursor_ - 1];
+      value = attr == Attr::CursorColor ? c.color : (c.draggable ? 1 : 0);
+      break;
+    }
+    default:
+      return UIE_BAD_ATTRIBUTE;
+  }
+  return UIE_NO_ERROR;
+}
+
+bool GraphControl::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange) {
+    applyProperty(static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName());
+  }
+  return QWidget::event(event);
+}
+
+// The user-interface file sets these one by one, in any order: the ranges are
+// therefore kept as given and put in order where they are used.
+void GraphControl::applyProperty(const QByteArray& name) {
+  const QVariant v = property(name.constData());
+  bool ok = false;
+  if (name == "xName" || name == "yName") {
+    axes_[name == "xName" ? 0 : 1].name = v.toString();
+  } else if (name == "xMin" || name == "xMax" || name == "yMin" || name == "yMax") {
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return;
+    Range& r = axes_[name.startsWith('x') ? 0 : 1].manual;
+    (name.endsWith("Min") ? r.min : r.max) = d;
+  } else if (name == "numCursors") {
+    const int n = v.toInt(&ok);
+    if (ok) numCursors_ = std::clamp(n, 0, kMaxCursors);
+  } else if (name == "draggableCursors") {
+    for (Cursor& c : cursors_) c.draggable = false;
+    const QString list = v.toString();
+    for (const QString& item :
+         list.split(QRegularExpression(QStringLiteral("[,;\\s]+")), Qt::SkipEmptyParts)) {
+      const int n = item.toInt(&ok);
+      if (ok && n >= 1 && n <= kMaxCursors) cursors_[n - 1].draggable = true;
+    }
+  } else {
+    return;
+  }
+  update();
+}
+
+// ---------------------------------------------------------------------------
+// Plots
+
+int GraphControl::addPlot(std::shared_ptr<Plot> plot) {
+  int h = nextHandle_;
+  while (hasPlot(h)) h = h == INT_MAX ? 1 : h + 1;  // after a wrap, skip handles in use
+  nextHandle_ = h == INT_MAX ? 1 : h + 1;
+  plot->handle = h;
+  plots_.push_back(std::move(plot));
+  plotsChanged();
+  return h;
+}
+
+void GraphControl::plotsChanged(bool repaint) {
+  modelAutoDirty_ = true;
+  if (live_ && repaint) update();
+}
+
+bool GraphControl::hasPlot(int handle) const {
+  return std::any_of(plots_.begin(), plots_.end(),
+                     [handle](const auto& p) { return p->handle == handle; });
+}
+
+int GraphControl::plotXY(std::span<const double> x, std::span<const double> y, int color,
+                         PlotStyle style, int thickness) {
+  if (!x.empty() && x.size() != y.size()) return UIE_BAD_VALUE;
+  if (!ValidColor(color)) return UIE_BAD_VALUE;
+  if (style != PlotStyle::Line && style != PlotStyle::VerticalBar && style != PlotStyle::Dots &&
+      style != PlotStyle::Scatter) {
+    return UIE_BAD_VALUE;
+  }
+  auto plot = std::make_shared<Plot>();
+  plot->shape = Shape::Series;
+  plot->style = style;
+  plot->color = color;
+  plot->thickness = std::clamp(thickness, 1, kMaxThickness);
+  plot->x.assign(x.begin(), x.end());
+  plot->y.assign(y.begin(), y.end());
+
+  double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo, ylo = xlo, yhi = -xlo;
+  double lastX = -xlo;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double xv = x.empty() ? static_cast<double>(i) : x[i];
+    if (std::isfinite(xv)) {
+      if (xv < lastX) plot->monotonicX = false;
+      lastX = xv;
+    }
+    if (!std::isfinite(xv) || !std::isfinite(y[i])) continue;
+    xlo = std::min(xlo, ClampAxis(xv));
+    xhi = std::max(xhi, ClampAxis(xv));
+    ylo = std::min(ylo, ClampAxis(y[i]));
+    yhi = std::max(yhi, ClampAxis(y[i]));
+  }
+  if (xlo <= xhi) {
+    // Bars stand on zero, so auto-scale keeps zero in view.
+    if (style == PlotStyle::VerticalBar) ylo = std::min(ylo, 0.0), yhi = std::max(yhi, 0.0);
+    plot->hasExtent = true;
+    plot->xExtent = {xlo, xhi};
+    plot->yExtent = {ylo, yhi};
+  }
+  return addPlot(std::move(plot));
+}
+
+namespace {
+
+bool FiniteCorners(double x1, double y1, double x2, double y2) {
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+}
+
+void SetCorners(GraphControl::Plot& p, double x1, double y1, double x2, double y2) {
+  x1 = ClampAxis(x1), x2 = ClampAxis(x2), y1 = ClampAxis(y1), y2 = ClampAxis(y2);
+  p.x = {x1, x2};
+  p.y = {y1, y2};
+  p.hasExtent = true;
+  p.xExtent = {std::min(x1, x2), std::max(x1, x2)};
+  p.yExtent = {std::min(y1, y2), std::max(y1, y2)};
+}
+
+}  // namespace
+
+int GraphControl::plotRectangle(double x1, double y1, double x2, double y2, int frameColor,
+                                int fillColor) {
+  if (!FiniteCorners(x1, y1, x2, y2) || !ValidColor(frameColor) || !ValidColor(fillColor)) {
+    return UIE_BAD_VALUE;
+  }
+  auto plot = std::make_shared<Plot>();
+  plot->shape = Shape::Rectangle;
+  plot->color = frameColor;
+  plot->fillColor = fillColor;
+  SetCorners(*plot, x1, y1, x2, y2);
+  return addPlot(std::move(plot));
+}
+
+int GraphControl::plotArc(double x1, double y1, double x2, double y2, int frameColor,
+                          int fillColor) {
+  if (!FiniteCorners(x1, y1, x2, y2) || !ValidColor(frameColor) || !ValidColor(fillColor)) {
+    return UIE_BAD_VALUE;
+  }
+  auto plot = std::make_shared<Plot>();
+  plot->shape = Shape::Ellipse;
+  plot->color = frameColor;
+  plot->fillColor = fillColor;
+  SetCorners(*plot, x1, y1, x2, y2);
+  return addPlot(std::move(plot));
+}
+
+int GraphControl::plotPoint(double x, double y, int color) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !ValidColor(color)) return UIE_BAD_VALUE;
+  auto plot = std::make_shared<Plot>();
+  plot->shape = Shape::Point;
+  plot->color = color;
+  SetCorners(*plot, x, y, x, y);
+  return addPlot(std::move(plot));
+}
+
+int GraphControl::deletePlot(int handle, Redraw redraw) {
+  if (handle == VAL_ALL_PLOTS) {
+    plots_.clear();
+  } else {
+    const auto it = std::find_if(plots_.begin(), plots_.end(),
+                                 [handle](const auto& p) { return p->handle == handle; });
+    if (it == plots_.end()) return UIE_BAD_VALUE;
+    plots_.erase(it);
+  }
+  plotsChanged(redraw == Redraw::Immediate);
+  return UIE_NO_ERROR;
+}
+
+void GraphControl::refreshGraph() {
+  if (!live_) {
+    shownPlots_ = plots_;
+    shownAuto_ = {modelAutoRange(Axis::X), modelAutoRange(Axis::Y)};
+  }
+  update();
+}
+
+// ---------------------------------------------------------------------------
+// Cursors and axes
+
+int GraphControl::setCursor(int cursor, double x, double y) {
+  if (cursor < 1 || cursor > numCursors_) return UIE_BAD_INDEX;
+  if (!std::isfinite(x) || !std::isfinite(y)) return UIE_BAD_VALUE;
+  cursors_[cursor - 1].x = ClampAxis(x);
+  cursors_[cursor - 1].y = ClampAxis(y);
+  update();
+  return UIE_NO_ERROR;
+}
+
+int GraphControl::getCursor(int cursor, double& x, double& y) const {
+  if (cursor < 1 || cursor > numCursors_) return UIE_BAD_INDEX;
+  x = cursors_[cursor - 1].x;
+  y = cursors_[cursor - 1].y;
+  return UIE_NO_ERROR;
+}
+
+int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double max) {
+  AxisState& a = axes_[AxisIndex(axis)];
+  const int i = AxisIndex(axis);
+  if (mode == AxisScaling::Manual) {
+    if (!std::isfinite(min) || !std::isfinite(max)) return UIE_BAD_VALUE;
+    a.manual = Normalized(min, max);
+  } else if (mode == AxisScaling::AutoScale) {
+    if (a.mode == AxisScaling::Manual) {
+      // Without data the axis keeps what it showed.
+      const Range shown = manualRange(axis);
+      modelAuto_[i] = shown;
+      modelAutoDirty_ = true;
+      shownAuto_[i] = AutoRange(shownPlots_, i, shown);
+    }
+  } else {
+    return UIE_BAD_VALUE;
+  }
+  a.mode = mode;
+  update();
+  return UIE_NO_ERROR;
+}
+
+int GraphControl::getAxisScaling(Axis axis, AxisScaling& mode, double& min, double& max) const {
+  mode = axes_[AxisIndex(axis)].mode;
+  const Range r = mode == AxisScaling::Manual ? manualRange(axis) : modelAutoRange(axis);
+  min = r.min;
+  max = r.max;
+  return UIE_NO_ERROR;
+}
+
+GraphControl::Range GraphControl::manualRange(Axis axis) const {
+  const Range& r = axes_[AxisIndex(axis)].manual;
+  return Normalized(r.min, r.max);
+}
+
+GraphControl::Range GraphControl::modelAutoRange(Axis axis) const {
+  if (modelAutoDirty_) {
+    for (int i = 0; i < 2; ++i) modelAuto_[i] = AutoRange(plots_, i, modelAuto_[i]);
+    modelAutoDirty_ = false;
+  }
+  return modelAuto_[AxisIndex(axis)];
+}
+
+GraphControl::Range GraphControl::shownRange(Axis axis) const {
+  if (axes_[AxisIndex(axis)].mode == AxisScaling::Manual) return manualRange(axis);
+  return live_ ? modelAutoRange(axis) : shownAuto_[AxisIndex(axis)];
+}
+
+// ---------------------------------------------------------------------------
+// Layout and mapping
+
+GraphControl::Layout GraphControl::layout() const {
+  Layout l;
+  l.x = shownRange(Axis::X);
+  l.y = shownRange(Axis::Y);
+  const QFontMetricsF fm(font());
+  const double th = std::ceil(fm.height());
+  l.titleHeight = title_.isEmpty() ? 0 : static_cast<int>(th) + 2;
+
+  const double top = l.titleHeight + std::ceil(th / 2) + 2;
+  const double bottom = kTickLength + 2 + th + (axes_[0].name.isEmpty() ? 0 : th + 1) + 3;
+  const double right = std::ceil(fm.horizontalAdvance(QStringLiteral("00000")) / 2) + 2;
+  const double plotHeight = std::max(1.0, height() - top - bottom);
+
+  l.yTicks = MakeTicks(l.y, 1.0, std::clamp(std::floor(plotHeight / 28.0), 2.0, 8.0));
+  const double left = std::ceil(3 + (axes_[1].name.isEmpty() ? 0 : th + 3) +
+                                WidestLabel(l.yTicks, fm) + 3 + kTickLength);
+  const double plotWidth = std::max(1.0, width() - left - right);
+  l.plot = QRectF(left, top, plotWidth, plotHeight);
+
+  // As many x ticks as fit without their labels touching.
+  double target = std::clamp(std::floor(plotWidth / 60.0), 2.0, 10.0);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    l.xTicks = MakeTicks(l.x, xLabelGain_, target);
+    if (l.xTicks.count < 2) break;
+    const double spacing =
+        std::abs(l.xTicks.value[1] - l.xTicks.value[0]) * plotWidth / (l.x.max - l.x.min);
+    if (spacing >= WidestLabel(l.xTicks, fm) + 8 || target <= 1) break;
+    target = std::max(1.0, std::floor(target / 2));
+  }
+  return l;
+}
+
+QRectF GraphControl::plotArea() const {
+  return layout().plot;
+}
+
+QPointF GraphControl::toPixel(double x, double y) const {
+  return Mapping(layout()).map(x, y);
+}
+
+QPointF GraphControl::toAxis(QPointF pixel) const {
+  const Layout l = layout();
+  const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
+  const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
+  return {x, y};
+}
+
+QStringList GraphControl::tickLabels(Axis axis) const {
+  const Layout l = layout();
+  const Ticks& t = axis == Axis::X ? l.xTicks : l.yTicks;
+  QStringList labels;
+  for (int i = 0; i < t.count; ++i) labels << TickText(t, i);
+  return labels;
+}
+
+// ---------------------------------------------------------------------------
+// Painting
+
+void GraphControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const Layout l = layout();
+  painter.fillRect(rect(),
+                   frameColor_ >= 0 ? ToQColor(frameColor_) : palette().color(QPalette::Window));
+  if (!isEnabled()) painter.setOpacity(0.5);
+  if (plotBgColor_ != VAL_TRANSPARENT) painter.fillRect(l.plot, ToQColor(plotBgColor_));
+
+  painter.save();
+  painter.setClipRect(l.plot);
+  const Mapping m(l);
+  painter.setPen(CosmeticPen(ToQColor(gridColor_), 1.0, Qt::DotLine));
+  if (xGrid_) {
+    for (int i = 0; i < l.xTicks.count; ++i) {
+      const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+      painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
+    }
+  }
+  if (yGrid_) {
+    for (int i = 0; i < l.yTicks.count; ++i) {
+      const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+      painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+    }
+  }
+  drawPlots(painter, l);
+  drawCursors(painter, l);
+  painter.restore();
+  drawAxes(painter, l);
+}
+
+void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
+  const Mapping m(l);
+  const QRectF box = l.plot.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+
+  for (const auto& plotPtr : shownPlots()) {
+    const Plot& p = *plotPtr;
+    const QColor color = ToQColor(p.color);
+    const bool noLine = p.color == VAL_TRANSPARENT;
+    painter.setBrush(Qt::NoBrush);
+
+    if (p.shape == Shape::Rectangle || p.shape == Shape::Ellipse) {
+      const QRectF r =
+          QRectF(QPointF(m.px(p.x[0]), m.py(p.y[0])), QPointF(m.px(p.x[1]), m.py(p.y[1])))
+              .normalized();
+      painter.setPen(noLine ? QPen(Qt::NoPen) : CosmeticPen(color));
+      if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
+      if (p.shape == Shape::Rectangle) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        // Cut to the box: the cut edges lie outside the plot area and are clipped away.
+        painter.drawRect(r.intersected(box));
+        continue;
+      }
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()),
+                    std::abs(r.bottom())}) < kDirectEllipseLimit) {
+        painter.drawEllipse(r);
+      } else if (r.intersects(box)) {
+        QPolygonF outline;
+        outline.reserve(kEllipseVertices);
+        for (int i = 0; i < kEllipseVertices; ++i) {
+          const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
+          outline << QPointF(r.center().x() + r.width() / 2 * std::cos(a),
+                             r.center().y() + r.height() / 2 * std::sin(a));
+        }
+        painter.drawPolygon(ClipPolygon(outline, box));
+      }
+      continue;
+    }
+    if (p.shape == Shape::Point) {
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      const QPointF c = m.map(p.x[0], p.y[0]);
+      if (noLine || !box.contains(c)) continue;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawEllipse(c, 2.5, 2.5);
+      continue;
+    }
+    if (noLine || p.y.empty()) continue;
+
+    // Series: map every point once into the reused buffer. A line of many
+    // more points than pixels keeps per pixel column only its first, lowest,
+    // highest and last point, which draws the same picture.
+    const std::size_t n = p.y.size();
+    mapped_.clear();
+    const bool decimate =
+        p.style == PlotStyle::Line && p.monotonicX && static_cast<double>(n) > 4.0 * l.plot.width();
+    if (!decimate) {
+      for (std::size_t i = 0; i < n; ++i) {
+        mapped_.push_back(m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]));
+      }
+    } else {
+      double column = nan;
+      QPointF first, low, high, last;
+      const auto closeColumn = [&] {
+        if (std::isnan(column)) return;
+        mapped_.push_back(first);
+        if (low.x() <= high.x()) {
+          mapped_.push_back(low);
+          mapped_.push_back(high);
+        } else {
+          mapped_.push_back(high);
+          mapped_.push_back(low);
+        }
+        mapped_.push_back(last);
+        column = nan;
+      };
+      for (std::size_t i = 0; i < n; ++i) {
+        const QPointF q = m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]);
+        if (!Finite(q)) {
+          closeColumn();
+          mapped_.push_back(q);
+          continue;
+        }
+        const double c = std::floor(q.x());
+        if (c != column) {
+          closeColumn();
+          column = c;
+          first = low = high = q;
+        }
+        if (q.y() > low.y()) low = q;  // pixel y grows downwards
+        if (q.y() < high.y()) high = q;
+        last = q;
+      }
+      closeColumn();
+    }
+
+    if (p.style == PlotStyle::VerticalBar) {
+      // Bars from zero, about two thirds of the distance between neighbours wide.
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      double width = 1.0;
+      const auto firstIt = std::find_if(mapped_.begin(), mapped_.end(), Finite);
+      const auto lastIt = std::find_if(mapped_.rbegin(), mapped_.rend(), Finite);
+      const auto between = std::count_if(mapped_.begin(), mapped_.end(), Finite);
+      if (between > 1) {
+        width =
+            std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
+      }
+      const double base = std::clamp(m.py(0.0), box.top(), box.bottom());
+      bars_.clear();
+      for (const QPointF& q : mapped_) {
+        if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
+        const double top = std::clamp(q.y(), box.top(), box.bottom());
+        bars_.emplace_back(QPointF(q.x() - width / 2, std::min(top, base)),
+                           QPointF(q.x() + width / 2, std::max(top, base)));
+      }
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(color);
+      painter.drawRects(bars_.data(), static_cast<int>(bars_.size()));
+      continue;
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    if (p.style == PlotStyle::Dots || p.style == PlotStyle::Scatter) {
+      const double size = p.thickness + (p.style == PlotStyle::Dots ? 2.0 : 4.0);
+      QPen pen(color, size, Qt::SolidLine, Qt::RoundCap);
+      painter.setPen(pen);
+      run_.clear();
+      for (const QPointF& q : mapped_) {
+        if (Finite(q) && box.contains(q)) run_ << q;
+      }
+      painter.drawPoints(run_);
+      continue;
+    }
+
+    // Lines: a gap at every value left out, cut where they leave the box.
+    QPen pen(color, p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+    if (p.thickness <= 1) pen.setCosmetic(true);
+    painter.setPen(pen);
+    run_.clear();
+    const auto flush = [&] {
+      if (run_.size() >= 2) {
+        if (p.thickness <= 1) {
+          painter.drawPolyline(run_);
+        } else {
+          for (qsizetype i = 0; i + 1 < run_.size(); i += kChunk - 1) {
+            painter.drawPolyline(run_.constData() + i,
+                                 static_cast<int>(std::min<qsizetype>(kChunk, run_.size() - i)));
+          }
+        }
+      }
+      if (run_.size() == 1) painter.drawPoint(run_.front());
+      run_.clear();
+    };
+    bool havePrevious = false;
+    QPointF previous;
+    for (const QPointF& q : mapped_) {
+      if (!Finite(q)) {
+        flush();
+        havePrevious = false;
+        continue;
+      }
+      if (!havePrevious) {
+        havePrevious = true;
+        previous = q;
+        if (box.contains(q)) run_ << q;
+        continue;
+      }
+      QPointF a = previous;
+      QPointF b = q;
+      previous = q;
+      if (box.contains(a) && box.contains(b)) {
+        if (run_.isEmpty()) run_ << a;
+        run_ << b;
+        continue;
+      }
+      if (!ClipSegment(a, b, box)) {
+        flush();
+        continue;
+      }
+      if (run_.isEmpty() || run_.back() != a) {
+        flush();
+        run_ << a;
+      }
+      run_ << b;
+      if (!box.contains(q)) flush();
+    }
+    flush();
+  }
+}
+
+void GraphControl::drawCursors(QPainter& painter, const Layout& l) const {
+  const Mapping m(l);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  for (int i = 0; i < numCursors_; ++i) {
+    const Cursor& c = cursors_[i];
+    if (c.color == VAL_TRANSPARENT) continue;
+    painter.setPen(CosmeticPen(ToQColor(c.color)));
+    const double x = std::round(m.px(c.x)) + 0.5;
+    const double y = std::round(m.py(c.y)) + 0.5;
+    const bool xIn = x >= l.plot.left() && x <= l.plot.right();
+    const bool yIn = y >= l.plot.top() && y <= l.plot.bottom();
+    if (xIn) painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
+    if (yIn) painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
+    if (xIn && yIn) painter.drawRect(QRectF(x - 3, y - 3, 6, 6));
+  }
+}
+
+void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
+  const Mapping m(l);
+  const QColor text = palette().color(QPalette::WindowText);
+  const QFontMetricsF fm(font());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(CosmeticPen(palette().color(QPalette::Dark)));
+  painter.drawRect(l.plot.adjusted(-0.5, -0.5, 0.5, 0.5));
+
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  painter.setFont(font());
+  const double th = fm.height();
+  for (int i = 0; i < l.xTicks.count; ++i) {
+    const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+    painter.setPen(CosmeticPen(text));
+    painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength));
+    const QString s = TickText(l.xTicks, i);
+    const double w = fm.horizontalAdvance(s);
+    painter.drawText(QRectF(x - w / 2 - 1, l.plot.bottom() + kTickLength + 1, w + 2, th),
+                     Qt::AlignCenter, s);
+  }
+  for (int i = 0; i < l.yTicks.count; ++i) {
+    const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+    painter.setPen(CosmeticPen(text));
+    painter.drawLine(QPointF(l.plot.left() - kTickLength, y), QPointF(l.plot.left(), y));
+    const QString s = TickText(l.yTicks, i);
+    const double right = l.plot.left() - kTickLength - 2;
+    painter.drawText(QRectF(0, y - th / 2, right, th), Qt::AlignRight | Qt::AlignVCenter, s);
+  }
+  painter.setPen(text);
+  if (!axes_[0].name.isEmpty()) {
+    painter.drawText(
+        QRectF(l.plot.left(), l.plot.bottom() + kTickLength + 1 + th, l.plot.width(), th),
+        Qt::AlignCenter, axes_[0].name);
+  }
+  if (!axes_[1].name.isEmpty()) {
+    painter.save();
+    painter.translate(2, l.plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-l.plot.height() / 2, 0, l.plot.height(), th), Qt::AlignCenter,
+                     axes_[1].name);
+    painter.restore();
+  }
+  if (!title_.isEmpty()) {
+    QFont bold = font();
+    bold.setBold(true);
+    painter.setFont(bold);
+    painter.drawText(QRectF(0, 1, width(), l.titleHeight), Qt::AlignCenter, title_);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Dragging cursors. Clicks reach the program through the panel's event filter;
+// only the cursor's own events are delivered here.
+
+int GraphControl::cursorAt(QPointF pixel, const Layout& l) const {
+  int candidates = 0;
+  int only = 0;
+  for (int i = 0; i < numCursors_; ++i) {
+    if (cursors_[i].draggable) ++candidates, only = i + 1;
+  }
+  if (candidates == 0) return 0;
+  if (candidates == 1 && l.plot.contains(pixel)) return only;
+
+  const Mapping m(l);
+  const QRectF reach = l.plot.adjusted(-kGrabPixels, -kGrabPixels, kGrabPixels, kGrabPixels);
+  int best = 0;
+  double bestDistance = kGrabPixels;
+  for (int i = 0; i < numCursors_; ++i) {
+    if (!cursors_[i].draggable) continue;
+    const double x = m.px(cursors_[i].x);
+    const double y = m.py(cursors_[i].y);
+    double d = std::numeric_limits<double>::infinity();
+    if (x >= l.plot.left() && x <= l.plot.right() && pixel.y() >= reach.top() &&
+        pixel.y() <= reach.bottom()) {
+      d = std::abs(pixel.x() - x);
+    }
+    if (y >= l.plot.top() && y <= l.plot.bottom() && pixel.x() >= reach.left() &&
+        pixel.x() <= reach.right()) {
+      d = std::min(d, std::abs(pixel.y() - y));
+    }
+    if (d <= bestDistance) best = i + 1, bestDistance = d;
+  }
+  return best;
+}
+
+void GraphControl::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || dragCursor_ != 0) return;
+  dragCursor_ = cursorAt(event->position(), layout());
+  if (dragCursor_ != 0) dragTo(event->position());
+}
+
+void GraphControl::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (dragCursor_ != 0) dragTo(event->position());
+}
+
+void GraphControl::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || dragCursor_ == 0) return;
+  QPointer<GraphControl> self(this);
+  dragTo(event->position());
+  if (self.isNull() || dragCursor_ == 0) return;  // the callback took the cursor away
+  const int cursor = dragCursor_;
+  dragCursor_ = 0;
+  deliver(EVENT_COMMIT, cursor);
+}
+
+// The cursor follows the pointer, held inside the axis ranges.
+void GraphControl::dragTo(QPointF pixel) {
+  const int n = dragCursor_;
+  if (n < 1 || n > numCursors_) {
+    dragCursor_ = 0;
+    return;
+  }
+  const Layout l = layout();
+  const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
+  const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
+  Cursor& c = cursors_[n - 1];
+  const double nx = std::clamp(x, l.x.min, l.x.max);
+  const double ny = std::clamp(y, l.y.min, l.y.max);
+  if (nx == c.x && ny == c.y) return;
+  c.x = nx;
+  c.y = ny;
+  update();
+  deliver(EVENT_VAL_CHANGED, n);
+}
+
+void GraphControl::deliver(int event, int cursor) {
+  const auto [panel, control] = CtrlHandleOf(this);
+  if (panel > 0 && control > 0) DeliverEvent(panel, control, event, cursor, 0);
+}
