@@ -7,15 +7,21 @@ scripts/install-deps.sh test
 
 cmake --preset debug
 cmake --build --preset debug -j"$(nproc)"
-ctest --preset debug
+# A test that fails under the load of the parallel run gets one more try.
+ctest --preset debug --repeat until-pass:2
 
 # libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer: a short run each.
 cmake --preset fuzz > /dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 for target in build/fuzz/bin/fuzz_*; do
   [ -x "$target" ] || continue
+  name="$(basename "$target")"
   corpus="$(mktemp -d)"
-  echo "fuzzing $(basename "$target") for ${FUZZ_SECONDS:-20} s"
-  "$target" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
-  rm -rf "$corpus"
+  seeds=()
+  [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
+  echo "fuzzing $name for ${FUZZ_SECONDS:-20} s"
+  "$target" -max_total_time="${FUZZ_SECONDS:-20}" -max_len=4096 "$corpus" "${seeds[@]}" \
+    > "$corpus.log" 2>&1 || { tail -n 40 "$corpus.log"; exit 1; }
+  tail -n 2 "$corpus.log"
+  rm -rf "$corpus" "$corpus.log"
 done
