@@ -78,7 +78,9 @@ int CC_TABmain(int panel, int control, int event, void*, int, int) {
   return 0;
 }
 
-int CC_GRAPHVideo(int, int, int, void*, int, int) { return 0; }
+int CC_GRAPHVideo(int, int, int, void*, int, int) {
+  return 0;
+}
 
 int CC_GRAPHSpectraSmall(int, int, int event, void*, int, int) {
   if (event == EVENT_VAL_CHANGED) {

@@ -312,4 +312,6 @@ std::string ComOpenFailureText(int port) {
   return it == failure.end() ? std::string() : it->second;
 }
 
-void CloseAllComPorts() { State().open.clear(); }
+void CloseAllComPorts() {
+  State().open.clear();
+}

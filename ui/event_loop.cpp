@@ -102,7 +102,9 @@ void RegisterWakeFd(int fd) {
   state.wakeFds.emplace(fd, std::move(notifier));
 }
 
-void UnregisterWakeFd(int fd) { State().wakeFds.erase(fd); }
+void UnregisterWakeFd(int fd) {
+  State().wakeFds.erase(fd);
+}
 
 void SetWaitCursor(int on) {
   auto& state = State();

@@ -17,7 +17,7 @@
 namespace {
 
 class MainWindowTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override {
     previous_ = SetDialogResponder([this](const DialogRequest& r) {
       dialogs_.push_back(r);
@@ -59,7 +59,7 @@ TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
   EXPECT_NE(CtrlAs<QWidget>(pVideo, VIDEO_GRAPHVideo), nullptr);
   EXPECT_NE(CtrlAs<QWidget>(pPara2, PARA2_NUMsplitfreq), nullptr);
   EXPECT_NE(CtrlAs<QWidget>(pConn, CONN_DROPComType), nullptr);
-  const std::vector<int> pages{pPara1, pPara2, pTTAB, pRec, pConn,
+  const std::vector<int> pages{pPara1, pPara2, pTTAB,  pRec,     pConn,
                                pVisp,  pSpec,  pVideo, pGraph2D, pGraph3D};
   for (std::size_t i = 0; i < pages.size(); ++i) {
     EXPECT_GT(pages[i], 0);

@@ -12,7 +12,9 @@
 
 namespace {
 
-QString ProgramPath() { return QString::fromStdString(BinDir()) + "/velmar-vudad"; }
+QString ProgramPath() {
+  return QString::fromStdString(BinDir()) + "/velmar-vudad";
+}
 
 QProcessEnvironment OffscreenEnvironment() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

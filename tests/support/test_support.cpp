@@ -14,4 +14,6 @@ void InstallTestDefaults() {
   });
 }
 
-std::string BinDir() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string BinDir() {
+  return QCoreApplication::applicationDirPath().toStdString();
+}
