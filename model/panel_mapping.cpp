@@ -114,8 +114,9 @@ constexpr std::array<Ctrl, 3> kParaSetCaptions = {{
     {&pTTAB, TTAB_STRINGparaSet},
 }};
 
-// Calculation modes from this one on compare three features: the 3D view.
+// Calculation modes 9 to 13 compare three features: the 3D view.
 constexpr std::uint16_t kFirst3DCalcMode = 9;
+constexpr std::uint16_t kLast3DCalcMode = 13;
 // The trigger mode in which input IN0 switches between the sets.
 constexpr std::uint16_t kTriggerSelectsSet = 3;
 constexpr std::uint16_t kDynPow = 1;
@@ -123,7 +124,7 @@ constexpr std::uint16_t kDynExpose = 2;
 // Hardware without power control of its light source.
 constexpr std::uint16_t kFixedPowerHwType = 1;
 
-int Dimmed(bool dimmed) {
+int DimValue(bool dimmed) {
   return dimmed ? 1 : 0;
 }
 
@@ -210,7 +211,7 @@ void ShowFilters(const ParameterSet& p) {
     SetCtrlVal(*kFirToggles[bit].panel, kFirToggles[bit].control, (type >> bit) & 1U);
   }
   LabelIndicators(type);
-  SetCtrlAttribute(*kNumPoints.panel, kNumPoints.control, Attr::Dimmed, Dimmed(type == 0));
+  SetCtrlAttribute(*kNumPoints.panel, kNumPoints.control, Attr::Dimmed, DimValue(type == 0));
 }
 
 std::uint16_t ReadFirType() {
@@ -235,15 +236,15 @@ void ShowSliders(const ParameterSet& p) {
   const bool dimExposure = p.Exposure_Mode == kDynExpose;
   const bool dimPower = p.Exposure_Mode == kDynPow || HWTYPE == kFixedPowerHwType;
   SetCtrlAttribute(*kExposureSlide.panel, kExposureSlide.control, Attr::Dimmed,
-                   Dimmed(dimExposure));
-  SetCtrlAttribute(*kPowerSlide.panel, kPowerSlide.control, Attr::Dimmed, Dimmed(dimPower));
+                   DimValue(dimExposure));
+  SetCtrlAttribute(*kPowerSlide.panel, kPowerSlide.control, Attr::Dimmed, DimValue(dimPower));
 }
 
 // The set switch is usable only when the trigger mode lets input IN0 choose
 // the set; the set that decides the view is then the current one, else set 0.
 void ShowSwitchAndView(const ParameterSet& p) {
   const bool switchable = p.Ext_Trigger_Mode == kTriggerSelectsSet;
-  SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, Dimmed(!switchable));
+  SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, DimValue(!switchable));
   const ParameterSet& deciding = switchable ? *ppset : pset0;
 
   const bool view3D = deciding.Calc_Mode >= kFirst3DCalcMode;
@@ -256,10 +257,10 @@ void ShowSwitchAndView(const ParameterSet& p) {
   }
 
   const bool groups = deciding.Structure_Group == 1;
-  SetCtrlAttribute(pPA, PANEL_NUMgroup, Attr::Dimmed, Dimmed(!groups));
+  SetCtrlAttribute(pPA, PANEL_NUMgroup, Attr::Dimmed, DimValue(!groups));
   if (RowsInUse(p) > 0) {
     SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, kGroupColumn, RowsInUse(p), 1),
-                               Attr::Dimmed, Dimmed(!groups));
+                               Attr::Dimmed, DimValue(!groups));
   }
 }
 
@@ -288,7 +289,7 @@ void GetPanelValues(ParameterSet* set, TeachTable* table) {
   PendingDimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
   ReadGrid(*table);
 
-  if (p.Calc_Mode >= kFirst3DCalcMode && p.Calc_Mode < kFirst3DCalcMode + 5) {
+  if (p.Calc_Mode >= kFirst3DCalcMode && p.Calc_Mode <= kLast3DCalcMode) {
     PendingInit3DGraph(p.Calc_Mode, *table);
   } else {
     PendingInit2DGraph(p.Calc_Mode, *table);

@@ -285,7 +285,6 @@ struct ErrorCase {
 TEST_F(UiTest, BadControlsAttributesAndValues) {
   int i = 0;
   double d = 0;
-  std::string s;
   const ErrorCase cases[] = {
       {"no such control", SetCtrlVal(main_, 99, 1), UIE_BAD_CONTROL},
       {"no such panel", SetCtrlVal(9999, BTNrun, "x"), UIE_BAD_CONTROL},
@@ -310,7 +309,6 @@ TEST_F(UiTest, BadControlsAttributesAndValues) {
       {"list items of a numeric", InsertListItem(main_, NUMgain, -1, "x", 1), UIE_BAD_CONTROL},
   };
   for (const ErrorCase& c : cases) EXPECT_EQ(c.result, c.expected) << c.what;
-  (void)s;
 }
 
 }  // namespace
