@@ -17,6 +17,7 @@
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "spectrum/spectrum_buffers.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -119,6 +120,9 @@ void InitVars() {
   rec_fname = MakePathname(proj_dir, "RECORD.DAT");
   ResetTextBox(pRec, REC_TEXTBOXrecFile, rec_fname);
   SetCtrlVal(pRec, REC_STRINGrecDate, DateStr());
+
+  // The spectrum's x axis until a sensor tells its pixel count.
+  FillXArray(kStartPixelStep);
 }
 
 void InitGUI() {

@@ -100,14 +100,18 @@ std::uint16_t TableArgument(std::uint16_t set) {
   return static_cast<std::uint16_t>(set + 2);
 }
 
-// One request with the order now in head, and its reply. A reply must carry
-// exactly the record asked for: a reply of another length (a late answer to
-// an earlier request, say) would otherwise fill the record with the wrong bytes.
-int Request(std::uint16_t argument, std::span<const std::uint8_t> data, std::size_t replySize) {
+// One request with the order now in head, and its reply.
+int Request(std::uint16_t argument, std::span<const std::uint8_t> data) {
   FillTxBuf(head.order, argument, data.empty() ? nullptr : data.data(),
             static_cast<std::uint16_t>(data.size()));
-  const int r = DataExchange(static_cast<std::uint16_t>(FRAME_HEADER_SIZE + data.size()));
-  if (r != 1) return -1;
+  return DataExchange(static_cast<std::uint16_t>(FRAME_HEADER_SIZE + data.size())) == 1 ? 1 : -1;
+}
+
+// A request for a record. The reply must carry exactly the record asked for:
+// a reply of another length (a late answer to an earlier request, say) would
+// otherwise fill the record with the wrong bytes.
+int RequestRecord(std::uint16_t argument, std::size_t replySize) {
+  if (Request(argument, {}) != 1) return -1;
   return head.length == replySize ? 1 : -1;
 }
 
@@ -129,9 +133,11 @@ bool SensorTarget(std::int32_t where) {
 // The parameter file to read or write, chosen by the operator; empty when none.
 std::string ChooseParaFile(FileSelectMode mode) {
   std::string path;
+  FileSelectOptions options;
+  options.restrictExtension = true;
   const int chosen =
       FileSelectPopup(proj_dir.str(), std::string(kParaFileName), std::string(kParaFileFilter),
-                      std::string(kParaFileTitle), mode, path);
+                      std::string(kParaFileTitle), mode, path, options);
   if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return {};
   para_pathname = path;
   return path;
@@ -238,7 +244,7 @@ void PushGET(std::int32_t where, std::uint16_t set) {
     {
       const TransferGuard busy;
       head.order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
-      if (Request(set, {}, PSET_SIZE) != 1) {
+      if (RequestRecord(set, PSET_SIZE) != 1) {
         szStatus = kTextGetParaFailed;
         r = -1;
       } else {
@@ -248,7 +254,7 @@ void PushGET(std::int32_t where, std::uint16_t set) {
           ShowSzStatus();
         }
         // The second request takes the order the reply left in head.
-        if (Request(TableArgument(set), {}, TTABLE_SIZE) != 1) {
+        if (RequestRecord(TableArgument(set), TTABLE_SIZE) != 1) {
           szStatus = kTextGetTableFailed;
           r = -1;
         } else {
@@ -274,14 +280,14 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
   const TransferGuard busy;
   head.order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
   const auto setBytes = ToWire(SetRecord(set));
-  if (Request(set, setBytes, 0) != 1) {
+  if (Request(set, setBytes) != 1) {
     szStatus = kTextSendParaFailed[set];
   } else {
     szStatus = kTextSendParaDone;
     // The second request takes the order the acknowledgement left in head.
     const auto tableBytes = ToWire(TableRecord(set));
-    szStatus = Request(TableArgument(set), tableBytes, 0) == 1 ? kTextSendDone[set]
-                                                               : kTextSendTableFailed[set];
+    szStatus = Request(TableArgument(set), tableBytes) == 1 ? kTextSendDone[set]
+                                                            : kTextSendTableFailed[set];
   }
   ShowSzStatus();
 }

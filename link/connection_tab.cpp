@@ -51,8 +51,7 @@ class TabOperation {
 bool RefusedWhileLineBusy() {
   if (!ExchangeInProgress() && !tabOperationRunning) return false;
   // szStatus belongs to the waiting exchange: only the display is written.
-  ShowStatusLine(LINE_BUSY_TEXT);
-  AppendConnLog(LINE_BUSY_TEXT);
+  ReportConnection(LINE_BUSY_TEXT);
   return true;
 }
 
@@ -127,8 +126,7 @@ void Connect() {
   const TabOperation running;
   stop_flag = 1;
   CloseOpenTransports(false);
-  ShowStatusLine(kTryToConnect);
-  AppendConnLog(kTryToConnect);
+  ReportConnection(kTryToConnect);
   TakeTabSettings();
   ProcessSystemEvents();
 
@@ -160,8 +158,7 @@ void Disconnect() {
   const TabOperation running;
   stop_flag = 1;
   CloseOpenTransports(true);
-  ShowStatusLine(kDisconnected);
-  AppendConnLog(kDisconnected);
+  ReportConnection(kDisconnected);
   DimSensorButtons(1);
 }
 
@@ -208,13 +205,11 @@ void ChangeBaudRate() {
   if (DataExchange(FRAME_HEADER_SIZE) != 1) {
     szStatus = kBaudrateTimeout;
   } else {
-    ShowStatusLine(kBaudrateOk);
-    AppendConnLog(kBaudrateOk);
+    ReportConnection(kBaudrateOk);
     InitRS232(rs232port, rs232baudrate);
     ReopenAtNewRate();
   }
-  ShowStatusLine(szStatus);
-  AppendConnLog(szStatus);
+  ReportConnection(szStatus);
 }
 
 // Moves the address in the field to the top of the history, which keeps at
@@ -311,8 +306,7 @@ int CC_CBTNAcceptComSetting(int, int, int event, void*, int, int) {
 int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) {
     stop_flag = 1;
-    ShowStatusLine(kTryBaudrate);
-    AppendConnLog(kTryBaudrate);
+    ReportConnection(kTryBaudrate);
   } else if (event == EVENT_COMMIT) {
     if (!RefusedWhileLineBusy()) ChangeBaudRate();
   }

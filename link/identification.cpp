@@ -281,6 +281,11 @@ void AppendConnLog(std::string_view text) {
   SetCtrlVal(pConn, CONN_TEXTBOXconnLog, line);
 }
 
+void ReportConnection(std::string_view text) {
+  ShowStatusLine(text);
+  AppendConnLog(text);
+}
+
 int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
   SetCtrlVal(pPA, PANEL_NUMportInfo, port);
   const int code = OpenComConfig(port, "", BaudRateOf(baudIndex), PARITY_NONE, kDataBits, kStopBits,
@@ -299,8 +304,7 @@ int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
     szStatus = kOpenSuccessful;
     rs232_con = 1;
   }
-  ShowStatusLine(szStatus);
-  AppendConnLog(szStatus);
+  ReportConnection(szStatus);
   // The table's text alone rarely tells the operator what to fix.
   if (!reason.empty()) AppendConnLog(reason);
   return r;
@@ -326,8 +330,7 @@ int InitTCP_IP() {
     szStatus = kTcpSuccessful;
     tcp_con = 1;
   }
-  ShowStatusLine(szStatus);
-  AppendConnLog(szStatus);
+  ReportConnection(szStatus);
   return tcp_con;
 }
 
@@ -340,15 +343,13 @@ int CheckComLine() {
     szStatus = kEchoOk;
     r = 1;
   }
-  ShowStatusLine(szStatus);
-  AppendConnLog(szStatus);
+  ReportConnection(szStatus);
   return r;
 }
 
 int GetVERSIONInfo() {
   FillTxBuf(ORD_VERSION, 0, nullptr, 0);
-  ShowStatusLine(kWaitingFirmware);
-  AppendConnLog(kWaitingFirmware);
+  ReportConnection(kWaitingFirmware);
   if (DataExchange(FRAME_HEADER_SIZE) != 1) {
     szStatus = kVersionTimeout;
     return -1;

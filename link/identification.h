@@ -97,6 +97,8 @@ std::int32_t TcpPortFromText(std::string_view text);
 // to the connection log.
 void ShowStatusLine(std::string_view text);
 void AppendConnLog(std::string_view text);
+// Both: the text on the status line and as a line of the connection log.
+void ReportConnection(std::string_view text);
 
 // Opens the serial port at the baud rate of the index. 1 when open (rs232_con
 // is then 1), else the negative error code of the open; the caller stores the

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::uint16_t kStartPixelStep = 4;
-
 VideoXScale MakeXArray(std::uint16_t k) {
   VideoXScale x{};
   for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i) * k;

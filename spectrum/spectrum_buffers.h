@@ -36,6 +36,9 @@ extern StoredSpectrum fftspec9;
 // fftspec0 .. fftspec9 by slot number; nullptr for any other slot.
 StoredSpectrum* FftSpec(std::size_t slot);
 
+// The pixel step of the x positions until a sensor tells its pixel count.
+inline constexpr std::uint16_t kStartPixelStep = 4;
+
 // x positions (pixel numbers) of the video samples: xArray[i] = i * k, with
 // k from the receiver's pixel count; 4 * i until a sensor is identified.
 extern VideoXScale xArray;

@@ -38,6 +38,14 @@ int FindItemByValue(const QComboBox* c, double value) {
   return -1;
 }
 
+// A ring keeps a number none of its items has in this property (see SetCtrlVal).
+constexpr const char* kUnlistedValue = "unlistedValue";
+
+void ForgetUnlistedValue(QComboBox* c) {
+  c->setProperty(kUnlistedValue, QVariant());
+  c->setPlaceholderText(QString());
+}
+
 std::string NumberText(double value) {
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
     return std::to_string(static_cast<long long>(value));
@@ -57,6 +65,10 @@ void PrepareControl(QWidget* control) {
       const double v = i < values.size() ? values[i].trimmed().toDouble(&ok) : 0.0;
       combo->setItemData(i, ok ? v : static_cast<double>(i));
     }
+    // An item picked by the operator ends a held unlisted value.
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo](int index) {
+      if (index >= 0) ForgetUnlistedValue(combo);
+    });
   } else if (auto* slider = qobject_cast<QSlider*>(control)) {
     if (!slider->property("precision").isValid()) slider->setProperty("precision", 0);
     if (!slider->property("minValue").isValid()) slider->setProperty("minValue", slider->minimum());
@@ -83,8 +95,16 @@ int SetCtrlValNumber(int panel, int control, double value) {
     slider->setValue(static_cast<int>(std::lround(value * SlideScale(slider))));
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
     const int index = FindItemByValue(combo, value);
-    if (index < 0) return UIE_BAD_VALUE;
-    combo->setCurrentIndex(index);
+    if (index >= 0) {
+      ForgetUnlistedValue(combo);
+      combo->setCurrentIndex(index);
+    } else if (combo->isEditable() || !std::isfinite(value)) {
+      return UIE_BAD_VALUE;
+    } else {
+      combo->setProperty(kUnlistedValue, value);
+      combo->setPlaceholderText(QString::fromStdString(NumberText(value)));
+      combo->setCurrentIndex(-1);
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     if (!button->isCheckable()) return UIE_BAD_VALUE;
     button->setChecked(value != 0.0);
@@ -116,6 +136,7 @@ int SetCtrlVal(int panel, int control, std::string_view text) {
     } else {
       const int index = combo->findText(t);
       if (index < 0) return UIE_BAD_VALUE;
+      ForgetUnlistedValue(combo);
       combo->setCurrentIndex(index);
     }
   } else if (auto* button = qobject_cast<QPushButton*>(w)) {
@@ -134,8 +155,13 @@ int GetCtrlValNumber(int panel, int control, double& value) {
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {
     value = slider->value() / SlideScale(slider);
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-    if (combo->currentIndex() < 0) return UIE_BAD_VALUE;
-    value = ItemValue(combo, combo->currentIndex());
+    if (combo->currentIndex() >= 0) {
+      value = ItemValue(combo, combo->currentIndex());
+    } else if (const QVariant held = combo->property(kUnlistedValue); held.isValid()) {
+      value = held.toDouble();
+    } else {
+      return UIE_BAD_VALUE;
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     value = button->isChecked() ? 1.0 : 0.0;
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -273,6 +299,7 @@ int ClearListCtrl(int panel, int control) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
   if (combo == nullptr) return UIE_BAD_CONTROL;
   QSignalBlocker block(combo);
+  ForgetUnlistedValue(combo);
   combo->clear();
   return UIE_NO_ERROR;
 }
@@ -296,6 +323,7 @@ int SetCtrlIndex(int panel, int control, int index) {
   if (combo == nullptr) return UIE_BAD_CONTROL;
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
+  ForgetUnlistedValue(combo);
   combo->setCurrentIndex(index);
   return UIE_NO_ERROR;
 }

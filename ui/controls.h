@@ -2,15 +2,21 @@
 // Values, attributes, list items and menus of controls, addressed by
 // (panel handle, control number).
 
+#include <cmath>
 #include <concepts>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "ui/attributes.h"
 
 // Numeric controls, slides, switches, LEDs, radio buttons and rings (the ring's
 // item value) take numbers; string controls, text indicators and labels take
 // texts. On a text box SetCtrlVal appends (ResetTextBox replaces the content).
+// A ring given a number none of its items has keeps that number, shows it with
+// no item selected and gives it back, until an item is picked or set: a value
+// the list does not offer is never replaced by whatever the ring showed before.
 int SetCtrlValNumber(int panel, int control, double value);
 int SetCtrlVal(int panel, int control, std::string_view text);
 inline int SetCtrlVal(int panel, int control, const char* text) {
@@ -27,13 +33,30 @@ int SetCtrlVal(int panel, int control, T value) {
 
 int GetCtrlValNumber(int panel, int control, double& value);
 int GetCtrlVal(int panel, int control, std::string& text);
-// Numbers read into integer types are truncated towards zero, as a C cast does.
+// A number as an arithmetic type: integers are truncated towards zero and
+// held to the type's range; not-a-number gives 0.
+template <typename T>
+requires std::is_arithmetic_v<T> T NumberAs(double v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(v);
+  } else {
+    if (std::isnan(v)) return T{};
+    const double t = std::trunc(v);
+    if (t <= static_cast<double>(std::numeric_limits<T>::lowest())) {
+      return std::numeric_limits<T>::lowest();
+    }
+    // The largest 64-bit values are not exact doubles: compare against 2^digits.
+    if (t >= std::ldexp(1.0, std::numeric_limits<T>::digits)) return std::numeric_limits<T>::max();
+    return static_cast<T>(t);
+  }
+}
+
 template <typename T>
 requires std::is_arithmetic_v<T>
 int GetCtrlVal(int panel, int control, T& value) {
   double v = 0.0;
   const int r = GetCtrlValNumber(panel, control, v);
-  if (r >= 0) value = static_cast<T>(v);
+  if (r >= 0) value = NumberAs<T>(v);
   return r;
 }
 

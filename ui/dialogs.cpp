@@ -27,6 +27,18 @@ DialogRequest Request(DialogKind kind, const std::string& title, const std::stri
   return request;
 }
 
+// ".ini" for the filter "*.ini"; empty when the filter names no single extension.
+QString FilterExtension(const std::string& filter) {
+  const QString f = QString::fromStdString(filter).trimmed();
+  if (!f.startsWith(QStringLiteral("*.")) || f.size() < 3) return {};
+  const QString extension = f.mid(1);
+  if (extension.contains(QLatin1Char('*')) || extension.contains(QLatin1Char('?')) ||
+      extension.contains(QLatin1Char(' ')) || extension.contains(QLatin1Char(';'))) {
+    return {};
+  }
+  return extension;
+}
+
 }  // namespace
 
 DialogResponder SetDialogResponder(DialogResponder responder) {
@@ -82,34 +94,41 @@ int PromptPopup(const std::string& title, const std::string& message, std::strin
 
 int FileSelectPopup(const std::string& directory, const std::string& defaultName,
                     const std::string& filter, const std::string& title, FileSelectMode mode,
-                    std::string& path) {
-  std::string chosen;
+                    std::string& path, const FileSelectOptions& options) {
+  const QString extension = options.restrictExtension ? FilterExtension(filter) : QString();
+  QString chosen;
   if (Responder()) {
     DialogRequest request = Request(DialogKind::FileSelect, title, {});
     request.directory = directory;
     request.defaultName = defaultName;
     request.filter = filter;
     request.mode = mode;
+    request.options = options;
     const DialogAnswer answer = Responder()(request);
     if (answer.result == VAL_NO_FILE_SELECTED || answer.value.empty()) return VAL_NO_FILE_SELECTED;
-    chosen = answer.value;
+    chosen = QString::fromStdString(answer.value);
   } else {
     const QString dir = QString::fromStdString(directory);
     const QString start =
         defaultName.empty() ? dir : dir + '/' + QString::fromStdString(defaultName);
-    const QString qtFilter =
-        filter.empty() ? QString()
-                       : QStringLiteral("(%1);;All files (*)").arg(QString::fromStdString(filter));
-    const QString file =
-        mode == FileSelectMode::Save
-            ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start,
-                                           qtFilter, nullptr, QFileDialog::DontConfirmOverwrite)
-            : QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title), start,
-                                           qtFilter);
-    if (file.isEmpty()) return VAL_NO_FILE_SELECTED;
-    chosen = file.toStdString();
+    QString qtFilter;
+    if (!filter.empty()) {
+      qtFilter = QStringLiteral("(%1)").arg(QString::fromStdString(filter));
+      if (extension.isEmpty()) qtFilter += QStringLiteral(";;All files (*)");
+    }
+    QFileDialog::Options qtOptions;
+    if (!options.allowMakeDirectory) qtOptions |= QFileDialog::ReadOnly;
+    chosen = mode == FileSelectMode::Save
+                 ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title),
+                                                start, qtFilter, nullptr,
+                                                qtOptions | QFileDialog::DontConfirmOverwrite)
+                 : QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title),
+                                                start, qtFilter, nullptr, qtOptions);
+    if (chosen.isEmpty()) return VAL_NO_FILE_SELECTED;
   }
-  path = chosen;
-  return QFileInfo::exists(QString::fromStdString(chosen)) ? VAL_EXISTING_FILE_SELECTED
-                                                           : VAL_NEW_FILE_SELECTED;
+  if (!extension.isEmpty() && !chosen.endsWith(extension, Qt::CaseInsensitive)) {
+    chosen += extension;
+  }
+  path = chosen.toStdString();
+  return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
 }

@@ -8,6 +8,15 @@
 enum class DialogKind { Message, Confirm, Prompt, FileSelect };
 enum class FileSelectMode { Load, Save };
 
+// How a file dialog may be used. Cancel is always offered.
+struct FileSelectOptions {
+  // Only names ending in the filter's extension ("*.ini": ".ini") are taken;
+  // a name chosen without it gets it appended.
+  bool restrictExtension = false;
+  // New folders may be made from within the dialog.
+  bool allowMakeDirectory = true;
+};
+
 // FileSelectPopup results.
 enum : int {
   VAL_NO_FILE_SELECTED = 0,
@@ -23,7 +32,8 @@ struct DialogRequest {
   std::string defaultName;  // file selection
   std::string filter;       // file selection, e.g. "*.ini"
   FileSelectMode mode = FileSelectMode::Load;
-  int maxLength = 0;  // prompt
+  FileSelectOptions options;  // file selection
+  int maxLength = 0;          // prompt
 };
 
 struct DialogAnswer {
@@ -47,4 +57,4 @@ int PromptPopup(const std::string& title, const std::string& message, std::strin
 // VAL_NEW_FILE_SELECTED with the full path in path.
 int FileSelectPopup(const std::string& directory, const std::string& defaultName,
                     const std::string& filter, const std::string& title, FileSelectMode mode,
-                    std::string& path);
+                    std::string& path, const FileSelectOptions& options = {});

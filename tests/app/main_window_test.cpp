@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "link/exchange.h"
+#include "spectrum/spectrum_buffers.h"
 #include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -23,6 +24,7 @@ class MainWindowTest : public testing::Test {
       dialogs_.push_back(r);
       return DialogAnswer{};
     });
+    FillXArray(8);  // as an earlier sensor may have left it
     ASSERT_EQ(StartUp(), 0);
     QWidget* window = PanelWidget(pPA);
     ASSERT_NE(window, nullptr);
@@ -84,6 +86,7 @@ TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
   EXPECT_EQ(port, 1);
   EXPECT_EQ(stop_flag, 1);
   EXPECT_EQ(exit_flag, 0);
+  EXPECT_EQ(xArray[255], 1020.0) << "the spectrum x axis starts at 4 per sample";
 }
 
 TEST_F(MainWindowTest, RightClickShowsHelpBesideControlAndPopupHidesAgain) {

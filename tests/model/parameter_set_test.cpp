@@ -102,27 +102,11 @@ TEST(ParameterSetNormalise, LeavesASetWithinItsRangesAlone) {
   EXPECT_EQ(set, before);
 }
 
-TEST(Units, ShownValuesAreStoredTruncatedTowardsZero) {
-  struct Case {
-    double shown;
-    std::uint16_t exposureTime;  // shown as milliseconds
-    std::uint16_t expt;          // shown as word / 100
-  };
-  // 0.29 * 100 lies just below 29 in double precision, yet the operator typed
-  // 0.29; 12.3456 ms is 12345.6 us and 0.999 is 99.9 hundredths, cut, never rounded.
-  const Case cases[] = {
-      {12.3456, 12345, 1234}, {0.999, 999, 99},      {0.29, 290, 29},
-      {0.30, 300, 30},        {65.535, 65535, 6553}, {0.0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ExposureTimeStored(c.shown), c.exposureTime) << c.shown;
-    EXPECT_EQ(ExptStored(c.shown), c.expt) << c.shown;
-  }
-  // Beyond 16 bits only the low 16 bits stay.
-  EXPECT_EQ(ExposureTimeStored(70.0), 70000 - 65536);
+TEST(Units, ShownExposureTimeAndSplitCursor) {
   EXPECT_DOUBLE_EQ(ExposureTimeShown(12345), 12.345);
-  EXPECT_DOUBLE_EQ(ExptShown(10), 0.10);
+  EXPECT_DOUBLE_EQ(ExposureTimeShown(2500), 2.5);
   EXPECT_EQ(SplitCursorLine(379), 37);
+  EXPECT_EQ(SplitCursorLine(1005), 100);
 }
 
 }  // namespace

@@ -33,6 +33,28 @@ TEST_F(PanelMappingTest, ShownSetAndTableReadBackUnchanged) {
   }
 }
 
+// Words the drop-down lists do not offer (the default set's Fir-Filter-Npoint
+// 0, an Average of 3, Hold-Time 150) come back as they were, not as whatever
+// the list showed before; picking an item then takes its value.
+TEST_F(PanelMappingTest, WordsTheListsDoNotOfferReadBackUnchanged) {
+  ParameterSet first = SampleSet();
+  TeachTable table = SampleTable(3);
+  SetPanelValues(&first, &table);
+
+  ParameterSet odd = SampleSet();
+  odd.Fir_Filter_Npoint = 0;
+  odd.Average = 3;
+  odd.Hold_Time = 150;
+  SetPanelValues(&odd, &table);
+  ParameterSet read = SampleSet();
+  GetPanelValues(&read, &table);
+  EXPECT_EQ(read, odd);
+
+  SetCtrlIndex(pPara2, PARA2_DROPnumPoints, 3);
+  GetPanelValues(&read, &table);
+  EXPECT_EQ(read.Fir_Filter_Npoint, 4);
+}
+
 TEST_F(PanelMappingTest, ShowingNormalisesTheSetInPlace) {
   ParameterSet p = SampleSet();
   p.Corr_Threshold = 150;

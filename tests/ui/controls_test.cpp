@@ -1,10 +1,13 @@
 // Values and attributes of every kind of control.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -90,6 +93,16 @@ TEST_F(UiTest, NumbersReadIntoIntegersAreTruncated) {
   SetCtrlVal(main_, NUMgain, 65.7);
   EXPECT_EQ(GetCtrlVal(main_, NUMgain, word), 0);
   EXPECT_EQ(word, 65);
+
+  // Beyond the type's range, or not a number: held to the range, never undefined.
+  EXPECT_EQ(NumberAs<std::uint16_t>(-1.0), 0);
+  EXPECT_EQ(NumberAs<std::uint16_t>(70000.0), 65535);
+  EXPECT_EQ(NumberAs<std::uint16_t>(std::nan("")), 0);
+  EXPECT_EQ(NumberAs<int>(-1e30), std::numeric_limits<int>::min());
+  EXPECT_EQ(NumberAs<std::int64_t>(1e30), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(NumberAs<std::uint64_t>(1.8446744073709552e19),
+            std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(NumberAs<std::int16_t>(-32768.9), -32768);
 }
 
 TEST_F(UiTest, RingByValueAndByIndex) {
@@ -102,12 +115,30 @@ TEST_F(UiTest, RingByValueAndByIndex) {
   EXPECT_EQ(GetCtrlIndex(main_, DROPmode, &index), 0);
   EXPECT_EQ(index, 0);
 
-  // A value no item has changes nothing.
-  EXPECT_EQ(SetCtrlVal(main_, DROPmode, 25), UIE_BAD_VALUE);
+  // A label no item has changes nothing.
   EXPECT_EQ(SetCtrlVal(main_, DROPmode, "Z"), UIE_BAD_VALUE);
   GetCtrlIndex(main_, DROPmode, &index);
   EXPECT_EQ(index, 0);
   EXPECT_EQ(SetCtrlIndex(main_, DROPmode, 3), UIE_BAD_INDEX);
+
+  // A number no item has is held and given back, shown with no item selected,
+  // so that reading the ring never yields the value shown before.
+  EXPECT_EQ(SetCtrlVal(main_, DROPmode, 25), 0);
+  GetCtrlIndex(main_, DROPmode, &index);
+  EXPECT_EQ(index, -1);
+  EXPECT_EQ(CtrlAs<QComboBox>(main_, DROPmode)->placeholderText(), "25");
+  std::uint16_t word = 0;
+  EXPECT_EQ(GetCtrlVal(main_, DROPmode, word), 0);
+  EXPECT_EQ(word, 25);
+  EXPECT_EQ(SetCtrlVal(main_, DROPmode, std::nan("")), UIE_BAD_VALUE);
+  // Picking an item, as the operator does, ends it.
+  CtrlAs<QComboBox>(main_, DROPmode)->setCurrentIndex(1);
+  GetCtrlVal(main_, DROPmode, value);
+  EXPECT_EQ(value, 20);
+  EXPECT_EQ(SetCtrlVal(main_, DROPmode, 25), 0);
+  EXPECT_EQ(SetCtrlVal(main_, DROPmode, 10), 0);
+  EXPECT_EQ(CtrlAs<QComboBox>(main_, DROPmode)->placeholderText(), "");
+  EXPECT_TRUE(Events().empty()) << "setting a value reports nothing";
 
   std::string label;
   EXPECT_EQ(GetLabelFromIndex(main_, DROPmode, 1, label), 0);
@@ -126,6 +157,7 @@ TEST_F(UiTest, RingByValueAndByIndex) {
   EXPECT_EQ(DeleteListItem(main_, DROPmode, 2, -1), 0) << "count -1 deletes to the end";
   GetNumListItems(main_, DROPmode, &count);
   EXPECT_EQ(count, 2);
+  SetCtrlVal(main_, DROPmode, 99);
   EXPECT_EQ(ClearListCtrl(main_, DROPmode), 0);
   GetNumListItems(main_, DROPmode, &count);
   EXPECT_EQ(count, 0);

@@ -125,6 +125,36 @@ TEST_F(DialogTest, FileSelection) {
   std::string path;
   FileSelectPopup("", "RECORD.DAT", "*.dat", "Load", FileSelectMode::Load, path);
   EXPECT_EQ(requests_.back().mode, FileSelectMode::Load);
+  EXPECT_FALSE(requests_.back().options.restrictExtension);
+}
+
+// With the extension restricted a name chosen without it gets it; any other
+// name stays as chosen.
+TEST_F(DialogTest, RestrictedExtensionIsAppendedWhenMissing) {
+  struct Case {
+    std::string filter;
+    std::string chosen;
+    std::string path;
+  };
+  const std::string dir = TempDir();
+  const Case cases[] = {
+      {"*.ini", dir + "/para", dir + "/para.ini"},
+      {"*.ini", dir + "/para.ini", dir + "/para.ini"},
+      {"*.ini", dir + "/para.INI", dir + "/para.INI"},
+      {"*.ini", dir + "/para.txt", dir + "/para.txt.ini"},
+      {"*.*", dir + "/para", dir + "/para"},
+      {"", dir + "/para", dir + "/para"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter + " " + c.chosen);
+    answer_ = {VAL_NEW_FILE_SELECTED, c.chosen};
+    std::string path;
+    FileSelectOptions options;
+    options.restrictExtension = true;
+    FileSelectPopup(dir, "VELMARpara.ini", c.filter, "Save", FileSelectMode::Save, path, options);
+    EXPECT_EQ(path, c.path);
+    EXPECT_TRUE(requests_.back().options.restrictExtension);
+  }
 }
 
 TEST(DialogResponder, ReturnsThePreviousOne) {
