@@ -233,12 +233,13 @@ int TargetButton(int panel, int control, int event, std::int32_t where) {
 
 }  // namespace
 
-void PushGET(std::int32_t where, std::uint16_t set) {
+int PushGET(std::int32_t where, std::uint16_t set) {
   set = set == 0 ? 0 : 1;
   if (SensorTarget(where)) {
     if (ExchangeInProgress() || transferRunning) {
+      // szStatus belongs to the waiting exchange: only the display is written.
       ShowStatus(kTextGetRefused);
-      return;
+      return -1;
     }
     int r = 0;
     {
@@ -266,9 +267,10 @@ void PushGET(std::int32_t where, std::uint16_t set) {
     }
     if (r == 1) SetPanelValues(&SetRecord(set), &TableRecord(set));
     ShowSzStatus();
-    return;
+    return r;
   }
   SetPanelValues(&SetRecord(set), &TableRecord(set));
+  return 1;
 }
 
 void PushSEND(std::int32_t where, std::uint16_t set) {

@@ -8,7 +8,8 @@
 
 // Reads set `set` (0 or 1) and its teach table from target (RAM or EEPROM) and
 // shows them; for DATFILE it only shows the set already in the program.
-void PushGET(std::int32_t target, std::uint16_t set);
+// 1 when both arrived (or for DATFILE), -1 when not; the status line says why.
+int PushGET(std::int32_t target, std::uint16_t set);
 // Writes set `set` and its teach table to the sensor's RAM or EEPROM.
 void PushSEND(std::int32_t target, std::uint16_t set);
 

@@ -448,14 +448,23 @@ int InitDataExchange() {
       break;
   }
 
-  PushGET(RAM, 1);
-  PushGET(RAM, 0);
+  // A set that did not arrive must not pass unseen: the panels would show the
+  // program's own values as if they were the sensor's, and a SEND would write
+  // them. The first failure stays on the status line and goes to the log.
+  std::string setsNotRead;
+  if (PushGET(RAM, 1) != 1) setsNotRead = szStatus.str();
+  if (PushGET(RAM, 0) != 1 && setsNotRead.empty()) setsNotRead = szStatus.str();
   // The switch shows SET0, so SET0 is the current set: a later SEND must not
   // write the controls (showing set 0) into set 1.
   SelectParameterSet(0);
   SetCtrlVal(pPA, PANEL_BINSWpset, 0);
-  szStatus = szVersion.view();
   logText = szVersion.str() + "\nSerial-No:" + std::to_string(hwinfo.serial) + "\n";
+  if (setsNotRead.empty()) {
+    szStatus = szVersion.view();
+  } else {
+    szStatus = setsNotRead;
+    logText += setsNotRead + "\n";
+  }
   return FinishIdentification(1, logText);
 }
 

@@ -215,6 +215,36 @@ TEST_F(IdentificationTest, LateFailuresLockTheSensorButtonsAgain) {
   EXPECT_TRUE(dialogs_.empty());
 }
 
+// A sensor identified whose sets did not arrive stays connected, but the
+// status line and the log say so instead of showing the version as if all
+// had gone well; a vanished connection is one such case.
+TEST_F(IdentificationTest, SetsThatDidNotArriveAreReported) {
+  struct Case {
+    const char* fault;
+    const char* orders;
+    int tcpCon;
+  };
+  const std::vector<Case> cases = {
+      {"fault drop order 2 count 1", "5:0 7:0 10:0 2:1 2:0 2:2", 1},
+      {"fault close order 2 count 1", "5:0 7:0 10:0 2:1", 0},
+  };
+  StartProgram();
+  for (const Case& c : cases) {
+    Sim("state reset");
+    Sim(c.fault);
+    ConnectOverTcp();
+    EXPECT_EQ(Status(), "Timeout-RS-232 para ...") << c.fault;
+    EXPECT_EQ(Orders(), c.orders) << c.fault;
+    EXPECT_EQ(tcp_con, c.tcpCon) << c.fault;
+    const std::string log = Log();
+    const std::string tail = "Serial-No:1234\nTimeout-RS-232 para ...\n\n";
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << c.fault;
+    EXPECT_EQ(paraSet, 0);
+  }
+  EXPECT_TRUE(dialogs_.empty());
+}
+
 TEST_F(IdentificationTest, RefusedFamiliesShowTheirMessageAndSendNothingMore) {
   struct Case {
     const char* family;
