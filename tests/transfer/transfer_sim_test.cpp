@@ -46,6 +46,7 @@ const Way kWays[] = {
     {RAM, 1, "RAM set 1"},
     {EEPROM, 0, "EEPROM set 0"},
     {RAM, 0, "RAM set 0"},
+    {EEPROM, 1, "EEPROM set 1"},
 };
 
 TEST_F(TransferTest, GetReadsTheSetAndItsTableAndShowsThem) {
