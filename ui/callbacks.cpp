@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ui/events.h"
+#include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
 
 namespace {
@@ -26,7 +27,9 @@ UiCallback& Fallback() {
 
 }  // namespace
 
-void SetFallbackCallback(UiCallback callback) { Fallback() = callback; }
+void SetFallbackCallback(UiCallback callback) {
+  Fallback() = callback;
+}
 
 void RegisterCallbacks(std::initializer_list<std::pair<std::string_view, UiCallback>> table) {
   for (const auto& [name, fn] : table) Table()[std::string(name)] = fn;
@@ -38,6 +41,11 @@ UiCallback FindCallback(std::string_view name) {
   return it == table.end() ? nullptr : it->second;
 }
 
+namespace {
+// Callbacks running now, nested ones included.
+int deliveryDepth = 0;
+}  // namespace
+
 int DeliverEvent(int panel, int control, int event, int eventData1, int eventData2) {
   QWidget* w = control == 0 ? PanelWidget(panel) : CtrlWidget(panel, control);
   if (w == nullptr) return 0;
@@ -47,5 +55,13 @@ int DeliverEvent(int panel, int control, int event, int eventData1, int eventDat
     fn = Fallback();
   }
   if (fn == nullptr) return 0;
+  ++deliveryDepth;
+  struct Leave {
+    ~Leave() { --deliveryDepth; }
+  } leave;
   return fn(panel, control, event, nullptr, eventData1, eventData2);
+}
+
+bool DeliveringEvent() {
+  return deliveryDepth > 0;
 }

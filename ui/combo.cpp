@@ -42,7 +42,8 @@ QComboBox* Combo(int panel, int control) {
 
 int Combo_NewComboBox(int panel, int control) {
   auto* edit = CtrlAs<QLineEdit>(panel, control);
-  if (edit == nullptr) return Combo(panel, control) != nullptr ? UIE_NO_ERROR : UIE_BAD_CONTROL;
+  if (edit == nullptr)
+    return Combo(panel, control) != nullptr ? UIE_NO_ERROR : MissingCtrlError(panel);
   auto* combo = new QComboBox(edit->parentWidget());
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);  // the program keeps the history itself
@@ -55,7 +56,7 @@ int Combo_NewComboBox(int panel, int control) {
 
 int Combo_DiscardComboBox(int panel, int control) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   auto* edit = new QLineEdit(combo->currentText(), combo->parentWidget());
   Replace(combo, edit, panel);
   return UIE_NO_ERROR;
@@ -63,7 +64,7 @@ int Combo_DiscardComboBox(int panel, int control) {
 
 int Combo_InsertComboItem(int panel, int control, int index, std::string_view text) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < -1 || index > combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
   const QString current = combo->currentText();
@@ -75,7 +76,7 @@ int Combo_InsertComboItem(int panel, int control, int index, std::string_view te
 
 int Combo_DeleteComboItem(int panel, int control, int index, int count) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
   const QString current = combo->currentText();
@@ -87,7 +88,7 @@ int Combo_DeleteComboItem(int panel, int control, int index, int count) {
 
 int Combo_GetIndexFromValue(int panel, int control, int* index, std::string_view text) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   const int found = combo->findText(
       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), Qt::MatchExactly);
   if (index != nullptr) *index = found;
@@ -96,7 +97,7 @@ int Combo_GetIndexFromValue(int panel, int control, int* index, std::string_view
 
 int Combo_GetValueFromIndex(int panel, int control, int index, std::string& text) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   text = combo->itemText(index).toStdString();
   return UIE_NO_ERROR;
@@ -104,25 +105,37 @@ int Combo_GetValueFromIndex(int panel, int control, int index, std::string& text
 
 int Combo_SetComboAttribute(int panel, int control, ComboAttr attr, int value) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   switch (attr) {
-    case ComboAttr::Visible: return SetWidgetAttribute(combo, Attr::Visible, value);
-    case ComboAttr::Dimmed: return SetWidgetAttribute(combo, Attr::Dimmed, value);
-    case ComboAttr::FrameColor: return SetWidgetAttribute(combo, Attr::FrameColor, value);
-    case ComboAttr::NumItems: return UIE_BAD_ATTRIBUTE;  // read only
+    case ComboAttr::Visible:
+      return SetWidgetAttribute(combo, Attr::Visible, value);
+    case ComboAttr::Dimmed:
+      return SetWidgetAttribute(combo, Attr::Dimmed, value);
+    case ComboAttr::FrameColor:
+      return SetWidgetAttribute(combo, Attr::FrameColor, value);
+    case ComboAttr::NumItems:
+      return UIE_BAD_ATTRIBUTE;  // read only
   }
   return UIE_BAD_ATTRIBUTE;
 }
 
 int Combo_GetComboAttribute(int panel, int control, ComboAttr attr, int* value) {
   QComboBox* combo = Combo(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (value == nullptr) return UIE_BAD_VALUE;
   switch (attr) {
-    case ComboAttr::NumItems: *value = combo->count(); return UIE_NO_ERROR;
-    case ComboAttr::Visible: *value = combo->isHidden() ? 0 : 1; return UIE_NO_ERROR;
-    case ComboAttr::Dimmed: *value = combo->isEnabled() ? 0 : 1; return UIE_NO_ERROR;
-    case ComboAttr::FrameColor: *value = combo->property("frameColor").toInt(); return UIE_NO_ERROR;
+    case ComboAttr::NumItems:
+      *value = combo->count();
+      return UIE_NO_ERROR;
+    case ComboAttr::Visible:
+      *value = combo->isHidden() ? 0 : 1;
+      return UIE_NO_ERROR;
+    case ComboAttr::Dimmed:
+      *value = combo->isEnabled() ? 0 : 1;
+      return UIE_NO_ERROR;
+    case ComboAttr::FrameColor:
+      *value = combo->property("frameColor").toInt();
+      return UIE_NO_ERROR;
   }
   return UIE_BAD_ATTRIBUTE;
 }

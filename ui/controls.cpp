@@ -87,7 +87,7 @@ void PrepareControl(QWidget* control) {
 
 int SetCtrlValNumber(int panel, int control, double value) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   QSignalBlocker block(w);
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
     spin->setValue(value);
@@ -116,7 +116,7 @@ int SetCtrlValNumber(int panel, int control, double value) {
 
 int SetCtrlVal(int panel, int control, std::string_view text) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   QSignalBlocker block(w);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -149,7 +149,7 @@ int SetCtrlVal(int panel, int control, std::string_view text) {
 
 int GetCtrlValNumber(int panel, int control, double& value) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
     value = spin->value();
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {
@@ -174,7 +174,7 @@ int GetCtrlValNumber(int panel, int control, double& value) {
 
 int GetCtrlVal(int panel, int control, std::string& text) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     text = edit->text().toStdString();
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -196,13 +196,13 @@ int GetCtrlVal(int panel, int control, std::string& text) {
 
 int SetCtrlAttribute(int panel, int control, Attr attr, const AttrValue& value) {
   QWidget* w = CtrlWidget(panel, control);
-  return w == nullptr ? UIE_BAD_CONTROL : SetWidgetAttribute(w, attr, value);
+  return w == nullptr ? MissingCtrlError(panel) : SetWidgetAttribute(w, attr, value);
 }
 
 template <typename T>
 static int GetAttrAs(int panel, int control, Attr attr, T& out) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   AttrValue v;
   const int r = GetWidgetAttribute(w, attr, v);
   if (r < 0) return r;
@@ -236,7 +236,7 @@ int GetCtrlAttribute(int panel, int control, Attr attr, std::string& value) {
 
 int GetCtrlBoundingRect(int panel, int control, int* top, int* left, int* height, int* width) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   const QRect g = CtrlGeometry(w);
   if (top != nullptr) *top = g.top();
   if (left != nullptr) *left = g.left();
@@ -247,7 +247,7 @@ int GetCtrlBoundingRect(int panel, int control, int* top, int* left, int* height
 
 int SetActiveCtrl(int panel, int control) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   w->setFocus(Qt::OtherFocusReason);
   w->setProperty("activeCtrl", true);
   if (QWidget* p = PanelWidget(panel)) p->setProperty("activeCtrlNumber", control);
@@ -272,12 +272,12 @@ int ResetTextBox(int panel, int control, std::string_view text) {
     box->setPlainText(t);
     return UIE_NO_ERROR;
   }
-  return w == nullptr ? UIE_BAD_CONTROL : SetCtrlVal(panel, control, text);
+  return w == nullptr ? MissingCtrlError(panel) : SetCtrlVal(panel, control, text);
 }
 
 int InsertListItem(int panel, int control, int index, std::string_view label, double value) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < -1 || index > combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
   combo->insertItem(index < 0 ? combo->count() : index,
@@ -287,7 +287,7 @@ int InsertListItem(int panel, int control, int index, std::string_view label, do
 
 int DeleteListItem(int panel, int control, int index, int count) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
   const int last = count < 0 ? combo->count() : std::min(combo->count(), index + count);
@@ -297,7 +297,7 @@ int DeleteListItem(int panel, int control, int index, int count) {
 
 int ClearListCtrl(int panel, int control) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   QSignalBlocker block(combo);
   ForgetUnlistedValue(combo);
   combo->clear();
@@ -306,21 +306,21 @@ int ClearListCtrl(int panel, int control) {
 
 int GetNumListItems(int panel, int control, int* count) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (count != nullptr) *count = combo->count();
   return UIE_NO_ERROR;
 }
 
 int GetCtrlIndex(int panel, int control, int* index) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index != nullptr) *index = combo->currentIndex();
   return UIE_NO_ERROR;
 }
 
 int SetCtrlIndex(int panel, int control, int index) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(combo);
   ForgetUnlistedValue(combo);
@@ -330,7 +330,7 @@ int SetCtrlIndex(int panel, int control, int index) {
 
 int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   label = combo->itemText(index).toStdString();
   return UIE_NO_ERROR;
@@ -338,7 +338,7 @@ int GetLabelFromIndex(int panel, int control, int index, std::string& label) {
 
 int GetValueFromIndex(int panel, int control, int index, double& value) {
   auto* combo = CtrlAs<QComboBox>(panel, control);
-  if (combo == nullptr) return UIE_BAD_CONTROL;
+  if (combo == nullptr) return MissingCtrlError(panel);
   if (index < 0 || index >= combo->count()) return UIE_BAD_INDEX;
   value = ItemValue(combo, index);
   return UIE_NO_ERROR;
@@ -390,7 +390,7 @@ int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left)
 
 int DiscardCtrl(int panel, int control) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   w->deleteLater();
   w->hide();
   w->setProperty("ctrlNumber", QVariant());

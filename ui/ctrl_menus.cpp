@@ -79,7 +79,7 @@ CtrlMenu* MenuOf(QWidget* control) {
 int NewCtrlMenuItem(int panel, int control, std::string_view itemLabel, int beforeItemId,
                     MenuItemCallback callback, void* callbackData) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   CtrlMenu* menu = MenuOf(w);
   const int id = menu->nextId++;
   MenuItem item{id, QString::fromUtf8(itemLabel.data(), static_cast<qsizetype>(itemLabel.size())),
@@ -94,7 +94,7 @@ int NewCtrlMenuItem(int panel, int control, std::string_view itemLabel, int befo
 
 int HideBuiltInCtrlMenuItem(int panel, int control, int menuItemId) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   for (MenuItem& item : MenuOf(w)->items) {
     if (item.id == menuItemId && item.id < 0) {
       item.hidden = true;
@@ -106,7 +106,7 @@ int HideBuiltInCtrlMenuItem(int panel, int control, int menuItemId) {
 
 int ActivateCtrlMenuItem(int panel, int control, int menuItemId) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   for (const MenuItem& item : MenuOf(w)->items) {
     if (item.id == menuItemId && !item.hidden) {
       const auto action = item.action;  // the action may change the menu
@@ -119,7 +119,7 @@ int ActivateCtrlMenuItem(int panel, int control, int menuItemId) {
 
 int GetCtrlMenuItemLabels(int panel, int control, std::string& labels) {
   QWidget* w = CtrlWidget(panel, control);
-  if (w == nullptr) return UIE_BAD_CONTROL;
+  if (w == nullptr) return MissingCtrlError(panel);
   QStringList visible;
   for (const MenuItem& item : MenuOf(w)->items) {
     if (!item.hidden) visible << item.label;

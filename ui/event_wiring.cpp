@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -230,5 +231,11 @@ void WireControl(QWidget* control) {
       Deliver(table, EVENT_VAL_CHANGED, row + 1, column + 1);
       Deliver(table, EVENT_COMMIT, row + 1, column + 1);
     });
+    QObject::connect(
+        table->verticalHeader(), &QHeaderView::sectionClicked, table,
+        [table](int row) { Deliver(table, EVENT_TABLE_ROW_COL_LABEL_CLICK, row + 1, 0); });
+    QObject::connect(
+        table->horizontalHeader(), &QHeaderView::sectionClicked, table,
+        [table](int column) { Deliver(table, EVENT_TABLE_ROW_COL_LABEL_CLICK, 0, column + 1); });
   }
 }

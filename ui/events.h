@@ -20,6 +20,8 @@ enum : int {
   EVENT_LOST_FOCUS = 9,
   EVENT_CLOSE = 11,
   EVENT_ACTIVE_TAB_CHANGE = 31,
+  // A click on a table's row label (event data: row, 0) or column label (0, column).
+  EVENT_TABLE_ROW_COL_LABEL_CLICK = 35,
 };
 
 using UiCallback = int (*)(int panel, int control, int event, void* callbackData, int eventData1,

@@ -14,3 +14,5 @@ std::vector<int> TabPagePanels(const QWidget* tabWidget);
 // Wires a control made after loading (NewCtrl).
 void RegisterControl(QWidget* control, int panel);
 int ParentPanelOf(int panel);
+// True while a callback runs: widgets may then still be in use further up the stack.
+bool DeliveringEvent();

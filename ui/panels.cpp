@@ -90,7 +90,14 @@ int DiscardPanel(int panel) {
   QWidget* w = PanelWidget(panel);
   if (w == nullptr) return UIE_BAD_PANEL;
   ForgetPanel(panel);
-  delete w;
+  if (DeliveringEvent()) {
+    // A callback may discard the panel its event came from, while Qt is still
+    // inside that widget's event handling: the widget goes once it is done.
+    w->hide();
+    w->deleteLater();
+  } else {
+    delete w;
+  }
   return UIE_NO_ERROR;
 }
 
@@ -239,7 +246,7 @@ int GetPanelAttribute(int panel, Attr attr, std::string& value) {
 
 int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pagePanel) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   const std::vector<int> pages = TabPagePanels(tabs);
   if (pageIndex < 0 || pageIndex >= static_cast<int>(pages.size())) return UIE_BAD_INDEX;
   if (pagePanel != nullptr) *pagePanel = pages[static_cast<std::size_t>(pageIndex)];
@@ -248,14 +255,14 @@ int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pag
 
 int GetActiveTabPage(int panel, int tabControl, int* pageIndex) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   if (pageIndex != nullptr) *pageIndex = tabs->currentIndex();
   return UIE_NO_ERROR;
 }
 
 int SetActiveTabPage(int panel, int tabControl, int pageIndex) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   if (pageIndex < 0 || pageIndex >= tabs->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(tabs);
   tabs->setCurrentIndex(pageIndex);
@@ -265,14 +272,14 @@ int SetActiveTabPage(int panel, int tabControl, int pageIndex) {
 
 int GetNumTabPages(int panel, int tabControl, int* count) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   if (count != nullptr) *count = tabs->count();
   return UIE_NO_ERROR;
 }
 
 int SetTabPageAttribute(int panel, int tabControl, int pageIndex, Attr attr, int value) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   if (pageIndex < 0 || pageIndex >= tabs->count()) return UIE_BAD_INDEX;
   QSignalBlocker block(tabs);
   if (attr == Attr::Visible) {
@@ -288,7 +295,7 @@ int SetTabPageAttribute(int panel, int tabControl, int pageIndex, Attr attr, int
 
 int GetTabPageAttribute(int panel, int tabControl, int pageIndex, Attr attr, int& value) {
   QTabWidget* tabs = TabsOf(panel, tabControl);
-  if (tabs == nullptr) return UIE_BAD_CONTROL;
+  if (tabs == nullptr) return MissingCtrlError(panel);
   if (pageIndex < 0 || pageIndex >= tabs->count()) return UIE_BAD_INDEX;
   if (attr == Attr::Visible) {
     value = tabs->isTabVisible(pageIndex) ? 1 : 0;

@@ -131,7 +131,7 @@ Rect Clip(const QTableWidget* t, Rect r) {
 
 int SetTableCellValNumber(int panel, int control, Point cell, double value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   QTableWidgetItem* item = Cell(t, cell);
@@ -143,7 +143,7 @@ int SetTableCellValNumber(int panel, int control, Point cell, double value) {
 
 int SetTableCellVal(int panel, int control, Point cell, std::string_view text) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   QTableWidgetItem* item = Cell(t, cell);
@@ -154,7 +154,7 @@ int SetTableCellVal(int panel, int control, Point cell, std::string_view text) {
 
 int GetTableCellValNumber(int panel, int control, Point cell, double& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   const QTableWidgetItem* item = t->item(cell.y - 1, cell.x - 1);
   if (item == nullptr) {
@@ -177,7 +177,7 @@ int GetTableCellValNumber(int panel, int control, Point cell, double& value) {
 
 int GetTableCellVal(int panel, int control, Point cell, std::string& text) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   const QTableWidgetItem* item = t->item(cell.y - 1, cell.x - 1);
   text = item == nullptr ? std::string() : item->text().toStdString();
@@ -186,7 +186,7 @@ int GetTableCellVal(int panel, int control, Point cell, std::string& text) {
 
 int SetTableCellAttribute(int panel, int control, Point cell, Attr attr, const AttrValue& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   return SetCellAttr(t, cell, attr, value);
@@ -195,7 +195,7 @@ int SetTableCellAttribute(int panel, int control, Point cell, Attr attr, const A
 template <typename T>
 static int GetCellAttr(int panel, int control, Point cell, Attr attr, T& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   const QTableWidgetItem* item = t->item(cell.y - 1, cell.x - 1);
   const QTableWidgetItem empty;
@@ -248,7 +248,7 @@ int GetTableCellAttribute(int panel, int control, Point cell, Attr attr, double&
 int SetTableCellRangeAttribute(int panel, int control, Rect cells, Attr attr,
                                const AttrValue& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   cells = Clip(t, cells);
   if (cells.height < 0 || cells.width < 0) return UIE_BAD_INDEX;
   if (cells.height > 0 && cells.width > 0 &&
@@ -268,7 +268,7 @@ int SetTableCellRangeAttribute(int panel, int control, Rect cells, Attr attr,
 
 int SetTableColumnAttribute(int panel, int control, int column, Attr attr, const AttrValue& value) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (column < 1 || column > t->columnCount()) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   QTableWidgetItem* h = ColumnHeader(t, column);
@@ -324,7 +324,7 @@ int SetTableColumnAttribute(int panel, int control, int column, Attr attr, const
 
 int SetTableSelection(int panel, int control, Rect cells) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   cells = Clip(t, cells);
   QSignalBlocker block(t);
   t->clearSelection();
@@ -342,7 +342,7 @@ int SetTableSelection(int panel, int control, Rect cells) {
 
 int GetTableSelection(int panel, int control, Rect* cells) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (cells == nullptr) return UIE_BAD_VALUE;
   const auto ranges = t->selectedRanges();
   if (ranges.isEmpty()) {
@@ -364,7 +364,7 @@ int GetTableSelection(int panel, int control, Rect* cells) {
 
 int GetActiveTableCell(int panel, int control, Point* cell) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (cell != nullptr)
     *cell = {std::max(1, t->currentColumn() + 1), std::max(1, t->currentRow() + 1)};
   return UIE_NO_ERROR;
@@ -372,7 +372,7 @@ int GetActiveTableCell(int panel, int control, Point* cell) {
 
 int SetActiveTableCell(int panel, int control, Point cell) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (!InTable(t, cell)) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   t->setCurrentCell(cell.y - 1, cell.x - 1, QItemSelectionModel::NoUpdate);
@@ -381,7 +381,7 @@ int SetActiveTableCell(int panel, int control, Point cell) {
 
 int InsertTableRows(int panel, int control, int index, int count) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (count < 0) return UIE_BAD_VALUE;
   const int at = index < 1 ? t->rowCount() : std::min(index - 1, t->rowCount());
   QSignalBlocker block(t);
@@ -396,7 +396,7 @@ int InsertTableRows(int panel, int control, int index, int count) {
 
 int DeleteTableRows(int panel, int control, int index, int count) {
   auto* t = CtrlAs<QTableWidget>(panel, control);
-  if (t == nullptr) return UIE_BAD_CONTROL;
+  if (t == nullptr) return MissingCtrlError(panel);
   if (index < 1 || index > t->rowCount()) return UIE_BAD_INDEX;
   const int n = count < 0 ? t->rowCount() - index + 1 : std::min(count, t->rowCount() - index + 1);
   QSignalBlocker block(t);

@@ -319,7 +319,13 @@ TEST_F(UiTest, BadControlsAttributesAndValues) {
   double d = 0;
   const ErrorCase cases[] = {
       {"no such control", SetCtrlVal(main_, 99, 1), UIE_BAD_CONTROL},
-      {"no such panel", SetCtrlVal(9999, BTNrun, "x"), UIE_BAD_CONTROL},
+      {"no such panel", SetCtrlVal(9999, BTNrun, "x"), UIE_BAD_PANEL},
+      {"read from no such panel", GetCtrlVal(9999, NUMgain, d), UIE_BAD_PANEL},
+      {"attribute on no such panel", SetCtrlAttribute(9999, NUMgain, Attr::Dimmed, 1),
+       UIE_BAD_PANEL},
+      {"table cell on no such panel", SetTableCellVal(9999, TABLEgrid, MakePoint(1, 1), 1.0),
+       UIE_BAD_PANEL},
+      {"list items on no such panel", ClearListCtrl(9999, DROPmode), UIE_BAD_PANEL},
       {"read from no such control", GetCtrlVal(main_, 99, d), UIE_BAD_CONTROL},
       {"attribute of no such control", SetCtrlAttribute(main_, 99, Attr::Dimmed, 1),
        UIE_BAD_CONTROL},

@@ -1,7 +1,9 @@
 // Panels from a panel file, child panels, tab pages as panels.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 #include <string>
 
@@ -104,9 +106,29 @@ TEST_F(UiTest, DiscardingAParentDropsItsChildAndPageHandles) {
     EXPECT_EQ(DisplayPanel(handle), UIE_BAD_PANEL);
     EXPECT_EQ(DiscardPanel(handle), UIE_BAD_PANEL);
   }
-  EXPECT_EQ(SetCtrlVal(child_, CHILD_TEXTchild, "x"), UIE_BAD_CONTROL);
-  EXPECT_EQ(SetCtrlVal(page1_, PAGE1_NUMpage, 1), UIE_BAD_CONTROL);
-  EXPECT_EQ(SetCtrlVal(main, BTNrun, "x"), UIE_BAD_CONTROL);
+  EXPECT_EQ(SetCtrlVal(child_, CHILD_TEXTchild, "x"), UIE_BAD_PANEL);
+  EXPECT_EQ(SetCtrlVal(page1_, PAGE1_NUMpage, 1), UIE_BAD_PANEL);
+  EXPECT_EQ(SetCtrlVal(main, BTNrun, "x"), UIE_BAD_PANEL);
+}
+
+int DiscardOwnPanelOnCommit(int panel, int, int event, void*, int, int) {
+  if (event == EVENT_COMMIT) DiscardPanel(panel);
+  return 0;
+}
+
+// A callback may discard the panel its click came from while Qt still handles
+// that click: the handles go at once, the widgets once the click is done.
+TEST_F(UiTest, ACallbackMayDiscardItsOwnPanel) {
+  ShowMain();
+  RegisterCallbacks({{"UiTestCb", DiscardOwnPanelOnCommit}});
+  QPointer<QWidget> top = PanelWidget(main_);
+  QTest::mouseClick(W(main_, BTNrun), Qt::LeftButton);
+  RegisterCallbacks({{"UiTestCb", RecordEvent}});
+  EXPECT_EQ(PanelWidget(main_), nullptr);
+  EXPECT_EQ(SetCtrlVal(main_, BTNrun, "x"), UIE_BAD_PANEL);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(top.isNull());
+  main_ = 0;
 }
 
 TEST_F(UiTest, DiscardingAChildKeepsTheParent) {

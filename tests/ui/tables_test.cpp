@@ -1,6 +1,7 @@
 // Table controls: cells by (column, row), cell and column attributes,
 // selection and the context menu.
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -265,6 +266,23 @@ TEST_F(TableTest, RightClickShowsTheMenuAndRunsTheChosenItem) {
   const auto rights = EventsOf(EVENT_RIGHT_CLICK);
   ASSERT_EQ(rights.size(), 1u);
   EXPECT_EQ(rights[0].control, TABLEgrid);
+}
+
+TEST_F(TableTest, LabelClicksCarryRowOrColumn) {
+  ShowMain();
+  QHeaderView* rows = table()->verticalHeader();
+  QHeaderView* columns = table()->horizontalHeader();
+  const auto middle = [](QHeaderView* h, int section) {
+    const int along = h->sectionViewportPosition(section) + h->sectionSize(section) / 2;
+    return h->orientation() == Qt::Vertical ? QPoint(h->width() / 2, along)
+                                            : QPoint(along, h->height() / 2);
+  };
+  QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, middle(rows, 1));
+  QTest::mouseClick(columns->viewport(), Qt::LeftButton, {}, middle(columns, 2));
+  const auto labels = EventsOf(EVENT_TABLE_ROW_COL_LABEL_CLICK);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0], (UiEvent{main_, TABLEgrid, EVENT_TABLE_ROW_COL_LABEL_CLICK, 2, 0}));
+  EXPECT_EQ(labels[1], (UiEvent{main_, TABLEgrid, EVENT_TABLE_ROW_COL_LABEL_CLICK, 0, 3}));
 }
 
 TEST_F(TableTest, OperatorEditCommitsWithRowAndColumn) {
