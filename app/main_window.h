@@ -45,11 +45,12 @@ int StartUp();
 void ShutDown();
 
 void InitVars();
+// Fetches the handles of the tab pages of pPA into pPara1 ... pGraph3D.
+void FetchTabPages();
 void InitGUI();
 
 // Callbacks of the main panel, the help popup, the main tab control and the graphs.
-int CC_PANEL(int panel, int control, int event, void* callbackData, int eventData1,
-             int eventData2);
+int CC_PANEL(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 int CC_PANELpopup(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);
 int CC_TABmain(int panel, int control, int event, void* callbackData, int eventData1,

@@ -48,19 +48,6 @@ namespace {
 constexpr int kSpectrumCursors = 10;
 constexpr int kComboFrameColor = 0xE0E0E0;
 
-void FetchTabPages() {
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1, &pPara1);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA2, &pPara2);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB, &pTTAB);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, &pRec);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN, &pConn);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP, &pVisp);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO, &pVideo);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_SPEC, &pSpec);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D, &pGraph2D);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, &pGraph3D);
-}
-
 // The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
 void ShowTransportControls() {
   const int tcp = comtype == COMTYPE_RS232 ? 0 : 1;
@@ -74,6 +61,19 @@ void ShowTransportControls() {
 }
 
 }  // namespace
+
+void FetchTabPages() {
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1, &pPara1);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA2, &pPara2);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB, &pTTAB);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, &pRec);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN, &pConn);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP, &pVisp);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO, &pVideo);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_SPEC, &pSpec);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D, &pGraph2D);
+  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, &pGraph3D);
+}
 
 void InitVars() {
   PendingCalcTwiddleTables();

@@ -1,6 +1,8 @@
 #pragma once
 // Attributes of panels, controls, table cells and graphs, and the values they take.
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <variant>
 
@@ -54,6 +56,34 @@ enum class CtrlMode { Normal = 0, Indicator = 1, Hot = 2 };
 enum class CellType { Numeric = 0, String = 1 };
 
 using AttrValue = std::variant<int, double, std::string>;
+
+// The number an attribute value holds. As an int a double must be a whole
+// number within int's range; false for a text or any other number.
+inline bool AttrAsInt(const AttrValue& v, int& out) {
+  if (const int* i = std::get_if<int>(&v)) {
+    out = *i;
+    return true;
+  }
+  const double* d = std::get_if<double>(&v);
+  if (d == nullptr || !std::isfinite(*d) || *d != std::trunc(*d)) return false;
+  if (*d < static_cast<double>(std::numeric_limits<int>::min()) ||
+      *d > static_cast<double>(std::numeric_limits<int>::max())) {
+    return false;
+  }
+  out = static_cast<int>(*d);
+  return true;
+}
+inline bool AttrAsDouble(const AttrValue& v, double& out) {
+  if (const double* d = std::get_if<double>(&v)) {
+    out = *d;
+    return true;
+  }
+  if (const int* i = std::get_if<int>(&v)) {
+    out = *i;
+    return true;
+  }
+  return false;
+}
 
 // Colours as the program writes them: 0xRRGGBB.
 enum : int {

@@ -17,30 +17,6 @@
 
 namespace {
 
-bool AsInt(const AttrValue& v, int& out) {
-  if (const int* i = std::get_if<int>(&v)) {
-    out = *i;
-    return true;
-  }
-  if (const double* d = std::get_if<double>(&v)) {
-    out = static_cast<int>(*d);
-    return true;
-  }
-  return false;
-}
-
-bool AsDouble(const AttrValue& v, double& out) {
-  if (const double* d = std::get_if<double>(&v)) {
-    out = *d;
-    return true;
-  }
-  if (const int* i = std::get_if<int>(&v)) {
-    out = *i;
-    return true;
-  }
-  return false;
-}
-
 const std::string* AsString(const AttrValue& v) {
   return std::get_if<std::string>(&v);
 }
@@ -136,12 +112,12 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
   auto* slider = qobject_cast<QSlider*>(w);
   switch (attr) {
     case Attr::Dimmed:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       w->setEnabled(i == 0);
       if (QLabel* caption = CaptionLabel(w)) caption->setEnabled(i == 0);
       return UIE_NO_ERROR;
     case Attr::Visible:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       w->setVisible(i != 0);
       if (QLabel* caption = CaptionLabel(w)) caption->setVisible(i != 0);
       return UIE_NO_ERROR;
@@ -149,7 +125,7 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
     case Attr::Left:
     case Attr::Height:
     case Attr::Width: {
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       const QRect g = CtrlGeometry(w);
       const QPoint offset = w->pos() - g.topLeft();  // panel -> parent coordinates
       QRect r = g;
@@ -188,27 +164,27 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
       w->setProperty("callback", QString::fromStdString(*s));
       return UIE_NO_ERROR;
     case Attr::TextColor:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       SetTextColor(w, i);
       return UIE_NO_ERROR;
     case Attr::TextBgColor:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       SetBackgroundColor(w, i);
       return UIE_NO_ERROR;
     case Attr::FrameColor:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       w->setProperty("frameColor", i);
       if (auto* g = qobject_cast<GraphControl*>(w)) g->setAttribute(attr, value);
       return UIE_NO_ERROR;
     case Attr::TextBold: {
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       QFont f = w->font();
       f.setBold(i != 0);
       w->setFont(f);
       return UIE_NO_ERROR;
     }
     case Attr::CtrlMode: {
-      if (!AsInt(value, i) || i < 0 || i > 2) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || i < 0 || i > 2) return UIE_BAD_VALUE;
       const bool indicator = i == static_cast<int>(CtrlMode::Indicator);
       w->setProperty("ctrlMode", i);
       if (spin != nullptr) {
@@ -230,7 +206,7 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
     case Attr::MinValue:
     case Attr::MaxValue:
     case Attr::Increment:
-      if (!AsDouble(value, d)) return UIE_BAD_VALUE;
+      if (!AttrAsDouble(value, d)) return UIE_BAD_VALUE;
       if (spin != nullptr) {
         QSignalBlocker block(spin);
         if (attr == Attr::MinValue) spin->setMinimum(d);
@@ -250,7 +226,7 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
       }
       return UIE_BAD_ATTRIBUTE;
     case Attr::Precision:
-      if (!AsInt(value, i) || i < 0 || i > 15) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || i < 0 || i > 15) return UIE_BAD_VALUE;
       if (spin != nullptr) {
         QSignalBlocker block(spin);
         spin->setDecimals(i);
@@ -269,7 +245,7 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
     case Attr::NumRows:
     case Attr::NumColumns:
       if (auto* table = qobject_cast<QTableWidget*>(w)) {
-        if (!AsInt(value, i) || i < 0) return UIE_BAD_VALUE;
+        if (!AttrAsInt(value, i) || i < 0) return UIE_BAD_VALUE;
         QSignalBlocker block(table);
         if (attr == Attr::NumRows) table->setRowCount(i);
         if (attr == Attr::NumColumns) table->setColumnCount(i);

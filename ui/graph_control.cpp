@@ -54,32 +54,6 @@ int AxisIndex(Axis a) {
   return a == Axis::X ? 0 : 1;
 }
 
-bool AsInt(const AttrValue& v, int& out) {
-  if (const int* i = std::get_if<int>(&v)) {
-    out = *i;
-    return true;
-  }
-  if (const double* d = std::get_if<double>(&v)) {
-    if (std::isfinite(*d) && *d == std::trunc(*d) && std::abs(*d) <= INT_MAX) {
-      out = static_cast<int>(*d);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool AsDouble(const AttrValue& v, double& out) {
-  if (const double* d = std::get_if<double>(&v)) {
-    out = *d;
-    return true;
-  }
-  if (const int* i = std::get_if<int>(&v)) {
-    out = *i;
-    return true;
-  }
-  return false;
-}
-
 // A usable axis range from two ends in any order: a zero-width range is widened
 // around its value, so the mapping never divides by zero.
 Range Normalized(double a, double b) {
@@ -309,24 +283,24 @@ int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
       break;
     }
     case Attr::XLabelGain:
-      if (!AsDouble(value, d) || !std::isfinite(d)) return UIE_BAD_VALUE;
+      if (!AttrAsDouble(value, d) || !std::isfinite(d)) return UIE_BAD_VALUE;
       xLabelGain_ = d;
       break;
     case Attr::PlotBgColor:
     case Attr::GridColor:
     case Attr::FrameColor:
-      if (!AsInt(value, i) || !ValidColor(i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || !ValidColor(i)) return UIE_BAD_VALUE;
       (attr == Attr::PlotBgColor ? plotBgColor_
        : attr == Attr::GridColor ? gridColor_
                                  : frameColor_) = i;
       break;
     case Attr::XGridVisible:
     case Attr::YGridVisible:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       (attr == Attr::XGridVisible ? xGrid_ : yGrid_) = i != 0;
       break;
     case Attr::RefreshGraph:
-      if (!AsInt(value, i)) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       if ((i != 0) == live_) return UIE_NO_ERROR;
       if (i == 0) {
         // From now on show what is on screen until the next refresh.
@@ -339,21 +313,22 @@ int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
       shownPlots_.clear();
       break;
     case Attr::NumCursors:
-      if (!AsInt(value, i) || i < 0 || i > kMaxCursors) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || i < 0 || i > kMaxCursors) return UIE_BAD_VALUE;
       numCursors_ = i;
       activeCursor_ = std::clamp(activeCursor_, 1, std::max(1, i));
       if (dragCursor_ > i) dragCursor_ = 0;
       break;
     case Attr::ActiveCursor:
-      if (!AsInt(value, i) || i < 1 || i > numCursors_) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || i < 1 || i > numCursors_) return UIE_BAD_VALUE;
       activeCursor_ = i;
       return UIE_NO_ERROR;
     case Attr::CursorColor:
-      if (!AsInt(value, i) || !ValidColor(i) || activeCursor_ > numCursors_) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || !ValidColor(i) || activeCursor_ > numCursors_)
+        return UIE_BAD_VALUE;
       cursors_[activeCursor_ - 1].color = i;
       break;
     case Attr::CursorEnabled:
-      if (!AsInt(value, i) || activeCursor_ > numCursors_) return UIE_BAD_VALUE;
+      if (!AttrAsInt(value, i) || activeCursor_ > numCursors_) return UIE_BAD_VALUE;
       cursors_[activeCursor_ - 1].draggable = i != 0;
       return UIE_NO_ERROR;
     default:

@@ -15,23 +15,6 @@
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
-namespace {
-
-void FetchPages() {
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1, &pPara1);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA2, &pPara2);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB, &pTTAB);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, &pRec);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN, &pConn);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP, &pVisp);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_SPEC, &pSpec);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO, &pVideo);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D, &pGraph2D);
-  GetPanelHandleFromTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, &pGraph3D);
-}
-
-}  // namespace
-
 void PanelTest::SetUp() {
   previous_ = SetDialogResponder([this](const DialogRequest& request) {
     dialogs_.push_back(request);
@@ -48,7 +31,7 @@ void PanelTest::SetUp() {
   ASSERT_GT(pPA, 0);
   pPO = LoadPanel(pPA, "VELMAR-ScopeV20.uir", PANELpopup);
   ASSERT_GT(pPO, 0);
-  FetchPages();
+  FetchTabPages();
 
   InitParameterModel();
   InitSensorLimits();
