@@ -111,8 +111,9 @@ TEST_F(UiTest, DiscardingAParentDropsItsChildAndPageHandles) {
   EXPECT_EQ(SetCtrlVal(main, BTNrun, "x"), UIE_BAD_PANEL);
 }
 
-int DiscardOwnPanelOnCommit(int panel, int, int event, void*, int, int) {
-  if (event == EVENT_COMMIT) DiscardPanel(panel);
+// The press reaches the program before Qt hands it to the button.
+int DiscardOwnPanelOnPress(int panel, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) DiscardPanel(panel);
   return 0;
 }
 
@@ -120,7 +121,7 @@ int DiscardOwnPanelOnCommit(int panel, int, int event, void*, int, int) {
 // that click: the handles go at once, the widgets once the click is done.
 TEST_F(UiTest, ACallbackMayDiscardItsOwnPanel) {
   ShowMain();
-  RegisterCallbacks({{"UiTestCb", DiscardOwnPanelOnCommit}});
+  RegisterCallbacks({{"UiTestCb", DiscardOwnPanelOnPress}});
   QPointer<QWidget> top = PanelWidget(main_);
   QTest::mouseClick(W(main_, BTNrun), Qt::LeftButton);
   RegisterCallbacks({{"UiTestCb", RecordEvent}});
