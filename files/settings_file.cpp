@@ -96,13 +96,19 @@ void ShowConnectionValues() {
   SetCtrlVal(pConn, CONN_StringPortNumber, szPortNum.view());
 }
 
-void TakeConnectionValues() {
+// Takes the tab's values into the globals and returns the tab's serial port
+// number. While a serial port is open rs232port stays the number of that
+// port, which every exchange and the closing use; the file gets the tab's.
+std::uint16_t TakeConnectionValues() {
+  std::uint16_t port = rs232port;
   GetCtrlVal(pConn, CONN_DROPComType, comtype);
-  GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
+  GetCtrlVal(pConn, CONN_NUMrs232comport, port);
+  if (rs232_con <= 0) rs232port = port;
   GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
   std::string text;
   if (GetCtrlVal(pConn, CONN_STRINGipAddress, text) >= 0) szIPhostName = text;
   if (GetCtrlVal(pConn, CONN_StringPortNumber, text) >= 0) szPortNum = text;
+  return port;
 }
 
 void PutHistory(const IniText& store) {
@@ -195,10 +201,10 @@ void ReadIniFile(const std::string& path) {
 void WriteIniFile(const std::string& path) {
   IniText store = Ini_New(0);
   if (!store) return;
-  TakeConnectionValues();
+  const std::uint16_t port = TakeConnectionValues();
 
   Ini_PutInt(store, kConnection, "COMM TYPE", comtype);
-  Ini_PutInt(store, kConnection, "RS232 PORT", rs232port);
+  Ini_PutInt(store, kConnection, "RS232 PORT", port);
   Ini_PutInt(store, kConnection, "RS232 BAUDRATE", rs232baudrate);
   Ini_PutString(store, kConnection, "IP ADDRESS", szIPhostName.view());
   Ini_PutString(store, kConnection, "PORT NUMBER", szPortNum.view());

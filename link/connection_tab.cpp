@@ -163,9 +163,8 @@ void Disconnect() {
 }
 
 void AcceptSettings() {
-  GetCtrlVal(pConn, CONN_DROPComType, comtype);
-  GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
-  GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
+  // The settings file takes comtype, the port and the baud rate from the tab;
+  // the port that is open stays the one the line uses.
   WriteIniFile(appini_pathname.str());
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
   SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);

@@ -145,6 +145,17 @@ bool ExchangeInProgress() {
   return exchangeBusy;
 }
 
+namespace {
+
+// Throws away what the TCP conversation holds unread.
+void DrainTcp() {
+  std::array<std::uint8_t, 512> scratch{};
+  while (ClientTCPRead(tcp_hconversation, scratch, 0) > 0) {
+  }
+}
+
+}  // namespace
+
 int DataExchange(std::uint16_t count) {
   if (exchangeBusy) return -1;
   const BusyGuard busy;
@@ -157,6 +168,8 @@ int DataExchange(std::uint16_t count) {
     dataSizeRec = 0;
     ComWrt(rs232port, request);
   } else {
+    // Bytes that came after the last reply (a late answer) must not lead this one.
+    ClientTCPDiscard(tcp_hconversation);
     dataSizeRec = 0;
     ClientTCPWrite(tcp_hconversation, request, TCP_TIMEOUT);
   }
@@ -181,6 +194,12 @@ int GetDataFrame(std::uint16_t n) {
 int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*callbackData*/) {
   switch (event) {
     case TCP_DATAREADY: {
+      if (Serial()) {
+        // The conversation stays open after a switch to the serial line; what
+        // it still sends must not mix into a serial reply.
+        DrainTcp();
+        break;
+      }
       const auto stored = static_cast<std::size_t>(
           std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
       const auto room = std::span(szReadBuf).subspan(stored);
@@ -188,9 +207,7 @@ int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*cal
       if (n > 0) dataSizeRec += n;
       if (static_cast<std::size_t>(std::max(dataSizeRec, 0)) >= FRAME_BUFFER_SIZE) {
         // No reply is longer than the buffer: drop the rest, or it would lead the next reply.
-        std::array<std::uint8_t, 512> scratch{};
-        while (ClientTCPRead(tcp_hconversation, scratch, 0) > 0) {
-        }
+        DrainTcp();
       }
       break;
     }

@@ -15,6 +15,7 @@
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "model/le16.h"
+#include "model/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
@@ -406,6 +407,8 @@ int InitDataExchange() {
   Delay(kEchoToVersionPause);
   if (GetVERSIONInfo() < static_cast<int>(VERSION_TEXT_SIZE)) {
     szStatus = kVersionError;
+    // Every failure leaves its reason in the log, too.
+    logText = szStatus.str();
     // Whatever an earlier sensor unlocked is locked again: this one is not identified.
     DimmButtons(1);
     return FinishIdentification(0, logText);
@@ -418,8 +421,8 @@ int InitDataExchange() {
     if (family != nullptr) {
       MessagePopup(std::string(kAttention), std::string(family->message));
       szStatus = family->status;
-      logText = szVersion.str();
     }
+    logText = szVersion.str();
     return FinishIdentification(0, logText);
   }
   DimmButtons(0);
@@ -427,6 +430,7 @@ int InitDataExchange() {
   r = GetHARDWAREInfo();
   if (r != 1) {
     szStatus = kHardwareError;
+    logText = szStatus.str();
     DimmButtons(1);
     return FinishIdentification(r, logText);
   }
@@ -453,11 +457,15 @@ int InitDataExchange() {
   // them. The first failure stays on the status line and goes to the log.
   std::string setsNotRead;
   if (PushGET(RAM, 1) != 1) setsNotRead = szStatus.str();
-  if (PushGET(RAM, 0) != 1 && setsNotRead.empty()) setsNotRead = szStatus.str();
+  const bool set0Shown = PushGET(RAM, 0) == 1;
+  if (!set0Shown && setsNotRead.empty()) setsNotRead = szStatus.str();
   // The switch shows SET0, so SET0 is the current set: a later SEND must not
   // write the controls (showing set 0) into set 1.
   SelectParameterSet(0);
   SetCtrlVal(pPA, PANEL_BINSWpset, 0);
+  // Nor may the controls still show set 1 when set 0 did not arrive: a SEND
+  // would write set 1 into set 0.
+  if (!set0Shown) SetPanelValues(&pset0, &ttable0);
   logText = szVersion.str() + "\nSerial-No:" + std::to_string(hwinfo.serial) + "\n";
   if (setsNotRead.empty()) {
     szStatus = szVersion.view();

@@ -3,9 +3,13 @@
 #include "link/tcp_client.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
 #include <map>
 
 namespace {
@@ -76,6 +80,30 @@ int ConnectError(QAbstractSocket::SocketError error) {
   }
 }
 
+// Waits for the connect, host lookup included, for at most timeoutMs. Socket
+// and timer events run meanwhile but no operator input: the lookup runs in
+// the background, so a slow name server cannot hold the window beyond the
+// time given, as a blocking lookup would. 0, or the TCP_ERR_* of the failure.
+int WaitForConnected(QTcpSocket* socket, int timeoutMs) {
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  bool timedOut = false;
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    timedOut = true;
+    loop.quit();
+  });
+  QObject::connect(socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+  QObject::connect(socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+  if (socket->state() != QAbstractSocket::ConnectedState &&
+      socket->state() != QAbstractSocket::UnconnectedState) {
+    deadline.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  if (socket->state() == QAbstractSocket::ConnectedState) return 0;
+  return timedOut ? TCP_ERR_TIMEOUT : ConnectError(socket->error());
+}
+
 }  // namespace
 
 int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
@@ -89,8 +117,7 @@ int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, T
   auto* socket = new QTcpSocket(app);  // owned by the application until dropped
   socket->connectToHost(QString::fromUtf8(host.data(), static_cast<qsizetype>(host.size())),
                         static_cast<quint16>(port));
-  if (!socket->waitForConnected(timeoutMs)) {
-    const int code = ConnectError(socket->error());
+  if (const int code = WaitForConnected(socket, timeoutMs); code < 0) {
     socket->abort();
     socket->deleteLater();
     return code;
@@ -109,6 +136,20 @@ int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, T
       socket, [h] { Deliver(h, TCP_CONNECT); }, Qt::QueuedConnection);
   *handle = h;
   return 0;
+}
+
+int ClientTCPDiscard(std::uint32_t handle) {
+  Conversation* c = Find(handle);
+  if (c == nullptr || !c->socket) return TCP_ERR_INVALID_PARAMETER;
+  QPointer<QTcpSocket> socket = c->socket;
+  qint64 discarded = socket->readAll().size();
+  c->readWaiting = true;  // what the wait fetches is not announced
+  // A zero wait fetches what the system holds; it may also see the peer close,
+  // which drops the conversation.
+  socket->waitForReadyRead(0);
+  if (Conversation* again = Find(handle)) again->readWaiting = false;
+  if (socket) discarded += socket->readAll().size();
+  return static_cast<int>(std::min<qint64>(discarded, INT_MAX));
 }
 
 int ClientTCPRead(std::uint32_t handle, std::span<std::uint8_t> buffer, int timeoutMs) {

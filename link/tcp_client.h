@@ -29,7 +29,8 @@ enum : int {
 
 using TcpCallback = int (*)(std::uint32_t handle, int event, int error, void* callbackData);
 
-// Connects within timeoutMs (host lookup included). On success stores the
+// Connects within timeoutMs (host lookup included); socket and timer events
+// run meanwhile, operator input does not. On success stores the
 // new handle (never 0) and returns 0; the callback then gets TCP_CONNECT at
 // the next event processing. Negative TCP_ERR_* on failure.
 int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
@@ -43,6 +44,10 @@ int ClientTCPRead(std::uint32_t handle, std::span<std::uint8_t> buffer, int time
 // Sends the bytes, waiting up to timeoutMs for them to leave. Returns the
 // bytes written or a negative TCP_ERR_* code.
 int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, int timeoutMs);
+// Throws away every byte that has arrived and not been read, also what the
+// system holds that no event processing has fetched yet; no callback runs.
+// The number of bytes thrown away, or a negative TCP_ERR_*.
+int ClientTCPDiscard(std::uint32_t handle);
 
 // Ends the conversation from this side; the callback gets no further events.
 int DisconnectFromTCPServer(std::uint32_t handle);

@@ -4,7 +4,9 @@
 
 #include "model/panel_mapping.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -155,6 +157,10 @@ void ReadGrid(TeachTable& t) {
     for (int column = 1; column <= kGridWordColumns; ++column) {
       double shown = 0.0;
       if (GetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown) >= 0) {
+        // The grid takes any number typed into it: one beyond what a word
+        // holds is held to the word's range rather than wrapped round.
+        const double largest = 65535.0 / GridUnits(column);
+        shown = std::isnan(shown) ? 0.0 : std::clamp(shown, 0.0, largest);
         t[row - 1][column - 1] = WordFromShown(shown, GridUnits(column));
       }
     }

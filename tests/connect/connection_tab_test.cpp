@@ -253,6 +253,21 @@ TEST_F(ConnectionTabTest, AcceptWritesTheSettingsAndShowsTheFirstPages) {
       << file;
 }
 
+// ACCEPT saves the tab's port number; the line stays on the port that is open.
+TEST_F(ConnectionTabTest, AcceptKeepsTheOpenSerialPortInUse) {
+  StartProgram(true);
+  ASSERT_EQ(rs232_con, 1);
+  SetCtrlVal(pConn, CONN_NUMrs232comport, 7);
+  Click(pConn, CONN_CBTNAcceptComSetting);
+  EXPECT_NE(ReadFile(settingsFile_).find("RS232 PORT = 7"), std::string::npos);
+  EXPECT_EQ(rs232port, 1);
+  EXPECT_EQ(CheckComLine(), 1) << Status();
+  Click(pConn, CONN_CBTNDisconnect);
+  EXPECT_EQ(rs232_con, 0);
+  // Nothing is left open: the port can be opened again at once.
+  EXPECT_EQ(InitRS232(1, rs232baudrate), 1);
+}
+
 TEST_F(ConnectionTabTest, ConnectLeftClickTurnsTheTextsBlackAgain) {
   StartProgram();
   DimmButtons(2);  // acts as 1

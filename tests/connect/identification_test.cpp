@@ -13,6 +13,7 @@
 #include "link/exchange.h"
 #include "link/identification.h"
 #include "link/rs232.h"
+#include "model/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
@@ -208,6 +209,10 @@ TEST_F(IdentificationTest, LateFailuresLockTheSensorButtonsAgain) {
     Sim("log clear");
     Click(pConn, CONN_CBTNTryToConnect);
     EXPECT_EQ(Status(), c.status) << c.fault;
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(log.size() - std::string(c.status).size() - 1),
+              c.status + std::string("\n"))
+        << "the reason is logged too";
     EXPECT_EQ(Orders(), c.orders) << c.fault;
     EXPECT_TRUE(Dimmed(pPA, PANEL_BTNSend)) << c.fault;
     EXPECT_TRUE(Dimmed(pConn, CONN_CBTNAcceptComSetting)) << c.fault;
@@ -226,13 +231,24 @@ TEST_F(IdentificationTest, SetsThatDidNotArriveAreReported) {
   };
   const std::vector<Case> cases = {
       {"fault drop order 2 count 1", "5:0 7:0 10:0 2:1 2:0 2:2", 1},
+      {"fault drop order 2 count 3", "5:0 7:0 10:0 2:1 2:0", 1},
       {"fault close order 2 count 1", "5:0 7:0 10:0 2:1", 0},
   };
   StartProgram();
   for (const Case& c : cases) {
     Sim("state reset");
     Sim(c.fault);
+    // The controls show set 1 before; SET0 is current afterwards, so they
+    // must show set 0 then, whether it arrived or not.
+    pset0 = DefaultParameterSet();
+    pset0.Power = 111;
+    pset1 = DefaultParameterSet();
+    pset1.Power = 222;
+    SetPanelValues(&pset1, &ttable1);
     ConnectOverTcp();
+    int power = 0;
+    GetCtrlVal(pPara2, PARA2_SLIDEPower, power);
+    EXPECT_EQ(power, pset0.Power) << c.fault;
     EXPECT_EQ(Status(), "Timeout-RS-232 para ...") << c.fault;
     EXPECT_EQ(Orders(), c.orders) << c.fault;
     EXPECT_EQ(tcp_con, c.tcpCon) << c.fault;

@@ -205,6 +205,19 @@ TEST_P(ExchangeTest, LeftoverBytesDoNotLeadTheNextReply) {
   }
 }
 
+// Bytes that came after a reply and were never fetched (no event processing
+// ran since) are thrown away before the next request, on either line.
+TEST_P(ExchangeTest, UnfetchedLateBytesDoNotLeadTheNextReply) {
+  peer_->Answer({Frame(ORD_ECHO, 1)});
+  ASSERT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
+  peer_->SendNow({0x55, 0x05, 0x01, 0x00});
+  Delay(0.1);  // sleeps: nothing fetches the late bytes
+  const Bytes data = Pattern(40, 7);
+  peer_->Answer({Frame(ORD_RAW, 0, data)});
+  ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+  EXPECT_EQ(ReadData(40), data);
+}
+
 TEST_P(ExchangeTest, NoReplyTimesOut) {
   const double t0 = Timer();
   EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);

@@ -50,6 +50,8 @@ class Peer {
   // scripted reply gets none.
   void Answer(Reply reply) { script_.push_back(std::move(reply)); }
   const std::vector<Bytes>& requests() const { return requests_; }
+  // Sends bytes at once, unasked (a late or stray reply).
+  void SendNow(const Bytes& bytes) { Send(bytes); }
 
  protected:
   void Received(const std::uint8_t* bytes, std::size_t n);

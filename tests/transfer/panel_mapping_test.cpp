@@ -104,6 +104,27 @@ TEST_F(PanelMappingTest, ExposureValuesStoreWhatIsShown) {
   }
 }
 
+// A number typed into the grid beyond what its word holds is held to the
+// word's range, never wrapped round to another value.
+TEST_F(PanelMappingTest, TypedGridValuesBeyondAWordAreHeldToItsRange) {
+  struct Case {
+    int column;
+    double typed;
+    std::uint16_t word;
+  };
+  const Case cases[] = {
+      {6, -1.0, 0}, {1, 70000.0, 65535}, {5, 655.36, 65535}, {7, -0.5, 0}, {2, 1234.0, 1234},
+  };
+  ParameterSet p = SampleSet();
+  TeachTable t = SampleTable(3);
+  SetPanelValues(&p, &t);
+  for (const Case& c : cases) {
+    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(c.column, 1), c.typed);
+    GetPanelValues(&p, &t);
+    EXPECT_EQ(t[0][static_cast<std::size_t>(c.column - 1)], c.word) << c.typed;
+  }
+}
+
 TEST_F(PanelMappingTest, ExposureCellsAndSlideReadAsShown) {
   ParameterSet p = SampleSet();
   TeachTable t = SampleTable(0);
