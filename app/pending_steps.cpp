@@ -3,4 +3,4 @@
 void PendingCalcTwiddleTables() {}
 void PendingInitGraphScales() {}
 void PendingShowLogo() {}
-void PendingInitTablesAndGraphs() {}
+void PendingTeachTableMenuItems() {}

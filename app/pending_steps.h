@@ -11,5 +11,6 @@ void PendingCalcTwiddleTables();
 void PendingInitGraphScales();
 // The logo banner of the program's own make.
 void PendingShowLogo();
-// Teach-table marks, views and column dimming of the current set.
-void PendingInitTablesAndGraphs();
+// The teach table's own context-menu items ("Set selection to ...",
+// "Reset selection ...").
+void PendingTeachTableMenuItems();

@@ -1,6 +1,8 @@
 // Start-up and shut-down of the program, and the main window's start state.
 
 #include <QApplication>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/help_popup.h"
@@ -15,7 +17,9 @@
 #include "link/identification.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
+#include "model/captions.h"
 #include "model/parameter_model.h"
+#include "model/pending_views.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
 #include "ui/uir_ids.h"
@@ -47,6 +51,10 @@ namespace {
 
 constexpr int kSpectrumCursors = 10;
 constexpr int kComboFrameColor = 0xE0E0E0;
+// The teach grid's column of vector colours.
+constexpr int kColourColumn = 9;
+// Copy, Select All, Clear Selection.
+constexpr std::array<int, 3> kHiddenTableMenuItems = {-2, -3, -4};
 
 // The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
 void ShowTransportControls() {
@@ -58,6 +66,21 @@ void ShowTransportControls() {
   SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, 1 - tcp);
   SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, tcp);
   SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, 1 - tcp);
+}
+
+// The teach grid's start marks: row 1 (tRow 0) bold as the active row, the
+// colour column in the vector colours, and none of the table's built-in
+// menu items but the program's own.
+void MarkTeachTable() {
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, 1, 1, VAL_TO_EDGE), Attr::TextBold,
+                             1);
+  for (int row = 1; row <= static_cast<int>(colArr.size()); ++row) {
+    SetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(kColourColumn, row), Attr::TextBgColor,
+                          colArr[static_cast<std::size_t>(row - 1)]);
+  }
+  for (const int item : kHiddenTableMenuItems) {
+    HideBuiltInCtrlMenuItem(pTTAB, TTAB_TABLEteach, item);
+  }
 }
 
 }  // namespace
@@ -130,9 +153,10 @@ void InitGUI() {
   SetCtrlVal(pPA, PANEL_NUMportInfo, rs232port);
   SetCtrlVal(pPA, PANEL_STRINGhostInfo, szIPhostName.view());
 
+  MarkTeachTable();
   // The recorder page stays hidden: no operation shows it again.
   SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
-  PendingInitTablesAndGraphs();
+  PendingTeachTableMenuItems();
 
   SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
   SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
@@ -143,6 +167,9 @@ void InitGUI() {
     SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, cursor, 1.0, 1.0);
     SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, cursor, 1.0, 1.0);
   }
+  PendingShowHideGraph(ppset->Calc_Mode);
+  PendingDimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
 }
@@ -188,6 +215,13 @@ void ShutDown() {
 }
 
 int WinMain() {
+  // Without a display the platform would abort the process with a message of
+  // its own: say what is missing and end as any failed start does.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
+      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+    std::fputs("velmar-vudad: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+    return -1;
+  }
   int argc = 1;
   char name[] = "velmar-vudad";
   char* argv[] = {name, nullptr};

@@ -61,11 +61,6 @@ std::map<int, std::string> ParseSerialPortMap(std::string_view text) {
 std::vector<std::string> SerialPortMapFiles() {
   if (!ExplicitMapFile().empty()) return {ExplicitMapFile()};
   std::vector<std::string> files;
-  // A mapping for one session (the run script maps port 1 to the simulated sensor).
-  if (const char* session = std::getenv("VELMAR_SERIAL_PORTS");
-      session != nullptr && session[0] == '/') {
-    files.emplace_back(session);
-  }
   files.push_back(MakePathname(GetProjectDir(), SERIAL_PORT_MAP_NAME));
   std::string configHome;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] == '/') {

@@ -28,9 +28,11 @@ if [ -x "$bin/velmar-sensor-sim" ]; then
   pids+=($!)
   for _ in $(seq 50); do [ -e "$workdir/sensor-pty" ] && break; sleep 0.1; done
   if [ -e "$workdir/sensor-pty" ]; then
-    export VELMAR_SERIAL_PORTS="$workdir/serial-ports.conf"
+    # The user's own configuration folder is left alone: this session has one of its own.
+    export XDG_CONFIG_HOME="$workdir/config"
+    mkdir -p "$XDG_CONFIG_HOME/velmar-vudad"
     printf '# written by scripts/run.sh: port 1 is the simulated sensor\n1 = %s\n' \
-      "$workdir/sensor-pty" > "$VELMAR_SERIAL_PORTS"
+      "$workdir/sensor-pty" > "$XDG_CONFIG_HOME/velmar-vudad/serial-ports.conf"
     echo "simulated sensor: $(head -n 2 "$workdir/sim.out" | tr '\n' ' ')"
   fi
 fi

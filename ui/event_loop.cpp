@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/events.h"
+#include "ui/panel_registry.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ void QuitUserInterface(int code) {
 void ProcessSystemEvents() {
   // First everything that is already pending, without waiting.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Outside every callback nothing of the user interface is on the stack:
+  // what was deleted-later (sockets dropped in their own signals) can go.
+  // Inside one, a panel discarded by it may still be handling its event.
+  if (!DeliveringEvent()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   // Then sleep in the dispatcher until the next event arrives (input, socket
   // or serial data, a timer) or the short timer below fires. A busy loop
   // around this call therefore costs next to no processor time.

@@ -91,6 +91,8 @@ class EventFilter : public QObject {
     if (e->button() == Qt::RightButton) ev = dbl ? EVENT_RIGHT_DOUBLE_CLICK : EVENT_RIGHT_CLICK;
     if (ev == EVENT_NONE) return false;
     QWidget* control = ControlRoot(target);
+    // A dimmed control takes no input: Qt shows its filter the press all the same.
+    if (control != nullptr && !control->isEnabled()) return false;
     const QPoint globalPos = e->globalPosition().toPoint();
     if (control == nullptr || !AnswersClicks(control)) {
       // A click on the panel itself, or on a control without a callback of

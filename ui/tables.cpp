@@ -74,11 +74,12 @@ void ApplyMode(QTableWidgetItem* item, int mode) {
 
 int SetCellAttr(QTableWidget* t, Point cell, Attr attr, const AttrValue& value) {
   QTableWidgetItem* item = Cell(t, cell);
-  const int* i = std::get_if<int>(&value);
-  const double* d = std::get_if<double>(&value);
-  const int iv = i != nullptr ? *i : (d != nullptr ? static_cast<int>(*d) : 0);
-  const double dv = d != nullptr ? *d : static_cast<double>(iv);
-  if (i == nullptr && d == nullptr) return UIE_BAD_VALUE;
+  double dv = 0.0;
+  if (!AttrAsDouble(value, dv)) return UIE_BAD_VALUE;
+  // Whole-number attributes take a double only when it is a whole number in range.
+  int iv = 0;
+  const bool ranges = attr == Attr::MinValue || attr == Attr::MaxValue;
+  if (!ranges && !AttrAsInt(value, iv)) return UIE_BAD_VALUE;
   switch (attr) {
     case Attr::TextBold: {
       QFont f = item->font();

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWidget>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "link/exchange.h"
+#include "model/captions.h"
 #include "spectrum/spectrum_buffers.h"
+#include "support/test_support.h"
+#include "ui/graph_control.h"
 #include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -42,6 +46,7 @@ class MainWindowTest : public testing::Test {
   }
   static bool PopupShown() { return PanelWidget(pPO)->isVisible(); }
 
+  ProgramSandbox sandbox_;
   DialogResponder previous_;
   std::vector<DialogRequest> dialogs_;
 };
@@ -87,6 +92,22 @@ TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
   EXPECT_EQ(stop_flag, 1);
   EXPECT_EQ(exit_flag, 0);
   EXPECT_EQ(xArray[255], 1020.0) << "the spectrum x axis starts at 4 per sample";
+
+  // The teach grid: row 1 bold as the active row, the vector colours in column 9,
+  // none of the table's built-in menu items.
+  int bold = 0;
+  GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(4, 1), Attr::TextBold, bold);
+  EXPECT_EQ(bold, 1);
+  GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(4, 2), Attr::TextBold, bold);
+  EXPECT_EQ(bold, 0);
+  for (int row : {1, 21}) {
+    int colour = 0;
+    GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(9, row), Attr::TextBgColor, colour);
+    EXPECT_EQ(colour, colArr[static_cast<std::size_t>(row - 1)]) << row;
+  }
+  std::string menu = "?";
+  GetCtrlMenuItemLabels(pTTAB, TTAB_TABLEteach, menu);
+  EXPECT_EQ(menu, "");
 }
 
 TEST_F(MainWindowTest, RightClickShowsHelpBesideControlAndPopupHidesAgain) {
@@ -149,6 +170,46 @@ TEST_F(MainWindowTest, ClosingRaisesFlagsAndKeepsPanelsUntilShutDown) {
   EXPECT_EQ(stop_flag, 1);
   EXPECT_EQ(exit_flag, 1);
   EXPECT_NE(PanelWidget(pPA), nullptr);
+}
+
+// The split cursor: dragged on either spectrum graph, it moves its twin on the
+// other and writes the spectrum line into the split-frequency control.
+TEST_F(MainWindowTest, DraggingTheSplitCursorCouplesGraphsAndSplitFrequency) {
+  auto* small = CtrlAs<GraphControl>(pVisp, VISP_GRAPHSpectraSmall);
+  ASSERT_NE(small, nullptr);
+  for (const auto& [panel, graph] :
+       {std::pair{pVisp, VISP_GRAPHSpectraSmall}, std::pair{pSpec, SPEC_GRAPHSpectra},
+        std::pair{pGraph3D, GRAPH3D_GRAPH3DSpectra}}) {
+    int draggable = 0;
+    SetCtrlAttribute(panel, graph, Attr::ActiveCursor, 11);
+    GetCtrlAttribute(panel, graph, Attr::CursorEnabled, draggable);
+    EXPECT_EQ(draggable, 1) << graph;
+  }
+
+  // A real drag on the small graph.
+  const QPoint from = small->plotArea().center().toPoint();
+  const QPoint to = small->toPixel(37.9, 500).toPoint();
+  QTest::mousePress(small, Qt::LeftButton, {}, from);
+  QTest::mouseMove(small, to);
+  QTest::mouseRelease(small, Qt::LeftButton, {}, to);
+  double x = 0, y = 0, twinX = 0, twinY = 0;
+  GetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, 11, &x, &y);
+  GetGraphCursor(pSpec, SPEC_GRAPHSpectra, 11, &twinX, &twinY);
+  EXPECT_NEAR(x, 37.9, 0.6);
+  EXPECT_EQ(twinX, x);
+  EXPECT_EQ(twinY, y);
+  int split = 0;
+  GetCtrlVal(pPara2, PARA2_NUMsplitfreq, split);
+  EXPECT_EQ(split, static_cast<int>(x));
+
+  // Exactly 37.9, moved on the large graph: 37.
+  SetGraphCursor(pSpec, SPEC_GRAPHSpectra, 11, 37.9, 300.0);
+  DeliverEvent(pSpec, SPEC_GRAPHSpectra, EVENT_VAL_CHANGED, 11, 0);
+  GetCtrlVal(pPara2, PARA2_NUMsplitfreq, split);
+  EXPECT_EQ(split, 37);
+  GetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, 11, &x, &y);
+  EXPECT_EQ(x, 37.9);
+  EXPECT_EQ(y, 300.0);
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ QProcessEnvironment OffscreenEnvironment() {
 }
 
 // Runs a copy of the program from a folder of its own, beside the given
-// user-interface file content (none: no file).
+// user-interface file content (none: no file). The exit code, or -1000 when
+// the program did not end normally.
 int RunCopyWithUir(const QByteArray* uir) {
+  const ProgramSandbox sandbox;
   QTemporaryDir dir;
   const QString exe = dir.filePath("velmar-vudad");
   EXPECT_TRUE(QFile::copy(ProgramPath(), exe));
@@ -41,17 +43,34 @@ int RunCopyWithUir(const QByteArray* uir) {
   return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
 }
 
+// WinMain's -1, as the process's exit status.
+constexpr int kStartFailed = 255;
+
 TEST(ProgramExit, MissingOrDamagedUserInterfaceFileEndsAtOnceWithError) {
-  EXPECT_NE(RunCopyWithUir(nullptr), 0);
+  EXPECT_EQ(RunCopyWithUir(nullptr), kStartFailed);
   const QByteArray damaged = "<?xml version=\"1.0\"?><ui version=\"4.0\"><widget class=";
-  EXPECT_NE(RunCopyWithUir(&damaged), 0);
+  EXPECT_EQ(RunCopyWithUir(&damaged), kStartFailed);
   const QByteArray noPanels =
       "<?xml version=\"1.0\"?><ui version=\"4.0\"><class>X</class>"
       "<widget class=\"QWidget\" name=\"X\"/></ui>";
-  EXPECT_NE(RunCopyWithUir(&noPanels), 0);
+  EXPECT_EQ(RunCopyWithUir(&noPanels), kStartFailed);
+}
+
+TEST(ProgramExit, NoDisplayEndsAtOnceWithError) {
+  const ProgramSandbox sandbox;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(ProgramPath(), {});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), kStartFailed);
+  EXPECT_TRUE(p.readAllStandardError().contains("no display"));
 }
 
 TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
+  const ProgramSandbox sandbox;
   QProcess p;
   p.setProcessEnvironment(OffscreenEnvironment());
   p.start(ProgramPath(), {});
@@ -63,6 +82,10 @@ TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
+  // The settings were written on the way out, into the sandbox.
+  QFile settings(QString::fromStdString(sandbox.settingsFile()));
+  ASSERT_TRUE(settings.open(QFile::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("Hardware-Type"));
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #include "support/test_support.h"
 
+#include <stdlib.h>
+
 #include <QCoreApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "link/port_map.h"
 #include "ui/dialogs.h"
 
 void InstallTestDefaults() {
@@ -16,4 +22,41 @@ void InstallTestDefaults() {
 
 std::string BinDir() {
   return QCoreApplication::applicationDirPath().toStdString();
+}
+
+ProgramSandbox::ProgramSandbox() {
+  char pattern[] = "/tmp/velmar-sandbox-XXXXXX";
+  const char* made = ::mkdtemp(pattern);
+  EXPECT_NE(made, nullptr) << "no temporary folder";
+  dir_ = made != nullptr ? made : "/nonexistent";
+  std::filesystem::create_directories(std::filesystem::path(dir_) / "velmar-vudad");
+  std::ofstream(settingsFile())
+      << "[CONNECTION]\nCOMM TYPE = 0\nRS232 PORT = 1\n"
+         "RS232 BAUDRATE = 4\nIP ADDRESS = \"\"\nPORT NUMBER = \"5000\"\n";
+  std::ofstream(portMapFile()) << "1 = " << dir_ << "/no-such-port\n";
+  if (const char* home = std::getenv("XDG_CONFIG_HOME")) {
+    hadConfigHome_ = true;
+    savedConfigHome_ = home;
+  }
+  ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+  SetSerialPortMapFile(portMapFile());
+}
+
+ProgramSandbox::~ProgramSandbox() {
+  SetSerialPortMapFile("");
+  if (hadConfigHome_) {
+    ::setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::string ProgramSandbox::settingsFile() const {
+  return dir_ + "/velmar-vudad/VELMAR-Vudad.ini";
+}
+
+std::string ProgramSandbox::portMapFile() const {
+  return dir_ + "/velmar-vudad/serial-ports.conf";
 }

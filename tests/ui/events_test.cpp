@@ -60,6 +60,17 @@ TEST_F(EventTest, CheckableControlsChangeValueThenCommit) {
   }
 }
 
+// A dimmed control takes no input at all: no press, no commit, no help click.
+TEST_F(EventTest, DimmedControlsGiveNoEvents) {
+  SetCtrlAttribute(main_, BTNrun, Attr::Dimmed, 1);
+  click(main_, BTNrun);
+  click(main_, BTNrun, Qt::RightButton);
+  EXPECT_TRUE(EventsWithout(EVENT_LOST_FOCUS).empty());
+  SetCtrlAttribute(main_, BTNrun, Attr::Dimmed, 0);
+  click(main_, BTNrun);
+  EXPECT_EQ(EventsOf(EVENT_COMMIT).size(), 1u);
+}
+
 TEST_F(EventTest, ChildPanelControlsReportTheirOwnPanel) {
   click(child_, CHILD_BTNchild);
   ASSERT_EQ(EventsOf(EVENT_COMMIT).size(), 1u);

@@ -113,7 +113,10 @@ TEST_F(UiTest, DiscardingAParentDropsItsChildAndPageHandles) {
 
 // The press reaches the program before Qt hands it to the button.
 int DiscardOwnPanelOnPress(int panel, int, int event, void*, int, int) {
-  if (event == EVENT_LEFT_CLICK) DiscardPanel(panel);
+  if (event == EVENT_LEFT_CLICK) {
+    DiscardPanel(panel);
+    ProcessSystemEvents();  // as a callback that waits for the sensor does
+  }
   return 0;
 }
 
