@@ -41,7 +41,7 @@ int CC_PANEL(int panel, int, int event, void*, int, int) {
     case EVENT_CLOSE:
       stop_flag = 1;
       exit_flag = 1;
-      WriteIniFile(appini_pathname.str());
+      WriteIniFile(appini_pathname);
       if (comtype == COMTYPE_RS232 && rs232_con > 0) {
         if (GetOutQLen(rs232port) > 0) FlushOutQ(rs232port);
         if (GetInQLen(rs232port) > 0) FlushInQ(rs232port);

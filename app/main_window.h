@@ -2,6 +2,8 @@
 // The main window: panel handles, program identity, paths, and the start-up
 // and shut-down of the program.
 
+#include <string>
+
 #include "common/fixed_text.h"
 
 // Panel handles, set once at start-up and valid until shut-down.
@@ -23,11 +25,11 @@ extern FixedText<72> szVersion;
 extern FixedText<72> szSoftBuildDate;
 extern FixedText<72> szSoftName;
 
-// The program's directory and the files kept there.
-extern FixedText<260> dir_name;
-extern FixedText<260> proj_dir;
-extern FixedText<260> appini_pathname;
-extern FixedText<260> rec_fname;
+// The program's directory and the files kept there; full paths of any length.
+extern std::string dir_name;
+extern std::string proj_dir;
+extern std::string appini_pathname;
+extern std::string rec_fname;
 
 inline constexpr const char* kUirFile = "VELMAR-ScopeV20.uir";
 inline constexpr const char* kWindowTitle = "VELMAR-Series CONTROL-PANEL";

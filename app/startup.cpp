@@ -42,10 +42,10 @@ FixedText<72> szVersion;
 FixedText<72> szSoftBuildDate;
 FixedText<72> szSoftName;
 
-FixedText<260> dir_name;
-FixedText<260> proj_dir;
-FixedText<260> appini_pathname;
-FixedText<260> rec_fname;
+std::string dir_name;
+std::string proj_dir;
+std::string appini_pathname;
+std::string rec_fname;
 
 namespace {
 
@@ -136,7 +136,7 @@ void InitVars() {
 
   dir_name = GetProjectDir();
   appini_pathname = MakePathname(dir_name, "VELMAR-Vudad.ini");
-  ReadIniFile(appini_pathname.str());
+  ReadIniFile(appini_pathname);
 
   rec_fname = "RECORD.DAT";
   proj_dir = GetProjectDir();

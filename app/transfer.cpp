@@ -19,7 +19,7 @@
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
-FixedText<260> para_pathname;
+std::string para_pathname;
 
 namespace {
 
@@ -136,7 +136,7 @@ std::string ChooseParaFile(FileSelectMode mode) {
   FileSelectOptions options;
   options.restrictExtension = true;
   const int chosen =
-      FileSelectPopup(proj_dir.str(), std::string(kParaFileName), std::string(kParaFileFilter),
+      FileSelectPopup(proj_dir, std::string(kParaFileName), std::string(kParaFileFilter),
                       std::string(kParaFileTitle), mode, path, options);
   if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return {};
   para_pathname = path;
@@ -159,9 +159,8 @@ void GetCommit() {
       ShowStatus(kTextFileNotRead);
       return;
     }
-    // The chosen path itself, not the cut copy a very long path would leave
-    // in para_pathname. A file that cannot be read changes nothing and must
-    // not be reported as read, nor overwrite unsent edits on the panels.
+    // A file that cannot be read changes nothing and must not be reported as
+    // read, nor overwrite unsent edits on the panels.
     if (ReadParaFromIniFile(path) < 0) {
       ShowStatus(kTextFileNotRead);
       return;

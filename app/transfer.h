@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "common/fixed_text.h"
 
 // Reads set `set` (0 or 1) and its teach table from target (RAM or EEPROM) and
@@ -14,7 +16,7 @@ int PushGET(std::int32_t target, std::uint16_t set);
 void PushSEND(std::int32_t target, std::uint16_t set);
 
 // The parameter file chosen last.
-extern FixedText<260> para_pathname;
+extern std::string para_pathname;
 
 int CC_BTNGet(int panel, int control, int event, void* callbackData, int eventData1,
               int eventData2);

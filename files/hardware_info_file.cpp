@@ -16,7 +16,7 @@
 
 std::array<std::uint8_t, HWDUMP_SIZE> wbuf{};
 FixedText<72> szSoftwareVersion;
-FixedText<260> hwini_pathname;
+std::string hwini_pathname;
 
 namespace {
 
@@ -93,15 +93,13 @@ void GenerateHardwareInfoFile() {
   const std::string dataText = HardwareDataText(wbuf);
 
   std::string path;
-  const int chosen =
-      FileSelectPopup(proj_dir.str(), std::string(kFileName), std::string(kFileFilter),
-                      std::string(kFileTitle), FileSelectMode::Save, path);
+  const int chosen = FileSelectPopup(proj_dir, std::string(kFileName), std::string(kFileFilter),
+                                     std::string(kFileTitle), FileSelectMode::Save, path);
   if (chosen != VAL_NO_FILE_SELECTED && !path.empty()) {
     hwini_pathname = path;
     szSoftwareVersion = kProgramName;
     szSoftwareVersion += " ";
     szSoftwareVersion += kBuildText;
-    // The chosen path itself: a very long one is cut in hwini_pathname.
     if (WriteHardwareInfoFile(path, dataText) < 0) szStatus = kTextWriteFailed;
   }
   ShowStatus(szStatus.view());

@@ -21,7 +21,7 @@ extern std::array<std::uint8_t, HWDUMP_SIZE> wbuf;
 // Program name and build, as the file records them.
 extern FixedText<72> szSoftwareVersion;
 // The hardware info file chosen last.
-extern FixedText<260> hwini_pathname;
+extern std::string hwini_pathname;
 
 // The block as 256 words, each from two bytes with the first as the low
 // byte, each as four upper-case hexadecimal digits: 1024 characters.

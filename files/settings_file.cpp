@@ -1,5 +1,7 @@
 #include "files/settings_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -149,6 +151,17 @@ void MakeFallbackDir(const std::string& dir) {
   }
 }
 
+// True when the folder of path takes no new files: not a folder, or not
+// writable for this user. Any other failed write (a file made read-only on
+// purpose, a disk full for a moment) is no reason to move the settings.
+bool FolderRefusesFiles(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  const std::string folder = parent.empty() ? "." : parent.string();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return true;
+  return ::access(folder.c_str(), W_OK | X_OK) != 0;
+}
+
 }  // namespace
 
 std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home) {
@@ -181,7 +194,8 @@ void ReadIniFile(const std::string& path) {
   }
 
   GetIntInRange(store, "COMM TYPE", 0, 1, comtype);
-  GetIntInRange(store, "RS232 PORT", 1, 255, rs232port);
+  // 1 to 256, as the connection tab offers: a saved port must come back.
+  GetIntInRange(store, "RS232 PORT", 1, 256, rs232port);
   GetIntInRange(store, "RS232 BAUDRATE", 0, 4, rs232baudrate);
   ReadHistory(store);
 
@@ -215,7 +229,7 @@ void WriteIniFile(const std::string& path) {
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);
   int result = Ini_WriteToFile(store, file);
-  if (result < 0 && file == path && !fallbackDir.empty()) {
+  if (result < 0 && file == path && !fallbackDir.empty() && FolderRefusesFiles(path)) {
     // The program's directory refuses the write: the settings move to the
     // user's configuration folder and are read from there from now on.
     MakeFallbackDir(fallbackDir);

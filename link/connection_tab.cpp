@@ -165,7 +165,7 @@ void Disconnect() {
 void AcceptSettings() {
   // The settings file takes comtype, the port and the baud rate from the tab;
   // the port that is open stays the one the line uses.
-  WriteIniFile(appini_pathname.str());
+  WriteIniFile(appini_pathname);
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
   SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
 }

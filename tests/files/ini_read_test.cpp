@@ -1,5 +1,7 @@
 // How INI text is read, and what the lookups give.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -233,6 +235,11 @@ TEST(IniRead, UnreadableFileFailsAndLeavesTheStoreAsItWas) {
   EXPECT_LT(Ini_ReadFromFile(store, dir.File("missing.ini")), 0);
   EXPECT_LT(Ini_ReadFromFile(store, dir.path().string()), 0);  // a directory
   EXPECT_LT(Ini_ReadFromFile(store, ""), 0);
+  // A pipe nobody writes to and an endless device: refused at once, not waited on.
+  const std::string fifo = dir.File("pipe.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_LT(Ini_ReadFromFile(store, fifo), 0);
+  EXPECT_LT(Ini_ReadFromFile(store, "/dev/zero"), 0);
   EXPECT_EQ(WrittenText(store), before);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
+#include "support/test_support.h"
 #include "ui/dialogs.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -66,6 +68,8 @@ class SettingsFileTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     previous_ = SetDialogResponder([](const DialogRequest&) { return DialogAnswer{}; });
+    // Start-up opens no device of this machine and reads none of its settings.
+    sandbox_ = std::make_unique<ProgramSandbox>();
     started_ = StartUp() == 0;
     // Start-up may have opened a transport; the tests change the connection
     // globals, and shut-down must close what was opened.
@@ -74,6 +78,7 @@ class SettingsFileTest : public testing::Test {
   static void TearDownTestSuite() {
     rs232port = openPort_;
     if (started_) ShutDown();
+    sandbox_.reset();
     SetDialogResponder(previous_);
   }
 
@@ -147,6 +152,7 @@ class SettingsFileTest : public testing::Test {
   std::optional<ScopedEnv> xdg_;
   static inline DialogResponder previous_;
   static inline bool started_ = false;
+  static inline std::unique_ptr<ProgramSandbox> sandbox_;
   static inline std::uint16_t openPort_ = 1;
 };
 
@@ -201,7 +207,9 @@ TEST_F(SettingsFileTest, ConnectionValuesOutsideTheirRangesAreIgnored) {
   };
   const Case cases[] = {
       {"COMM TYPE = 2\r\nRS232 PORT = 0\r\nRS232 BAUDRATE = 5", 0, 1, 4},
-      {"COMM TYPE = -1\r\nRS232 PORT = 256\r\nRS232 BAUDRATE = -1", 0, 1, 4},
+      {"COMM TYPE = -1\r\nRS232 PORT = 257\r\nRS232 BAUDRATE = -1", 0, 1, 4},
+      // The connection tab offers port 256, so a saved 256 comes back.
+      {"COMM TYPE = 0\r\nRS232 PORT = 256\r\nRS232 BAUDRATE = 2", 0, 256, 2},
       {"COMM TYPE = 1x\r\nRS232 PORT = \"\"\r\nRS232 BAUDRATE = 4.0", 0, 1, 4},
       {"COMM TYPE = 1\r\nRS232 PORT = 255\r\nRS232 BAUDRATE = 0", 1, 255, 0},
       {"COMM TYPE = 0\r\nRS232 PORT = 1\r\nRS232 BAUDRATE = 4", 0, 1, 4},
@@ -448,6 +456,17 @@ TEST_F(SettingsFileTest, UnwritableProgramDirMovesTheFileToTheConfigFolder) {
   WriteIniFile(programFile);
   EXPECT_NE(ReadText(moved).find("PORT NUMBER = \"6001\""), std::string::npos);
   EXPECT_NE(ReadText(programFile).find("PORT NUMBER = \"7000\""), std::string::npos);
+}
+
+// Only a folder that takes no files moves the settings: a write that fails for
+// another reason (here the name is taken by a folder) leaves them where they are.
+TEST_F(SettingsFileTest, OtherWriteFailuresDoNotMoveTheSettings) {
+  const fs::path programPath = dir_ / "VELMAR-Vudad.ini";
+  fs::create_directory(programPath);
+  const fs::path config = dir_ / "config" / "velmar-vudad";
+  WriteIniFile(programPath.string());
+  EXPECT_FALSE(fs::exists(config / "VELMAR-Vudad.ini"));
+  EXPECT_TRUE(fs::is_directory(programPath));
 }
 
 TEST_F(SettingsFileTest, NoUsableFolderAtAllWritesNothingAndKeepsRunning) {
