@@ -4,6 +4,7 @@
 // comparison it runs the same wait as a naive loop that processes events
 // without waiting.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -67,6 +68,24 @@ int main(int argc, char** argv) {
   const Figure spinning = Measure([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   Print("ProcessSystemEvents loop", waiting);
   Print("naive processEvents loop", spinning);
+
+  // A wake descriptor that stays readable (bytes nobody takes, as a serial
+  // line with a stray reply): neither the waiting loop nor the idle main
+  // event loop may spin on it.
+  int pipeFds[2] = {-1, -1};
+  if (::pipe(pipeFds) == 0) {
+    [[maybe_unused]] const auto written = ::write(pipeFds[1], "x", 1);
+    RegisterWakeFd(pipeFds[0]);
+    Print("ProcessSystemEvents, readable fd", Measure([] { ProcessSystemEvents(); }));
+    QEventLoop idle;
+    Print("idle event loop, readable fd", Measure([&idle] {
+            QTimer::singleShot(100, &idle, &QEventLoop::quit);
+            idle.exec();
+          }));
+    UnregisterWakeFd(pipeFds[0]);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+  }
   const double ratio = waiting.cpu / waiting.wall;
   std::printf("goal cpu/wall <= 0.05: %s\n", ratio <= 0.05 ? "met" : "NOT MET");
   return ratio <= 0.05 ? 0 : 1;

@@ -30,14 +30,17 @@ struct OpenPort {
   double timeout = 10.0;
   std::optional<serial_icounter_struct> counters;  // last reading; none without driver support
   int injected = 0;
+  bool exclusive = false;  // this opener set TIOCEXCL and so may clear it
+  bool wakes = false;      // registered with the event loop
 
   OpenPort() = default;
   OpenPort(const OpenPort&) = delete;
   OpenPort& operator=(const OpenPort&) = delete;
   ~OpenPort() {
     if (fd < 0) return;
-    UnregisterWakeFd(fd);
-    ::ioctl(fd, TIOCNXCL);
+    if (wakes) UnregisterWakeFd(fd);
+    // A failed open must not lift the exclusive mode another opener set.
+    if (exclusive) ::ioctl(fd, TIOCNXCL);
     ::close(fd);  // also releases the flock
   }
 };
@@ -160,7 +163,7 @@ int OpenComConfig(int port, std::string_view deviceName, long baudRate, int pari
     }
     return FailOnOpenError(port, device, errno);
   }
-  ::ioctl(state->fd, TIOCEXCL);
+  state->exclusive = ::ioctl(state->fd, TIOCEXCL) == 0;
 
   ::cfmakeraw(&tio);
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | IGNPAR | PARMRK);
@@ -187,6 +190,7 @@ int OpenComConfig(int port, std::string_view deviceName, long baudRate, int pari
 
   auto& ports = State();
   RegisterWakeFd(state->fd);
+  state->wakes = true;
   ports.open[port] = std::move(state);
   ports.failure.erase(port);
   return 0;

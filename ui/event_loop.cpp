@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -21,9 +22,18 @@ namespace {
 // Ends a wait of ProcessSystemEvents after at most this long when nothing happens.
 constexpr int kMaxWaitMs = 1;
 
+// A descriptor whose readable bytes wake a waiting ProcessSystemEvents. Its
+// notifier pauses after each wake-up and is armed again only by a later wait,
+// at most once a millisecond: a descriptor that stays readable (bytes nobody
+// takes yet, a hung-up line) neither spins a wait nor the idle main loop.
+struct WakeFd {
+  std::unique_ptr<QSocketNotifier> notifier;
+  std::chrono::steady_clock::time_point pausedAt{};
+};
+
 struct LoopState {
   std::unique_ptr<QEventLoop> mainLoop;
-  std::map<int, std::unique_ptr<QSocketNotifier>> wakeFds;
+  std::map<int, WakeFd> wakeFds;
   int waitCursorDepth = 0;
   // A quit asked for before the loop runs (during start-up) ends it at once.
   bool quitPending = false;
@@ -39,9 +49,21 @@ void OnTerminationSignal(int) {
   [[maybe_unused]] const auto written = ::write(terminationPipe[0], &byte, 1);
 }
 
+// Never destroyed: the serial ports, whose own state may be destroyed later
+// at exit, unregister their descriptors here.
 LoopState& State() {
-  static LoopState state;
-  return state;
+  static auto* state = new LoopState;
+  return *state;
+}
+
+void ArmWakeFds() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto& [fd, wake] : State().wakeFds) {
+    if (!wake.notifier->isEnabled() &&
+        now - wake.pausedAt >= std::chrono::milliseconds(kMaxWaitMs)) {
+      wake.notifier->setEnabled(true);
+    }
+  }
 }
 
 }  // namespace
@@ -87,6 +109,7 @@ void ProcessSystemEvents() {
     timer->setTimerType(Qt::PreciseTimer);
     return timer;
   }();
+  ArmWakeFds();
   wake->start(kMaxWaitMs);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   wake->stop();
@@ -95,15 +118,16 @@ void ProcessSystemEvents() {
 void RegisterWakeFd(int fd) {
   auto& state = State();
   if (fd < 0 || state.wakeFds.contains(fd)) return;
-  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  WakeFd wake;
+  wake.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
   // The notifier only has to wake the dispatcher; the reader takes the bytes.
-  // Disabling it until the next wait keeps a level-triggered fd from spinning.
-  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                   [n = notifier.get()] {
-                     n->setEnabled(false);
-                     QTimer::singleShot(1, n, [n] { n->setEnabled(true); });
-                   });
-  state.wakeFds.emplace(fd, std::move(notifier));
+  QObject::connect(wake.notifier.get(), &QSocketNotifier::activated, wake.notifier.get(), [fd] {
+    const auto it = State().wakeFds.find(fd);
+    if (it == State().wakeFds.end()) return;
+    it->second.notifier->setEnabled(false);
+    it->second.pausedAt = std::chrono::steady_clock::now();
+  });
+  state.wakeFds.emplace(fd, std::move(wake));
 }
 
 void UnregisterWakeFd(int fd) {
