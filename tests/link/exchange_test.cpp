@@ -239,12 +239,26 @@ TEST_P(ExchangeTest, MissingDataTimesOut) {
   EXPECT_LT(elapsed, waitLimit() + 0.8);
 }
 
+// Closing ends the wait for the header and the wait for the data alike.
 TEST_P(ExchangeTest, ClosingTheProgramAbandonsTheWait) {
-  QTimer::singleShot(100, [] { exit_flag = 1; });
-  const double t0 = Timer();
-  EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
-  EXPECT_LT(Timer() - t0, 1.0);
-  EXPECT_EQ(szStatus, kOldText);
+  const Bytes reply = Frame(ORD_RAW, 0, Pattern(90));
+  const struct {
+    const char* name;
+    std::uint8_t order;
+    Bytes partial;  // what arrives before the close
+  } cases[] = {{"header wait", ORD_ECHO, {}},
+               {"data wait", ORD_RAW, Bytes(reply.begin(), reply.begin() + 8 + 30)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exit_flag = 0;
+    szStatus = kOldText;
+    if (!c.partial.empty()) peer_->Answer({c.partial});
+    QTimer::singleShot(100, [] { exit_flag = 1; });
+    const double t0 = Timer();
+    EXPECT_EQ(Exchange(c.order, 0), -1);
+    EXPECT_LT(Timer() - t0, 1.0);
+    EXPECT_EQ(szStatus, kOldText);
+  }
 }
 
 TEST_P(ExchangeTest, ExchangeFromACallbackDuringTheWaitIsRefused) {
