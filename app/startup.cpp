@@ -12,6 +12,7 @@
 #include "app/program_callbacks.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
+#include "link/connection_tab.h"
 #include "link/exchange.h"
 #include "link/frame.h"
 #include "link/identification.h"
@@ -55,18 +56,6 @@ constexpr int kComboFrameColor = 0xE0E0E0;
 constexpr int kColourColumn = 9;
 // Copy, Select All, Clear Selection.
 constexpr std::array<int, 3> kHiddenTableMenuItems = {-2, -3, -4};
-
-// The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
-void ShowTransportControls() {
-  const int tcp = comtype == COMTYPE_RS232 ? 0 : 1;
-  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, tcp);
-  SetCtrlAttribute(pConn, CONN_StringPortNumber, Attr::Visible, tcp);
-  SetCtrlAttribute(pConn, CONN_DROPBaudRate, Attr::Visible, 1 - tcp);
-  SetCtrlAttribute(pConn, CONN_NUMrs232comport, Attr::Visible, 1 - tcp);
-  SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, 1 - tcp);
-  SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, tcp);
-  SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, 1 - tcp);
-}
 
 // The teach grid's start marks: row 1 (tRow 0) bold as the active row, the
 // colour column in the vector colours, and none of the table's built-in
@@ -149,7 +138,7 @@ void InitVars() {
 }
 
 void InitGUI() {
-  ShowTransportControls();
+  ShowTransportControls(comtype != COMTYPE_RS232);
   SetCtrlVal(pPA, PANEL_NUMportInfo, rs232port);
   SetCtrlVal(pPA, PANEL_STRINGhostInfo, szIPhostName.view());
 

@@ -31,10 +31,6 @@ constexpr std::string_view kTryBaudrate = "Try to change baudrate...";
 constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
 constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
 
-constexpr int kDataBits = 8;
-constexpr int kStopBits = 1;
-constexpr int kQueueSize = 4096;
-
 // CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
 // run; another of them arriving meanwhile must not close the line under them.
 bool tabOperationRunning = false;
@@ -62,20 +58,6 @@ void ShowConnHelp(int panel, int control) {
   GetCtrlBoundingRect(pConn, CONN_NUMrs232comport, &portTop, &portLeft, &portHeight, &portWidth);
   GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
   ShowHelpPopup(panel, control, portTop + top, portLeft + width);
-}
-
-// The serial controls show in RS-232 mode, the TCP/IP ones otherwise.
-void ShowTransportControls(bool tcp) {
-  const int onTcp = tcp ? 1 : 0;
-  const int onSerial = 1 - onTcp;
-  SetCtrlAttribute(pConn, CONN_DROPBaudRate, Attr::Visible, onSerial);
-  SetCtrlAttribute(pConn, CONN_NUMrs232comport, Attr::Visible, onSerial);
-  SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, onSerial);
-  SetCtrlAttribute(pConn, CONN_StringPortNumber, Attr::Visible, onTcp);
-  SetCtrlAttribute(pConn, CONN_TEXTMSGipAddress, Attr::Visible, onTcp);
-  SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, onTcp);
-  SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, onSerial);
-  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, onTcp);
 }
 
 // The buttons of a connected sensor, dimmed together when the line is gone.
@@ -176,8 +158,7 @@ void ReopenAtNewRate() {
   FlushInQ(rs232port);
   FlushOutQ(rs232port);
   CloseCom(rs232port);
-  const int code = OpenComConfig(rs232port, "", BaudRateOf(rs232baudrate), PARITY_NONE, kDataBits,
-                                 kStopBits, kQueueSize, kQueueSize);
+  const int code = OpenSensorPort(rs232port, rs232baudrate);
   if (code < 0) {
     szStatus = ComErrorText(code);
     rs232_con = code;
@@ -185,10 +166,6 @@ void ReopenAtNewRate() {
     DimSensorButtons(1);
     return;
   }
-  SetComTime(rs232port, TIMEOUT);
-  FlushInQ(rs232port);
-  FlushOutQ(rs232port);
-  SetCTSMode(rs232port, 0);
   rs232_con = 1;
   SetCtrlAttribute(pConn, CONN_CBTNTryToConnect, Attr::Dimmed, 0);
 }
@@ -231,6 +208,19 @@ void UpdateAddressHistory(FixedText<N>& address) {
 }
 
 }  // namespace
+
+void ShowTransportControls(bool tcp) {
+  const int onTcp = tcp ? 1 : 0;
+  const int onSerial = 1 - onTcp;
+  SetCtrlAttribute(pConn, CONN_DROPBaudRate, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_NUMrs232comport, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_CBTNChangeBaudRate, Attr::Visible, onSerial);
+  SetCtrlAttribute(pConn, CONN_StringPortNumber, Attr::Visible, onTcp);
+  SetCtrlAttribute(pConn, CONN_TEXTMSGipAddress, Attr::Visible, onTcp);
+  SetCtrlAttribute(pPA, PANEL_STRINGhostInfo, Attr::Visible, onTcp);
+  SetCtrlAttribute(pPA, PANEL_NUMportInfo, Attr::Visible, onSerial);
+  Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::Visible, onTcp);
+}
 
 int CC_DROPComType(int panel, int control, int event, void*, int, int) {
   if (event == EVENT_COMMIT) {

@@ -19,6 +19,11 @@ extern FixedText<256> szEditIpAddress;
 inline constexpr std::string_view LINE_BUSY_TEXT =
     "Line busy: wait for the running exchange, then try again!";
 
+// Shows the controls of one transport and hides those of the other: the
+// serial ones (baud rate, port, baud-rate change, the port on the main panel)
+// in RS-232 mode, the TCP/IP ones (address, port number, host) otherwise.
+void ShowTransportControls(bool tcp);
+
 int CC_DROPComType(int panel, int control, int event, void* callbackData, int eventData1,
                    int eventData2);
 int CC_DROPBaudRate(int panel, int control, int event, void* callbackData, int eventData1,

@@ -287,10 +287,20 @@ void ReportConnection(std::string_view text) {
   AppendConnLog(text);
 }
 
-int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
-  SetCtrlVal(pPA, PANEL_NUMportInfo, port);
+int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
   const int code = OpenComConfig(port, "", BaudRateOf(baudIndex), PARITY_NONE, kDataBits, kStopBits,
                                  kQueueSize, kQueueSize);
+  if (code < 0) return code;
+  SetComTime(port, TIMEOUT);
+  FlushInQ(port);
+  FlushOutQ(port);
+  SetCTSMode(port, 0);
+  return 0;
+}
+
+int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
+  SetCtrlVal(pPA, PANEL_NUMportInfo, port);
+  const int code = OpenSensorPort(port, baudIndex);
   int r = 1;
   std::string reason;
   if (code < 0) {
@@ -298,10 +308,6 @@ int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
     reason = ComOpenFailureText(port);
     r = code;
   } else {
-    SetComTime(port, TIMEOUT);
-    FlushInQ(port);
-    FlushOutQ(port);
-    SetCTSMode(port, 0);
     szStatus = kOpenSuccessful;
     rs232_con = 1;
   }

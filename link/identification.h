@@ -104,6 +104,10 @@ void ReportConnection(std::string_view text);
 // is then 1), else the negative error code of the open; the caller stores the
 // result into rs232_con. The outcome goes to the status line and the log.
 int InitRS232(std::uint16_t port, std::uint16_t baudIndex);
+// The open itself, as InitRS232 and the baud-rate change make it: the sensor
+// line's settings (8N1, 4 KiB queues) at the rate of the index, then the
+// timeout, both queues flushed and no handshake. 0, or the open's negative code.
+int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex);
 // Connects to szIPhostName, port tcp_port, ending an open conversation first.
 // Returns tcp_con: 1 connected, 0 not.
 int InitTCP_IP();

@@ -60,29 +60,20 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 TEST_F(ConnectionTabTest, TransportSwitchShowsTheMatchingControls) {
   StartProgram();
-  SetCtrlVal(pConn, CONN_DROPComType, 1);
-  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
-  EXPECT_EQ(comtype, COMTYPE_TCP);
-  EXPECT_FALSE(Visible(pConn, CONN_DROPBaudRate));
-  EXPECT_FALSE(Visible(pConn, CONN_NUMrs232comport));
-  EXPECT_FALSE(Visible(pConn, CONN_CBTNChangeBaudRate));
-  EXPECT_TRUE(Visible(pConn, CONN_StringPortNumber));
-  EXPECT_TRUE(Visible(pConn, CONN_TEXTMSGipAddress));
-  EXPECT_TRUE(Visible(pPA, PANEL_STRINGhostInfo));
-  EXPECT_FALSE(Visible(pPA, PANEL_NUMportInfo));
-  EXPECT_EQ(ComboVisible(), 1);
-
-  SetCtrlVal(pConn, CONN_DROPComType, 0);
-  DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
-  EXPECT_EQ(comtype, COMTYPE_RS232);
-  EXPECT_TRUE(Visible(pConn, CONN_DROPBaudRate));
-  EXPECT_TRUE(Visible(pConn, CONN_NUMrs232comport));
-  EXPECT_TRUE(Visible(pConn, CONN_CBTNChangeBaudRate));
-  EXPECT_FALSE(Visible(pConn, CONN_StringPortNumber));
-  EXPECT_FALSE(Visible(pConn, CONN_TEXTMSGipAddress));
-  EXPECT_FALSE(Visible(pPA, PANEL_STRINGhostInfo));
-  EXPECT_TRUE(Visible(pPA, PANEL_NUMportInfo));
-  EXPECT_EQ(ComboVisible(), 0);
+  for (const bool tcp : {true, false}) {
+    SCOPED_TRACE(tcp ? "TCP/IP" : "RS-232");
+    SetCtrlVal(pConn, CONN_DROPComType, tcp ? 1 : 0);
+    DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+    EXPECT_EQ(comtype, tcp ? COMTYPE_TCP : COMTYPE_RS232);
+    EXPECT_EQ(Visible(pConn, CONN_DROPBaudRate), !tcp);
+    EXPECT_EQ(Visible(pConn, CONN_NUMrs232comport), !tcp);
+    EXPECT_EQ(Visible(pConn, CONN_CBTNChangeBaudRate), !tcp);
+    EXPECT_EQ(Visible(pPA, PANEL_NUMportInfo), !tcp);
+    EXPECT_EQ(Visible(pConn, CONN_StringPortNumber), tcp);
+    EXPECT_EQ(Visible(pConn, CONN_TEXTMSGipAddress), tcp);
+    EXPECT_EQ(Visible(pPA, PANEL_STRINGhostInfo), tcp);
+    EXPECT_EQ(ComboVisible(), tcp ? 1 : 0);
+  }
 }
 
 TEST_F(ConnectionTabTest, HelpPopupsSitBesideThePortField) {
