@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 enum class Attr {
@@ -56,6 +57,24 @@ enum class CtrlMode { Normal = 0, Indicator = 1, Hot = 2 };
 enum class CellType { Numeric = 0, String = 1 };
 
 using AttrValue = std::variant<int, double, std::string>;
+
+// A number as an arithmetic type: integers are truncated towards zero and
+// held to the type's range; not-a-number gives 0.
+template <typename T>
+requires std::is_arithmetic_v<T> T NumberAs(double v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(v);
+  } else {
+    if (std::isnan(v)) return T{};
+    const double t = std::trunc(v);
+    if (t <= static_cast<double>(std::numeric_limits<T>::lowest())) {
+      return std::numeric_limits<T>::lowest();
+    }
+    // The largest 64-bit values are not exact doubles: compare against 2^digits.
+    if (t >= std::ldexp(1.0, std::numeric_limits<T>::digits)) return std::numeric_limits<T>::max();
+    return static_cast<T>(t);
+  }
+}
 
 // The number an attribute value holds. As an int a double must be a whole
 // number within int's range; false for a text or any other number.

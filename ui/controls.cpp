@@ -217,7 +217,7 @@ static int GetAttrAs(int panel, int control, Attr attr, T& out) {
       return UIE_NO_ERROR;
     }
     if (const auto* d = std::get_if<double>(&v)) {
-      out = static_cast<T>(*d);
+      out = NumberAs<T>(*d);
       return UIE_NO_ERROR;
     }
   }

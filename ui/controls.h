@@ -33,24 +33,6 @@ int SetCtrlVal(int panel, int control, T value) {
 
 int GetCtrlValNumber(int panel, int control, double& value);
 int GetCtrlVal(int panel, int control, std::string& text);
-// A number as an arithmetic type: integers are truncated towards zero and
-// held to the type's range; not-a-number gives 0.
-template <typename T>
-requires std::is_arithmetic_v<T> T NumberAs(double v) {
-  if constexpr (std::is_floating_point_v<T>) {
-    return static_cast<T>(v);
-  } else {
-    if (std::isnan(v)) return T{};
-    const double t = std::trunc(v);
-    if (t <= static_cast<double>(std::numeric_limits<T>::lowest())) {
-      return std::numeric_limits<T>::lowest();
-    }
-    // The largest 64-bit values are not exact doubles: compare against 2^digits.
-    if (t >= std::ldexp(1.0, std::numeric_limits<T>::digits)) return std::numeric_limits<T>::max();
-    return static_cast<T>(t);
-  }
-}
-
 template <typename T>
 requires std::is_arithmetic_v<T>
 int GetCtrlVal(int panel, int control, T& value) {

@@ -174,8 +174,9 @@ int SetPanelAttribute(int panel, Attr attr, const AttrValue& value) {
     w->setWindowTitle(QString::fromStdString(*s));
     return UIE_NO_ERROR;
   }
-  const auto* i = std::get_if<int>(&value);
-  if (i == nullptr) return UIE_BAD_VALUE;
+  int number = 0;
+  if (!AttrAsInt(value, number)) return UIE_BAD_VALUE;
+  const int* i = &number;
   switch (attr) {
     case Attr::Top:
       w->move(w->x(), *i);

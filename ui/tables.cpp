@@ -228,10 +228,10 @@ static int GetCellAttr(int panel, int control, Point cell, Attr attr, T& value) 
       value = static_cast<T>(CellOrColumn(t, item, cell.x, kTypeRole).toInt());
       break;
     case Attr::MinValue:
-      value = static_cast<T>(CellOrColumn(t, item, cell.x, kMinRole).toDouble());
+      value = NumberAs<T>(CellOrColumn(t, item, cell.x, kMinRole).toDouble());
       break;
     case Attr::MaxValue:
-      value = static_cast<T>(CellOrColumn(t, item, cell.x, kMaxRole).toDouble());
+      value = NumberAs<T>(CellOrColumn(t, item, cell.x, kMaxRole).toDouble());
       break;
     default:
       return UIE_BAD_ATTRIBUTE;
@@ -273,10 +273,13 @@ int SetTableColumnAttribute(int panel, int control, int column, Attr attr, const
   if (column < 1 || column > t->columnCount()) return UIE_BAD_INDEX;
   QSignalBlocker block(t);
   QTableWidgetItem* h = ColumnHeader(t, column);
-  const int* i = std::get_if<int>(&value);
-  const double* d = std::get_if<double>(&value);
   const std::string* s = std::get_if<std::string>(&value);
-  const int iv = i != nullptr ? *i : (d != nullptr ? static_cast<int>(*d) : 0);
+  const bool ranges = attr == Attr::MinValue || attr == Attr::MaxValue;
+  double dv = 0.0;
+  int iv = 0;
+  if (attr != Attr::LabelText && (ranges ? !AttrAsDouble(value, dv) : !AttrAsInt(value, iv))) {
+    return UIE_BAD_VALUE;
+  }
   switch (attr) {
     case Attr::LabelText:
       if (s == nullptr) return UIE_BAD_VALUE;
@@ -295,10 +298,10 @@ int SetTableColumnAttribute(int panel, int control, int column, Attr attr, const
       h->setData(kModeRole, iv);
       break;
     case Attr::MinValue:
-      h->setData(kMinRole, d != nullptr ? *d : iv);
+      h->setData(kMinRole, dv);
       break;
     case Attr::MaxValue:
-      h->setData(kMaxRole, d != nullptr ? *d : iv);
+      h->setData(kMaxRole, dv);
       break;
     case Attr::Dimmed:
       h->setData(kDimmedRole, iv != 0);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "ui/attributes.h"
-#include "ui/controls.h"
 
 struct Point {
   int x = 1;  // column

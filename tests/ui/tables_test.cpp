@@ -165,6 +165,9 @@ TEST_F(TableTest, ColumnAttributesHoldForNewRowsToo) {
 
   EXPECT_EQ(SetTableColumnAttribute(main_, TABLEgrid, 4, Attr::Dimmed, 1), UIE_BAD_INDEX);
   EXPECT_EQ(SetTableColumnAttribute(main_, TABLEgrid, 1, Attr::TooltipText, 1), UIE_BAD_ATTRIBUTE);
+  EXPECT_EQ(SetTableColumnAttribute(main_, TABLEgrid, 1, Attr::Precision, std::string("2")),
+            UIE_BAD_VALUE);
+  EXPECT_EQ(SetTableColumnAttribute(main_, TABLEgrid, 1, Attr::Width, 1e12), UIE_BAD_VALUE);
   EXPECT_TRUE(Events().empty());
 }
 
