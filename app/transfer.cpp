@@ -130,8 +130,14 @@ bool SensorTarget(std::int32_t where) {
   return where != DATFILE;
 }
 
-// The parameter file to read or write, chosen by the operator; empty when none.
-std::string ChooseParaFile(FileSelectMode mode) {
+// The parameter file the operator chooses: its path, empty when none, and
+// whether it exists already.
+struct ParaFile {
+  std::string path;
+  bool exists = false;
+};
+
+ParaFile ChooseParaFile(FileSelectMode mode) {
   std::string path;
   FileSelectOptions options;
   options.restrictExtension = true;
@@ -140,12 +146,7 @@ std::string ChooseParaFile(FileSelectMode mode) {
                       std::string(kParaFileTitle), mode, path, options);
   if (chosen == VAL_NO_FILE_SELECTED || path.empty()) return {};
   para_pathname = path;
-  return path;
-}
-
-bool FileExists(const std::string& path) {
-  std::int64_t size = 0;
-  return GetFileInfo(path, &size) == 1;
+  return {path, chosen == VAL_EXISTING_FILE_SELECTED};
 }
 
 void GetCommit() {
@@ -154,7 +155,7 @@ void GetCommit() {
     return;
   }
   if (target == DATFILE) {
-    const std::string path = ChooseParaFile(FileSelectMode::Load);
+    const std::string path = ChooseParaFile(FileSelectMode::Load).path;
     if (path.empty()) {
       ShowStatus(kTextFileNotRead);
       return;
@@ -176,12 +177,12 @@ void GetCommit() {
 }
 
 void SaveParaFile() {
-  const std::string path = ChooseParaFile(FileSelectMode::Save);
+  const auto [path, exists] = ChooseParaFile(FileSelectMode::Save);
   if (path.empty()) {
     ShowStatus(kTextFileSaveFailed);
     return;
   }
-  if (FileExists(path)) {
+  if (exists) {
     if (ConfirmPopup(std::string(kOverwriteTitle), std::string(kOverwriteQuestion)) != 1) {
       ShowStatus(kTextFileNotSaved);
       return;

@@ -180,12 +180,7 @@ std::string SettingsFilePath(const std::string& programPath, const std::string& 
 
 void ReadIniFile(const std::string& path) {
   const std::string file = SettingsFilePath(path, FallbackDir());
-  std::int64_t size = 0;
-  if (GetFileInfo(file, &size) < 0) {
-    SetConnectionDefaults();
-    ShowConnectionValues();
-    return;
-  }
+  // A missing or unreadable file alike leaves the start values.
   IniText store = Ini_New(0);
   if (!store || Ini_ReadFromFile(store, file) < 0) {
     SetConnectionDefaults();

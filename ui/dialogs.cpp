@@ -116,14 +116,12 @@ int FileSelectPopup(const std::string& directory, const std::string& defaultName
       qtFilter = QStringLiteral("(%1)").arg(QString::fromStdString(filter));
       if (extension.isEmpty()) qtFilter += QStringLiteral(";;All files (*)");
     }
-    QFileDialog::Options qtOptions;
-    if (!options.allowMakeDirectory) qtOptions |= QFileDialog::ReadOnly;
-    chosen = mode == FileSelectMode::Save
-                 ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title),
-                                                start, qtFilter, nullptr,
-                                                qtOptions | QFileDialog::DontConfirmOverwrite)
-                 : QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title),
-                                                start, qtFilter, nullptr, qtOptions);
+    chosen =
+        mode == FileSelectMode::Save
+            ? QFileDialog::getSaveFileName(DialogParent(), QString::fromStdString(title), start,
+                                           qtFilter, nullptr, QFileDialog::DontConfirmOverwrite)
+            : QFileDialog::getOpenFileName(DialogParent(), QString::fromStdString(title), start,
+                                           qtFilter);
     if (chosen.isEmpty()) return VAL_NO_FILE_SELECTED;
   }
   if (!extension.isEmpty() && !chosen.endsWith(extension, Qt::CaseInsensitive)) {

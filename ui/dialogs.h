@@ -8,13 +8,11 @@
 enum class DialogKind { Message, Confirm, Prompt, FileSelect };
 enum class FileSelectMode { Load, Save };
 
-// How a file dialog may be used. Cancel is always offered.
+// How a file dialog may be used. Cancel and making new folders are always offered.
 struct FileSelectOptions {
   // Only names ending in the filter's extension ("*.ini": ".ini") are taken;
   // a name chosen without it gets it appended.
   bool restrictExtension = false;
-  // New folders may be made from within the dialog.
-  bool allowMakeDirectory = true;
 };
 
 // FileSelectPopup results.

@@ -9,10 +9,8 @@ namespace {
 
 // The graph of (panel, control), or the error that says why there is none.
 int FindGraph(int panel, int control, GraphControl*& graph) {
-  graph = nullptr;
-  if (PanelWidget(panel) == nullptr) return UIE_BAD_PANEL;
   graph = CtrlAs<GraphControl>(panel, control);
-  return graph != nullptr ? UIE_NO_ERROR : UIE_BAD_CONTROL;
+  return graph != nullptr ? UIE_NO_ERROR : MissingCtrlError(panel);
 }
 
 }  // namespace

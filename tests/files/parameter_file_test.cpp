@@ -251,11 +251,11 @@ TEST_F(ParameterFileTest, AMissingFileChangesNothingAndSaysSo) {
   EXPECT_EQ(ttable1, table1);
 }
 
-TEST_F(ParameterFileTest, AFailedWriteLeavesTheEarlierFileAndSaysSo) {
+// That an earlier file survives a failed write is the atomic writer's part.
+TEST_F(ParameterFileTest, AFailedWriteSaysSo) {
   WriteText("earlier\r\n");
   // A path under a regular file can never be created.
   EXPECT_LT(WriteParaToIniFile(path_ + "/under-a-file.ini"), 0);
-  EXPECT_EQ(ReadBack(), "earlier\r\n");
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(GraphPanelTest, DraggingTheOnlyDraggableCursorReportsItsPosition) {
   EXPECT_EQ(commits[0].x, 127.0);
   EXPECT_TRUE(Events().back().event == EVENT_COMMIT);
   // The click itself reaches the program once, through the panel's event filter.
-  EXPECT_LE(EventsOf(EVENT_LEFT_CLICK).size(), 1u);
+  EXPECT_EQ(EventsOf(EVENT_LEFT_CLICK).size(), 1u);
 
   // Other cursors never move by mouse.
   double x = 0, y = 0;

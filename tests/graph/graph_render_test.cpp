@@ -1,6 +1,5 @@
 // What the graph draws: plots where the axes put them, inside the plot area.
 
-#include <QDir>
 #include <QImage>
 #include <cmath>
 #include <limits>
@@ -28,7 +27,6 @@ TEST_F(GraphTest, SpectrumLooksLikeAnInstrumentPlot) {
   g().setCursor(2, 32, 900);
   g().setCursor(11, 70, 1.0);
   const QImage image = render();
-  ASSERT_TRUE(image.save(QDir::temp().filePath("graph_spectrum.png")));
 
   const QRectF area = g().plotArea();
   EXPECT_GT(area.width(), 250);

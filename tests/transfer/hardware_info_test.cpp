@@ -100,7 +100,6 @@ TEST_F(HardwareInfoTest, FileHoldsIdentityDataBlockAndBothSets) {
   EXPECT_EQ(d.title, "Generate Hardware Info File");
   EXPECT_EQ(d.mode, FileSelectMode::Save);
   EXPECT_FALSE(d.options.restrictExtension) << "any extension is allowed";
-  EXPECT_TRUE(d.options.allowMakeDirectory);
   EXPECT_EQ(hwini_pathname, path_);
 
   const std::vector<std::string> lines = Lines(path_);

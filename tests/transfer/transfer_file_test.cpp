@@ -45,7 +45,6 @@ class TransferFileTest : public PanelTest {
     EXPECT_EQ(r.title, "VELMAR-Series Parameter-File");
     EXPECT_EQ(r.mode, mode);
     EXPECT_TRUE(r.options.restrictExtension);
-    EXPECT_TRUE(r.options.allowMakeDirectory);
   }
 
   std::string path_;

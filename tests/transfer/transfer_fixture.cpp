@@ -211,7 +211,7 @@ ParameterSet SampleSet() {
   p.RS_232_Mode = 2;
   p.RS_232_Baudrate = 3;
   p.Hold_Time = 300;
-  p.Aux_Flag = 1;
+  p.Aux_Flag = 0;
   p.Structure_Group = 1;
   return p;
 }

@@ -95,4 +95,13 @@ TEST(RunUserInterface, ReturnsTheCodeGivenToQuit) {
   EXPECT_EQ(RunUserInterface(), 7);
 }
 
+// A close during start-up asks to quit before the loop runs: the loop then
+// ends at once, with that code, and only once.
+TEST(RunUserInterface, AQuitBeforeTheLoopEndsItAtOnce) {
+  QuitUserInterface(3);
+  EXPECT_EQ(RunUserInterface(), 3);
+  QTimer::singleShot(10, [] { QuitUserInterface(4); });
+  EXPECT_EQ(RunUserInterface(), 4) << "the early quit is used up";
+}
+
 }  // namespace
