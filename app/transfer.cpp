@@ -12,8 +12,10 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "files/parameter_file.h"
+#include "link/connection_tab.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/identification.h"
 #include "model/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "ui/uir_ids.h"
@@ -80,12 +82,8 @@ class TransferGuard {
   TransferGuard& operator=(const TransferGuard&) = delete;
 };
 
-void ShowStatus(std::string_view text) {
-  SetCtrlVal(pPA, PANEL_TEXTstatus, text);
-}
-
 void ShowSzStatus() {
-  ShowStatus(szStatus.view());
+  ShowStatusLine(szStatus.view());
 }
 
 ParameterSet& SetRecord(std::uint16_t set) {
@@ -150,23 +148,23 @@ ParaFile ChooseParaFile(FileSelectMode mode) {
 }
 
 void GetCommit() {
-  if (transferRunning) {
-    ShowStatus(kTextGetRefused);
+  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy())) {
+    ShowStatusLine(kTextGetRefused);
     return;
   }
   if (target == DATFILE) {
     const std::string path = ChooseParaFile(FileSelectMode::Load).path;
     if (path.empty()) {
-      ShowStatus(kTextFileNotRead);
+      ShowStatusLine(kTextFileNotRead);
       return;
     }
     // A file that cannot be read changes nothing and must not be reported as
     // read, nor overwrite unsent edits on the panels.
     if (ReadParaFromIniFile(path) < 0) {
-      ShowStatus(kTextFileNotRead);
+      ShowStatusLine(kTextFileNotRead);
       return;
     }
-    ShowStatus(kTextFileRead);
+    ShowStatusLine(kTextFileRead);
   }
   if (stop_flag == 1) {
     PushGET(target, paraSet);
@@ -179,26 +177,26 @@ void GetCommit() {
 void SaveParaFile() {
   const auto [path, exists] = ChooseParaFile(FileSelectMode::Save);
   if (path.empty()) {
-    ShowStatus(kTextFileSaveFailed);
+    ShowStatusLine(kTextFileSaveFailed);
     return;
   }
   if (exists) {
     if (ConfirmPopup(std::string(kOverwriteTitle), std::string(kOverwriteQuestion)) != 1) {
-      ShowStatus(kTextFileNotSaved);
+      ShowStatusLine(kTextFileNotSaved);
       return;
     }
-    ShowStatus(WriteParaToIniFile(path) < 0 ? kTextFileSaveFailed : kTextFileSaved);
+    ShowStatusLine(WriteParaToIniFile(path) < 0 ? kTextFileSaveFailed : kTextFileSaved);
     return;
   }
   // A new file says nothing when written; a failed write must not pass unseen.
-  if (WriteParaToIniFile(path) < 0) ShowStatus(kTextFileSaveFailed);
+  if (WriteParaToIniFile(path) < 0) ShowStatusLine(kTextFileSaveFailed);
 }
 
 void SendCommit() {
   // Reading the panels now would overwrite a set that a transfer is filling,
   // or that the transfer waiting on the line is about to replace.
-  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && ExchangeInProgress())) {
-    ShowStatus(kTextSendRefused);
+  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy())) {
+    ShowStatusLine(kTextSendRefused);
     return;
   }
   GetPanelValues(ppset, pttable);
@@ -238,7 +236,7 @@ int PushGET(std::int32_t where, std::uint16_t set) {
   if (SensorTarget(where)) {
     if (ExchangeInProgress() || transferRunning) {
       // szStatus belongs to the waiting exchange: only the display is written.
-      ShowStatus(kTextGetRefused);
+      ShowStatusLine(kTextGetRefused);
       return -1;
     }
     int r = 0;
@@ -276,7 +274,7 @@ int PushGET(std::int32_t where, std::uint16_t set) {
 void PushSEND(std::int32_t where, std::uint16_t set) {
   set = set == 0 ? 0 : 1;
   if (ExchangeInProgress() || transferRunning) {
-    ShowStatus(kTextSendRefused);
+    ShowStatusLine(kTextSendRefused);
     return;
   }
   const TransferGuard busy;
@@ -297,7 +295,7 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
 int CC_BTNGet(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
-      ShowStatus(kTextWaitingGet);
+      ShowStatusLine(kTextWaitingGet);
       break;
     case EVENT_RIGHT_CLICK:
       HelpBeside(panel, control, kGetHelpUp, kButtonHelpGap);
@@ -314,7 +312,7 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
 int CC_BTNSend(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
-      ShowStatus(kTextWaitingSend);
+      ShowStatusLine(kTextWaitingSend);
       break;
     case EVENT_RIGHT_CLICK:
       HelpBeside(panel, control, kSendHelpUp, kButtonHelpGap);
@@ -349,7 +347,7 @@ int CC_BINSWpset(int panel, int control, int event, void*, int, int) {
   if (transferRunning) {
     // The set a transfer is moving stays the current one until it ends.
     SetCtrlVal(panel, control, paraSet);
-    ShowStatus(kTextSwitchRefused);
+    ShowStatusLine(kTextSwitchRefused);
     return 0;
   }
   int value = 0;

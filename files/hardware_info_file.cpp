@@ -7,6 +7,7 @@
 #include "app/operation_flags.h"
 #include "files/ini_store.h"
 #include "files/parameter_file.h"
+#include "link/connection_tab.h"
 #include "link/exchange.h"
 #include "link/frame.h"
 #include "link/identification.h"
@@ -42,10 +43,6 @@ constexpr std::string_view kTextExchangeDone = "Transmission [HW-INFO-FILE] succ
 constexpr std::string_view kTextWriteFailed = "Writing [HW-INFO-FILE] failed!";
 constexpr std::string_view kTextRefused = "Sensor line busy - [HW-INFO-FILE] refused, try again!";
 
-void ShowStatus(std::string_view text) {
-  SetCtrlVal(pPA, PANEL_TEXTstatus, text);
-}
-
 }  // namespace
 
 std::string HardwareDataText(std::span<const std::uint8_t, HWDUMP_SIZE> block) {
@@ -75,8 +72,8 @@ int WriteHardwareInfoFile(const std::string& path, std::string_view dataText) {
 
 void GenerateHardwareInfoFile() {
   // A press during a wait for the sensor must not start a second exchange on the line.
-  if (ExchangeInProgress()) {
-    ShowStatus(kTextRefused);
+  if (SensorLineBusy()) {
+    ShowStatusLine(kTextRefused);
     return;
   }
   FillTxBuf(ORD_HWDUMP, ORD_HWDUMP_RELEASE, nullptr, 0);
@@ -85,7 +82,7 @@ void GenerateHardwareInfoFile() {
   if (DataExchange(static_cast<std::uint16_t>(FRAME_HEADER_SIZE)) != 1 ||
       head.length != HWDUMP_SIZE) {
     szStatus = kTextExchangeFailed;
-    ShowStatus(szStatus.view());
+    ShowStatusLine(szStatus.view());
     return;
   }
   szStatus = kTextExchangeDone;
@@ -102,7 +99,7 @@ void GenerateHardwareInfoFile() {
     szSoftwareVersion += kBuildText;
     if (WriteHardwareInfoFile(path, dataText) < 0) szStatus = kTextWriteFailed;
   }
-  ShowStatus(szStatus.view());
+  ShowStatusLine(szStatus.view());
 }
 
 int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void*, int, int) {
@@ -114,14 +111,9 @@ int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void*, int, i
       // Ends a running live loop before the commit arrives.
       stop_flag = 1;
       break;
-    case EVENT_RIGHT_CLICK: {
-      int portTop = 0, portLeft = 0, height = 0, width = 0;
-      GetCtrlBoundingRect(pConn, CONN_NUMrs232comport, &portTop, &portLeft, &height, &width);
-      int top = 0, left = 0;
-      GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
-      ShowHelpPopup(panel, control, portTop + top, portLeft + width);
+    case EVENT_RIGHT_CLICK:
+      ShowConnHelp(panel, control);
       break;
-    }
     default:
       break;
   }

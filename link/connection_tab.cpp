@@ -45,13 +45,18 @@ class TabOperation {
 
 // True (and said on the status line and in the log) when the line is in use.
 bool RefusedWhileLineBusy() {
-  if (!ExchangeInProgress() && !tabOperationRunning) return false;
+  if (!SensorLineBusy()) return false;
   // szStatus belongs to the waiting exchange: only the display is written.
   ReportConnection(LINE_BUSY_TEXT);
   return true;
 }
 
-// The help popup of the tab's controls, placed from the port field and the clicked control.
+}  // namespace
+
+bool SensorLineBusy() {
+  return ExchangeInProgress() || tabOperationRunning;
+}
+
 void ShowConnHelp(int panel, int control) {
   int portTop = 0, portLeft = 0, portHeight = 0, portWidth = 0;
   int top = 0, left = 0, height = 0, width = 0;
@@ -59,6 +64,8 @@ void ShowConnHelp(int panel, int control) {
   GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
   ShowHelpPopup(panel, control, portTop + top, portLeft + width);
 }
+
+namespace {
 
 // The buttons of a connected sensor, dimmed together when the line is gone.
 void DimSensorButtons(int dimmed) {

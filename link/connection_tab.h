@@ -19,6 +19,14 @@ extern FixedText<256> szEditIpAddress;
 inline constexpr std::string_view LINE_BUSY_TEXT =
     "Line busy: wait for the running exchange, then try again!";
 
+// True while an exchange waits for the sensor or a CONNECT, DISCONNECT or
+// baud-rate change is under way: nothing else may start on the line then.
+bool SensorLineBusy();
+
+// The help popup of the tab's controls, placed from the port field and the
+// clicked control.
+void ShowConnHelp(int panel, int control);
+
 // Shows the controls of one transport and hides those of the other: the
 // serial ones (baud rate, port, baud-rate change, the port on the main panel)
 // in RS-232 mode, the TCP/IP ones (address, port number, host) otherwise.

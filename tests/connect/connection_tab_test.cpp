@@ -187,9 +187,21 @@ TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
       << log;
 }
 
+// The buttons DISCONNECT dims and a successful CONNECT enables again.
+std::vector<std::pair<int, int>> SensorButtons() {
+  return {{pPA, PANEL_BTNVideo},
+          {pPA, PANEL_BTNStop},
+          {pPA, PANEL_BTNSend},
+          {pPA, PANEL_BTNGet},
+          {pConn, CONN_CBTNAcceptComSetting},
+          {pConn, CONN_CBTNChangeBaudRate},
+          {pTTAB, TTAB_ButtonTeach}};
+}
+
 TEST_F(ConnectionTabTest, DisconnectWithNothingOpenOnlyReportsAndDims) {
   StartProgram();
   const std::int32_t failedOpen = rs232_con;
+  stop_flag = 0;
   Click(pConn, CONN_CBTNDisconnect);
   EXPECT_EQ(Status(), "SENSOR DISCONNECTED!");
   const std::string log = Log();
@@ -197,15 +209,13 @@ TEST_F(ConnectionTabTest, DisconnectWithNothingOpenOnlyReportsAndDims) {
   EXPECT_EQ(rs232_con, failedOpen);
   EXPECT_EQ(tcp_con, 0);
   EXPECT_EQ(stop_flag, 1);
-  for (const auto& [panel, control] :
-       std::vector<std::pair<int, int>>{{pPA, PANEL_BTNVideo},
-                                        {pPA, PANEL_BTNStop},
-                                        {pPA, PANEL_BTNSend},
-                                        {pPA, PANEL_BTNGet},
-                                        {pConn, CONN_CBTNAcceptComSetting},
-                                        {pConn, CONN_CBTNChangeBaudRate},
-                                        {pTTAB, TTAB_ButtonTeach}}) {
+  for (const auto& [panel, control] : SensorButtons()) {
     EXPECT_TRUE(Dimmed(panel, control)) << control;
+  }
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  for (const auto& [panel, control] : SensorButtons()) {
+    EXPECT_FALSE(Dimmed(panel, control)) << control << " enabled again by CONNECT";
   }
 }
 
@@ -307,6 +317,35 @@ TEST_P(BusyLineTest, ButtonsThatTouchTheLineAreRefusedDuringAWaitingExchange) {
 INSTANTIATE_TEST_SUITE_P(Buttons, BusyLineTest,
                          testing::Values(CONN_CBTNTryToConnect, CONN_CBTNDisconnect,
                                          CONN_CBTNChangeBaudRate));
+
+// CONNECT lets events run before it opens the line; a GET, SEND or hardware
+// dump clicked then must not start on the line it is about to open.
+TEST_F(ConnectionTabTest, SensorButtonsAreRefusedWhileConnecting) {
+  struct Case {
+    int panel;
+    int control;
+    const char* refusal;
+  };
+  StartProgram();
+  const Case cases[] = {
+      {pPA, PANEL_BTNGet, "Sensor line busy - GET refused, please try again!"},
+      {pPA, PANEL_BTNSend, "Sensor line busy - SEND refused, please try again!"},
+      {pConn, CONN_CBTNGenerateHardwareInfo,
+       "Sensor line busy - [HW-INFO-FILE] refused, try again!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    Sim("log clear");
+    std::string seen;
+    QTimer::singleShot(0, [&] {
+      DeliverEvent(c.panel, c.control, EVENT_COMMIT);
+      seen = Status();
+    });
+    ConnectOverTcp();
+    EXPECT_EQ(seen, c.refusal);
+    EXPECT_EQ(Orders().substr(0, 3), "5:0") << "the echo is the first request";
+  }
+}
 
 class BaudRateTest : public ConnectTest {
  protected:

@@ -168,6 +168,9 @@ TEST_F(IdentificationTest, FailedSerialOpenNamesCodeAndDevice) {
   EXPECT_NE(log.find("no such device"), std::string::npos) << log;
   EXPECT_EQ(ActivePage(PANEL_TABmain), TABMAIN_PAGE_CONN);
   EXPECT_TRUE(Dimmed(pConn, CONN_CBTNAcceptComSetting));
+  // InitRS232 shows the port it opens on the main panel.
+  SetCtrlVal(pPA, PANEL_NUMportInfo, 9);
+  EXPECT_EQ(InitRS232(1, 4), RS232_ERR_NO_PORT);
   int port = 0;
   GetCtrlVal(pPA, PANEL_NUMportInfo, port);
   EXPECT_EQ(port, 1);
