@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <random>
 
-#include "files/unique_fd.h"
+#include "common/unique_fd.h"
 
 namespace {
 

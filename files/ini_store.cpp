@@ -8,11 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "common/unique_fd.h"
 #include "files/atomic_file.h"
 #include "files/ini_store_data.h"
 #include "files/ini_text.h"
 #include "files/ini_value.h"
-#include "files/unique_fd.h"
 
 void IniStoreDeleter::operator()(IniStoreData* store) const {
   delete store;

@@ -147,7 +147,9 @@ bool ExchangeInProgress() {
 
 namespace {
 
-// Throws away what the TCP conversation holds unread.
+// Throws away what the TCP conversation holds unread. Used inside the data
+// callback, where ClientTCPDiscard's zero wait on the socket must not run
+// (the socket is still announcing its bytes); DataExchange uses that one.
 void DrainTcp() {
   std::array<std::uint8_t, 512> scratch{};
   while (ClientTCPRead(tcp_hconversation, scratch, 0) > 0) {

@@ -267,7 +267,7 @@ std::string ExecuteControl(SimCore& core, std::string_view line) {
     return SurfaceCommand(core, rest);
   }
   if (command == "state" && rest == "reset") {
-    core.state = DefaultSensorState(core.start_identity);
+    core.state = core.start_state;
     core.faults.Clear();
     core.log.Clear();
     return "OK";

@@ -43,7 +43,6 @@ bool ControlServer::Listen(const std::string& path, std::string& error) {
     error = "cannot listen on " + path + ": " + server_.errorString().toStdString();
     return false;
   }
-  path_ = path;
   return true;
 }
 

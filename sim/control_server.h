@@ -26,7 +26,6 @@ class ControlServer : public QObject {
 
   SimCore& core_;
   QLocalServer server_;
-  std::string path_;
   int clients_ = 0;
 };
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/unique_fd.h"
 #include "sim/options.h"
 #include "sim/simulator.h"
-#include "sim/unique_fd.h"
 
 namespace {
 
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     std::perror("velmar-sensor-sim: pipe");
     return 1;
   }
-  const sim::UniqueFd signal_read(fds[0]);
-  const sim::UniqueFd signal_write(fds[1]);
+  const UniqueFd signal_read(fds[0]);
+  const UniqueFd signal_write(fds[1]);
   g_signal_pipe = signal_write.get();
   std::signal(SIGPIPE, SIG_IGN);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) {

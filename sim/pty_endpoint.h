@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "common/unique_fd.h"
 #include "sim/session.h"
-#include "sim/unique_fd.h"
 
 namespace sim {
 

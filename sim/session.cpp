@@ -77,7 +77,10 @@ void Session::Enqueue(SendPlan plan) {
   for (const SendStep& step : plan) {
     bytes += step.bytes.size();
   }
-  if (plan.empty() || queued_bytes_ + bytes > kMaxQueued) {
+  // What the transport still holds counts too: a socket takes every byte
+  // into its own buffer, so a peer that never reads would grow it unbounded.
+  const std::size_t held = io_.backlog();
+  if (plan.empty() || queued_bytes_ + held + bytes > kMaxQueued) {
     return;
   }
   queued_bytes_ += bytes;

@@ -22,7 +22,6 @@ class SurfaceClock {
   void Freeze();
   void Run();
   void Set(double t);
-  [[nodiscard]] bool frozen() const { return frozen_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -45,7 +44,7 @@ class OrderLog {
 };
 
 struct SimCore {
-  Identity start_identity;  // what "state reset" returns to
+  SensorState start_state = DefaultSensorState();  // what "state reset" returns to
   SensorState state = DefaultSensorState();
   FaultList faults;
   OrderLog log;

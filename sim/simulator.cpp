@@ -7,9 +7,9 @@
 namespace sim {
 
 Simulator::Simulator(const Options& options, QObject* parent) : QObject(parent), options_(options) {
-  core_.start_identity = options.identity;
-  core_.state = DefaultSensorState(options.identity);
-  core_.state.baud_index = options.baud_index;
+  core_.start_state = DefaultSensorState(options.identity);
+  core_.start_state.baud_index = options.baud_index;
+  core_.state = core_.start_state;
   for (const FaultRule& rule : options.faults) {
     core_.faults.Add(rule);
   }

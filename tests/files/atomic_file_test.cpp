@@ -18,8 +18,8 @@
 #include <set>
 #include <string>
 
+#include "common/unique_fd.h"
 #include "files/ini_store.h"
-#include "files/unique_fd.h"
 #include "ini_test_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// A file descriptor that closes itself.
+// A file descriptor that closes itself (the program and the simulator alike).
 
 #include <unistd.h>
 
