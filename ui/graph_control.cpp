@@ -505,30 +505,27 @@ void SetCorners(GraphControl::Plot& p, double x1, double y1, double x2, double y
 
 }  // namespace
 
-int GraphControl::plotRectangle(double x1, double y1, double x2, double y2, int frameColor,
-                                int fillColor) {
+int GraphControl::addShape(Shape shape, double x1, double y1, double x2, double y2, int frameColor,
+                           int fillColor) {
   if (!FiniteCorners(x1, y1, x2, y2) || !ValidColor(frameColor) || !ValidColor(fillColor)) {
     return UIE_BAD_VALUE;
   }
   auto plot = std::make_shared<Plot>();
-  plot->shape = Shape::Rectangle;
+  plot->shape = shape;
   plot->color = frameColor;
   plot->fillColor = fillColor;
   SetCorners(*plot, x1, y1, x2, y2);
   return addPlot(std::move(plot));
 }
 
+int GraphControl::plotRectangle(double x1, double y1, double x2, double y2, int frameColor,
+                                int fillColor) {
+  return addShape(Shape::Rectangle, x1, y1, x2, y2, frameColor, fillColor);
+}
+
 int GraphControl::plotArc(double x1, double y1, double x2, double y2, int frameColor,
                           int fillColor) {
-  if (!FiniteCorners(x1, y1, x2, y2) || !ValidColor(frameColor) || !ValidColor(fillColor)) {
-    return UIE_BAD_VALUE;
-  }
-  auto plot = std::make_shared<Plot>();
-  plot->shape = Shape::Ellipse;
-  plot->color = frameColor;
-  plot->fillColor = fillColor;
-  SetCorners(*plot, x1, y1, x2, y2);
-  return addPlot(std::move(plot));
+  return addShape(Shape::Ellipse, x1, y1, x2, y2, frameColor, fillColor);
 }
 
 int GraphControl::plotPoint(double x, double y, int color) {
@@ -672,7 +669,10 @@ QPointF GraphControl::toPixel(double x, double y) const {
 }
 
 QPointF GraphControl::toAxis(QPointF pixel) const {
-  const Layout l = layout();
+  return toAxis(layout(), pixel);
+}
+
+QPointF GraphControl::toAxis(const Layout& l, QPointF pixel) {
   const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
   const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
   return {x, y};
@@ -1046,11 +1046,10 @@ void GraphControl::dragTo(QPointF pixel) {
     return;
   }
   const Layout l = layout();
-  const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
-  const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
+  const QPointF at = toAxis(l, pixel);
   Cursor& c = cursors_[n - 1];
-  const double nx = std::clamp(x, l.x.min, l.x.max);
-  const double ny = std::clamp(y, l.y.min, l.y.max);
+  const double nx = std::clamp(at.x(), l.x.min, l.x.max);
+  const double ny = std::clamp(at.y(), l.y.min, l.y.max);
   if (nx == c.x && ny == c.y) return;
   c.x = nx;
   c.y = ny;

@@ -131,6 +131,9 @@ class GraphControl : public QWidget {
   };
 
   int addPlot(std::shared_ptr<Plot> plot);
+  int addShape(Shape shape, double x1, double y1, double x2, double y2, int frameColor,
+               int fillColor);
+  static QPointF toAxis(const Layout& layout, QPointF pixel);
   void plotsChanged(bool repaint = true);
   void applyProperty(const QByteArray& name);
   Range manualRange(Axis axis) const;
