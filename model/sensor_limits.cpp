@@ -1,17 +1,28 @@
 #include "model/sensor_limits.h"
 
-std::uint16_t HWTYPE = 0;
-std::uint16_t ADCMAX = 4096;
-std::uint16_t MAXVECT = 21;
-std::uint16_t MAXBINARY = 21;
-std::uint16_t MAXOUT = 5;
+namespace {
+
+// The limits until a sensor tells its hardware.
+constexpr std::uint16_t kStartHwType = 0;
+constexpr std::uint16_t kStartAdcMax = 4096;
+constexpr std::uint16_t kStartMaxVect = 21;
+constexpr std::uint16_t kStartMaxBinary = 21;
+constexpr std::uint16_t kStartMaxOut = 5;
+
+}  // namespace
+
+std::uint16_t HWTYPE = kStartHwType;
+std::uint16_t ADCMAX = kStartAdcMax;
+std::uint16_t MAXVECT = kStartMaxVect;
+std::uint16_t MAXBINARY = kStartMaxBinary;
+std::uint16_t MAXOUT = kStartMaxOut;
 
 void InitSensorLimits() {
-  HWTYPE = 0;
-  ADCMAX = 4096;
-  MAXVECT = 21;
-  MAXBINARY = 21;
-  MAXOUT = 5;
+  HWTYPE = kStartHwType;
+  ADCMAX = kStartAdcMax;
+  MAXVECT = kStartMaxVect;
+  MAXBINARY = kStartMaxBinary;
+  MAXOUT = kStartMaxOut;
 }
 
 std::uint16_t VectorCountLimit(const ParameterSet& set) {
