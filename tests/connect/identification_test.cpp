@@ -284,8 +284,12 @@ TEST_F(IdentificationTest, RefusedFamiliesShowTheirMessageAndSendNothingMore) {
   };
   StartProgram();
   for (const Case& c : cases) {
+    // From an accepted sensor, so that the refusal itself has to lock the buttons.
     Sim("state reset");
+    ConnectOverTcp();
+    ASSERT_FALSE(Dimmed(pPA, PANEL_BTNSend)) << c.family;
     Sim(std::string("set family ") + c.family);
+    Sim("log clear");
     dialogs_.clear();
     ConnectOverTcp();
     EXPECT_EQ(Status(), c.status) << c.family;
