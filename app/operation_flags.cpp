@@ -1,6 +1,5 @@
 #include "app/operation_flags.h"
 
-std::int32_t stop_flag = 1;
 std::int32_t send_flag = 0;
 std::int32_t get_flag = 0;
 std::int32_t teach_flag = 0;

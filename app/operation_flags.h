@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "link/line_state.h"  // stop_flag, which ends the loops these flags wait on
+
 // Where GET and SEND read and write.
 enum : std::int32_t {
   RAM = 1,
@@ -10,7 +12,6 @@ enum : std::int32_t {
   DATFILE = 3,
 };
 
-extern std::int32_t stop_flag;   // 1 while no loop runs
 extern std::int32_t send_flag;   // SEND asked for during a loop
 extern std::int32_t get_flag;    // GET asked for during a loop
 extern std::int32_t teach_flag;  // TEACH asked for during a loop

@@ -4,3 +4,5 @@ void PendingCalcTwiddleTables() {}
 void PendingInitGraphScales() {}
 void PendingShowLogo() {}
 void PendingTeachTableMenuItems() {}
+void PendingDimmTableColumns(std::uint16_t, std::uint16_t, std::uint16_t) {}
+void PendingShowHideGraph(std::uint16_t) {}

@@ -1,10 +1,10 @@
 #include "app/program_callbacks.h"
 
+#include "app/connection_tab.h"
+#include "app/hardware_info.h"
 #include "app/help_popup.h"
 #include "app/main_window.h"
 #include "app/transfer.h"
-#include "files/hardware_info_file.h"
-#include "link/connection_tab.h"
 #include "ui/events.h"
 
 void RegisterProgramCallbacks() {

@@ -1,43 +1,27 @@
 // Start-up and shut-down of the program, and the main window's start state.
 
-#include <QApplication>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 
-#include "app/help_popup.h"
+#include "app/connection_tab.h"
+#include "app/identification.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
-#include "link/connection_tab.h"
 #include "link/exchange.h"
 #include "link/frame.h"
-#include "link/identification.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "model/captions.h"
 #include "model/parameter_model.h"
-#include "model/pending_views.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
+#include "ui/application.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
-
-int pPA = 0;
-int pPO = 0;
-int pPara1 = 0;
-int pPara2 = 0;
-int pTTAB = 0;
-int pRec = 0;
-int pConn = 0;
-int pVisp = 0;
-int pSpec = 0;
-int pVideo = 0;
-int pGraph2D = 0;
-int pGraph3D = 0;
 
 FixedText<72> szVersion;
 FixedText<72> szSoftBuildDate;
@@ -91,13 +75,7 @@ void InitVars() {
   PendingCalcTwiddleTables();
   InitParameterModel();
 
-  comtype = COMTYPE_RS232;
-  rs232baudrate = 4;
-  rs232port = 1;
-  rs232_con = 0;
-  tcp_con = 0;
-  tcp_hconversation = 0;
-  tcp_port = 5000;
+  InitConnection();
   dataSizeRec = 0;
 
   head = FrameHeader{0x55, 1, 0, 0, 0, 0};
@@ -206,15 +184,11 @@ void ShutDown() {
 int WinMain() {
   // Without a display the platform would abort the process with a message of
   // its own: say what is missing and end as any failed start does.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr) {
+  if (!UserInterfaceAvailable()) {
     std::fputs("velmar-vudad: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
     return -1;
   }
-  int argc = 1;
-  char name[] = "velmar-vudad";
-  char* argv[] = {name, nullptr};
-  QApplication app(argc, argv);
+  const UserInterfaceSession session("velmar-vudad");
   if (StartUp() < 0) return -1;
   RunUserInterface();
   ShutDown();

@@ -11,12 +11,13 @@
 #include "app/help_popup.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
+#include "app/panel_mapping.h"
+#include "app/status_line.h"
+#include "common/scoped_flag.h"
 #include "files/parameter_file.h"
-#include "link/connection_tab.h"
-#include "link/exchange.h"
-#include "link/frame.h"
-#include "link/identification.h"
-#include "model/panel_mapping.h"
+#include "link/line_state.h"
+#include "link/request.h"
+#include "link/status_text.h"
 #include "model/parameter_model.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -74,14 +75,6 @@ constexpr int kSwitchHelpGap = 20;
 // ends, so nothing else may read the panels into them or switch the set.
 bool transferRunning = false;
 
-class TransferGuard {
- public:
-  TransferGuard() { transferRunning = true; }
-  ~TransferGuard() { transferRunning = false; }
-  TransferGuard(const TransferGuard&) = delete;
-  TransferGuard& operator=(const TransferGuard&) = delete;
-};
-
 void ShowSzStatus() {
   ShowStatusLine(szStatus.view());
 }
@@ -96,26 +89,6 @@ TeachTable& TableRecord(std::uint16_t set) {
 // Argument words: the set itself, its teach table two further on.
 std::uint16_t TableArgument(std::uint16_t set) {
   return static_cast<std::uint16_t>(set + 2);
-}
-
-// One request with the order now in head, and its reply.
-int Request(std::uint16_t argument, std::span<const std::uint8_t> data) {
-  FillTxBuf(head.order, argument, data.empty() ? nullptr : data.data(),
-            static_cast<std::uint16_t>(data.size()));
-  return DataExchange(static_cast<std::uint16_t>(FRAME_HEADER_SIZE + data.size())) == 1 ? 1 : -1;
-}
-
-// A request for a record. The reply must carry exactly the record asked for:
-// a reply of another length (a late answer to an earlier request, say) would
-// otherwise fill the record with the wrong bytes.
-int RequestRecord(std::uint16_t argument, std::size_t replySize) {
-  if (Request(argument, {}) != 1) return -1;
-  return head.length == replySize ? 1 : -1;
-}
-
-template <std::size_t N>
-std::span<const std::uint8_t, N> ReplyData() {
-  return std::span<const std::uint8_t, N>(szReadBuf.data() + FRAME_HEADER_SIZE, N);
 }
 
 void HelpBeside(int panel, int control, int up, int gap) {
@@ -241,9 +214,9 @@ int PushGET(std::int32_t where, std::uint16_t set) {
     }
     int r = 0;
     {
-      const TransferGuard busy;
-      head.order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
-      if (RequestRecord(set, PSET_SIZE) != 1) {
+      const ScopedFlag busy(transferRunning);
+      const std::uint8_t order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
+      if (RequestRecord(order, set, PSET_SIZE) != 1) {
         szStatus = kTextGetParaFailed;
         r = -1;
       } else {
@@ -252,8 +225,10 @@ int PushGET(std::int32_t where, std::uint16_t set) {
           szStatus = kTextSet0Received;
           ShowSzStatus();
         }
-        // The second request takes the order the reply left in head.
-        if (RequestRecord(TableArgument(set), TTABLE_SIZE) != 1) {
+        // The table's request repeats the order the sensor's reply carried,
+        // not the one asked for: that is what the sensor expects.
+        const std::uint8_t replyOrder = head.order;
+        if (RequestRecord(replyOrder, TableArgument(set), TTABLE_SIZE) != 1) {
           szStatus = kTextGetTableFailed;
           r = -1;
         } else {
@@ -277,17 +252,18 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
     ShowStatusLine(kTextSendRefused);
     return;
   }
-  const TransferGuard busy;
-  head.order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
+  const ScopedFlag busy(transferRunning);
+  const std::uint8_t order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
   const auto setBytes = ToWire(SetRecord(set));
-  if (Request(set, setBytes) != 1) {
+  if (Request(order, set, setBytes) != 1) {
     szStatus = kTextSendParaFailed[set];
   } else {
     szStatus = kTextSendParaDone;
-    // The second request takes the order the acknowledgement left in head.
+    // The table's request repeats the order the acknowledgement carried.
+    const std::uint8_t replyOrder = head.order;
     const auto tableBytes = ToWire(TableRecord(set));
-    szStatus = Request(TableArgument(set), tableBytes) == 1 ? kTextSendDone[set]
-                                                            : kTextSendTableFailed[set];
+    szStatus = Request(replyOrder, TableArgument(set), tableBytes) == 1 ? kTextSendDone[set]
+                                                                        : kTextSendTableFailed[set];
   }
   ShowSzStatus();
 }

@@ -2,8 +2,7 @@
 // The hardware info file: which program and firmware made it, the sensor's
 // serial number, the sensor's 512-byte hardware data block in hexadecimal,
 // then both parameter sets and teach tables as in the parameter file, in the
-// program's INI text format. Made with the generate button of the
-// connection page.
+// program's INI text format.
 
 #include <array>
 #include <cstddef>
@@ -32,11 +31,3 @@ std::string HardwareDataText(std::span<const std::uint8_t, HWDUMP_SIZE> block);
 // records in memory. 0, or negative when the write failed (an earlier file
 // of that name then stays as it was).
 int WriteHardwareInfoFile(const std::string& path, std::string_view dataText);
-
-// Asks the sensor for its data block, asks for a file name and writes the
-// file; the outcome goes to the status line.
-void GenerateHardwareInfoFile();
-
-// The generate button: a press ends a running live loop, the commit makes the file.
-int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void* callbackData,
-                                int eventData1, int eventData2);

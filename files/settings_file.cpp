@@ -9,10 +9,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/main_window.h"
 #include "files/ini_store.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
+#include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -28,7 +28,6 @@ constexpr int kMaxHistory = 10;
 // characters, a history entry 1023.
 constexpr std::size_t kHostBuffer = 260;
 constexpr std::size_t kHistoryBuffer = 1024;
-constexpr const char* kDefaultPortNum = "5000";
 
 std::string FallbackDir() {
   return SettingsFallbackDir(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -36,14 +35,6 @@ std::string FallbackDir() {
 
 std::string FallbackFile(const std::string& programPath, const std::string& fallbackDir) {
   return MakePathname(fallbackDir, std::filesystem::path(programPath).filename().string());
-}
-
-void SetConnectionDefaults() {
-  comtype = COMTYPE_RS232;
-  rs232baudrate = 4;
-  rs232port = 1;
-  szPortNum = kDefaultPortNum;
-  szIPhostName.clear();
 }
 
 // An integer in [lo, hi] replaces value; anything else leaves it alone.
@@ -200,7 +191,7 @@ void ReadIniFile(const std::string& path) {
   if (Ini_GetStringIntoBuffer(store, kConnection, "PORT NUMBER", &text, kHostBuffer) > 0) {
     szPortNum = text;
   } else {
-    szPortNum = kDefaultPortNum;
+    szPortNum = DEFAULT_TCP_PORT_TEXT;
   }
 
   ReadGeometry(store);

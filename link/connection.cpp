@@ -2,12 +2,28 @@
 
 #include "link/connection.h"
 
-std::uint16_t comtype = COMTYPE_RS232;
-std::uint16_t rs232port = 1;
-std::uint16_t rs232baudrate = 4;
+std::uint16_t comtype = DEFAULT_COMTYPE;
+std::uint16_t rs232port = DEFAULT_RS232_PORT;
+std::uint16_t rs232baudrate = DEFAULT_BAUD_INDEX;
 std::int32_t rs232_con = 0;
 FixedText<260> szIPhostName;
-FixedText<260> szPortNum{"5000"};
-std::int32_t tcp_port = 5000;
+FixedText<260> szPortNum{DEFAULT_TCP_PORT_TEXT};
+std::int32_t tcp_port = DEFAULT_TCP_PORT;
 std::int32_t tcp_con = 0;
 std::uint32_t tcp_hconversation = 0;
+
+void SetConnectionDefaults() {
+  comtype = DEFAULT_COMTYPE;
+  rs232port = DEFAULT_RS232_PORT;
+  rs232baudrate = DEFAULT_BAUD_INDEX;
+  szIPhostName.clear();
+  szPortNum = DEFAULT_TCP_PORT_TEXT;
+  tcp_port = DEFAULT_TCP_PORT;
+}
+
+void InitConnection() {
+  SetConnectionDefaults();
+  rs232_con = 0;
+  tcp_con = 0;
+  tcp_hconversation = 0;
+}

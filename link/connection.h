@@ -22,3 +22,16 @@ extern FixedText<260> szPortNum;         // TCP port number as the operator type
 extern std::int32_t tcp_port;            // TCP port number the connect uses
 extern std::int32_t tcp_con;             // 1 connected, 0 not
 extern std::uint32_t tcp_hconversation;  // conversation handle, 0 when none
+
+// Start values: serial port 1 at 115200 baud (index 4), TCP port 5000, no host.
+inline constexpr std::uint16_t DEFAULT_COMTYPE = COMTYPE_RS232;
+inline constexpr std::uint16_t DEFAULT_RS232_PORT = 1;
+inline constexpr std::uint16_t DEFAULT_BAUD_INDEX = 4;
+inline constexpr std::int32_t DEFAULT_TCP_PORT = 5000;
+inline constexpr const char* DEFAULT_TCP_PORT_TEXT = "5000";
+
+// The connection settings (transport, port, baud rate, host and TCP port)
+// back to their start values; what is open stays open.
+void SetConnectionDefaults();
+// The start state: the start values, nothing open.
+void InitConnection();

@@ -6,6 +6,7 @@
 #include <array>
 #include <span>
 
+#include "common/scoped_flag.h"
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/rs232.h"
@@ -14,8 +15,6 @@
 #include "ui/utility.h"
 
 std::int32_t dataSizeRec = 0;
-FixedText<72> szStatus;
-std::int32_t exit_flag = 0;
 
 namespace {
 
@@ -29,21 +28,28 @@ constexpr std::string_view kTextInvalidOrder = "INVALIDE ORDER NUMBER!";
 constexpr std::string_view kTextReduceBaudrate = "COMM ERROR! YOU MAY REDUCE BAUDRATE!";
 constexpr std::string_view kTextServerClosed = "SERVER HAS CLOSED CONNECTION!";
 
-// One line and one set of buffers: a callback that runs during a wait must
-// not start a second exchange on them.
-bool exchangeBusy = false;
+// The transport of the exchange under way, taken from comtype once when it
+// starts: the operator may switch the drop-down while it waits.
+bool exchangeOnSerial = true;
 
-class BusyGuard {
- public:
-  BusyGuard() { exchangeBusy = true; }
-  ~BusyGuard() { exchangeBusy = false; }
-  BusyGuard(const BusyGuard&) = delete;
-  BusyGuard& operator=(const BusyGuard&) = delete;
-};
-
-bool Serial() {
+bool SerialNow() {
   return comtype == COMTYPE_RS232;
 }
+
+bool Serial() {
+  return exchange_busy ? exchangeOnSerial : SerialNow();
+}
+
+// Marks the line busy for one exchange or wait and fixes its transport.
+// One line and one set of buffers: a callback that runs during a wait must
+// not start a second exchange on them.
+class ExchangeScope {
+ public:
+  ExchangeScope() : busy_(exchange_busy) { exchangeOnSerial = SerialNow(); }
+
+ private:
+  ScopedFlag busy_;
+};
 
 enum class Wait { Complete, TimedOut, Abandoned };
 
@@ -141,10 +147,6 @@ int WaitDataFrame(std::uint16_t n) {
 
 }  // namespace
 
-bool ExchangeInProgress() {
-  return exchangeBusy;
-}
-
 namespace {
 
 // Throws away what the TCP conversation holds unread. Used inside the data
@@ -159,8 +161,8 @@ void DrainTcp() {
 }  // namespace
 
 int DataExchange(std::uint16_t count) {
-  if (exchangeBusy) return -1;
-  const BusyGuard busy;
+  if (exchange_busy) return -1;
+  const ExchangeScope busy;
   const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
   szReadBuf.fill(0);
   // A failed write shows up as a missing reply.
@@ -182,14 +184,14 @@ int DataExchange(std::uint16_t count) {
 
 int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
                    std::uint8_t& dataCheck) {
-  if (exchangeBusy) return -1;
-  const BusyGuard busy;
+  if (exchange_busy) return -1;
+  const ExchangeScope busy;
   return WaitHeaderFrame(order, argument, length, dataCheck);
 }
 
 int GetDataFrame(std::uint16_t n) {
-  if (exchangeBusy) return -1;
-  const BusyGuard busy;
+  if (exchange_busy) return -1;
+  const ExchangeScope busy;
   return WaitDataFrame(n);
 }
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "common/fixed_text.h"
+#include "link/line_state.h"
+#include "link/status_text.h"
 
 // Reply timeout in seconds, for the header and again for the data (RS-232);
 // also the serial port's read/write timeout. TCP waits allow 0.5 s more.
@@ -16,11 +17,10 @@ inline constexpr std::int32_t TCP_TIMEOUT = 2000;
 // RS-232: the input-queue length last seen. TCP: the bytes of the current
 // reply stored in szReadBuf, header included. 0 before each request is sent.
 extern std::int32_t dataSizeRec;
-// The last outcome as a one-line text, at most 71 characters.
-extern FixedText<72> szStatus;
-// Raised when the main window closes: every wait gives up at its next pass.
-extern std::int32_t exit_flag;
 
+// The transport is the one comtype names when the exchange starts; switching
+// it meanwhile changes nothing for the exchange under way.
+//
 // Sends the first count bytes of szWriteBuf and receives the reply into
 // szReadBuf (header in bytes 0 to 7, data from byte 8). 1 when a valid header
 // and its valid data arrived (head then holds the reply's order, argument,
@@ -37,9 +37,6 @@ int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& 
 // Waits for n data bytes behind the header and checks them against the
 // length and data check byte in head.
 int GetDataFrame(std::uint16_t n);
-
-// True while an exchange (or a header or data wait) is in progress.
-bool ExchangeInProgress();
 
 // The TCP conversation callback: stores arriving reply bytes, notes a
 // server-side disconnect. Always returns 0.

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "link/exchange.h"
+#include "link/line_state.h"
+#include "link/status_text.h"
 
 FrameHeader head{FRAME_START, ORD_SEND_RAM, 0, 0, 0, 0};
 FrameBuffer szWriteBuf{};

@@ -1,54 +1,23 @@
-// Connection set-up and sensor identification.
+// Decoding and tables of sensor identification.
 
 #include "link/identification.h"
 
 #include <algorithm>
 #include <array>
 
-#include "app/enabling.h"
-#include "app/main_window.h"
-#include "app/operation_flags.h"
-#include "app/transfer.h"
-#include "link/connection.h"
+#include "common/little_endian.h"
 #include "link/exchange.h"
-#include "link/frame.h"
 #include "link/rs232.h"
-#include "link/tcp_client.h"
-#include "model/le16.h"
-#include "model/panel_mapping.h"
-#include "model/parameter_model.h"
-#include "model/sensor_limits.h"
-#include "spectrum/spectrum_buffers.h"
-#include "ui/uir_ids.h"
-#include "ui/userint.h"
 
 HardwareInfo hwinfo{};
 FixedText<VERSION_TEXT_SIZE + 1> szFirmwareVersion;
 
 namespace {
 
-constexpr std::string_view kAttention = "Attention !!!";
-constexpr std::string_view kOpenSuccessful = "RS232 open-com-port: successful!";
-constexpr std::string_view kTcpSuccessful = "TCP-server-connect successful!";
-constexpr std::string_view kEchoOk = "Echo Check - Line Ok!";
-constexpr std::string_view kWaitingFirmware = "Waiting for firmware info ...";
-constexpr std::string_view kVersionTimeout = "Timeout - reading firmware info!";
-constexpr std::string_view kVersionError = "Timeout/Error reading firmware-info!";
-constexpr std::string_view kHardwareTimeout = "Timeout-RS-232...";
-constexpr std::string_view kHardwareError = "Error reading HARDWARE-info!";
-constexpr std::string_view kFirmwareOldMessage =
-    "Incompatible firmware detected!\nUse VELMAR-Vudad version V1.3 !";
-constexpr std::string_view kFirmwareOldStatus = "Use VELMAR-Vudad version V1.3 !";
-constexpr std::string_view kFirmwareNewMessage =
-    "Incompatible or newer firmware detected!\nPlease use VELMAR-Vudad version newer than V2.0 !";
-constexpr std::string_view kFirmwareNewStatus = "Please use VELMAR-Vudad version newer than V2.0 !";
-
 // Serial line settings: no parity, 8 data bits, 1 stop bit, 4 KiB queues.
 constexpr int kDataBits = 8;
 constexpr int kStopBits = 1;
 constexpr int kQueueSize = 4096;
-// Pause between the echo and the version request.
-constexpr double kEchoToVersionPause = 0.05;
 
 constexpr std::array<SensorFamily, 9> kFamilies = {{
     {"K-VEX-VELMAR", true, {}, {}},
@@ -99,14 +68,6 @@ constexpr std::array<BoardType, 8> kBoards = {{
     {713342, 2},
 }};
 
-enum PowerMode : int { POWER_STATIC = 0, POWER_DYN_POW = 1, POWER_DYN_EXPOSE = 2 };
-
-std::uint32_t LoadLe32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 // The next token of rest: separators before it skipped, the one after it
 // consumed. Empty once the text is used up.
 std::string_view NextToken(std::string_view& rest, char separator) {
@@ -120,29 +81,6 @@ std::string_view NextToken(std::string_view& rest, char separator) {
   const std::string_view token = rest.substr(0, end);
   rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
   return token;
-}
-
-void ApplyHardwareLimits(const HardwareLimits& limits) {
-  HWTYPE = limits.hwType;
-  MAXOUT = limits.maxOut;
-  MAXBINARY = limits.maxBinary;
-  MAXVECT = limits.maxVect;
-  ADCMAX = limits.adcMax;
-  if (!limits.setsPowerModes) return;
-  ClearListCtrl(pPara2, PARA2_DROPpowerMode);
-  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "STATIC", POWER_STATIC);
-  if (limits.dynamicPower) {
-    InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-POW", POWER_DYN_POW);
-  }
-  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-EXPOSE", POWER_DYN_EXPOSE);
-  SetCtrlAttribute(pPara2, PARA2_SLIDEPower, Attr::Dimmed, limits.dynamicPower ? 0 : 1);
-}
-
-// The end of every identification: the outcome on the status line, the log text in the log.
-int FinishIdentification(int r, const std::string& logText) {
-  ShowStatusLine(szStatus);
-  AppendConnLog(logText);
-  return r;
 }
 
 }  // namespace
@@ -272,21 +210,6 @@ std::int32_t TcpPortFromText(std::string_view text) {
   return value;
 }
 
-void ShowStatusLine(std::string_view text) {
-  SetCtrlVal(pPA, PANEL_TEXTstatus, text);
-}
-
-void AppendConnLog(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  SetCtrlVal(pConn, CONN_TEXTBOXconnLog, line);
-}
-
-void ReportConnection(std::string_view text) {
-  ShowStatusLine(text);
-  AppendConnLog(text);
-}
-
 int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
   const int code = OpenComConfig(port, "", BaudRateOf(baudIndex), PARITY_NONE, kDataBits, kStopBits,
                                  kQueueSize, kQueueSize);
@@ -295,211 +218,5 @@ int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
   FlushInQ(port);
   FlushOutQ(port);
   SetCTSMode(port, 0);
-  return 0;
-}
-
-int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
-  SetCtrlVal(pPA, PANEL_NUMportInfo, port);
-  const int code = OpenSensorPort(port, baudIndex);
-  int r = 1;
-  std::string reason;
-  if (code < 0) {
-    szStatus = ComErrorText(code);
-    reason = ComOpenFailureText(port);
-    r = code;
-  } else {
-    szStatus = kOpenSuccessful;
-    rs232_con = 1;
-  }
-  ReportConnection(szStatus);
-  // The table's text alone rarely tells the operator what to fix.
-  if (!reason.empty()) AppendConnLog(reason);
-  return r;
-}
-
-int InitTCP_IP() {
-  if (tcp_con > 0) {
-    DisconnectFromTCPServer(tcp_hconversation);
-    tcp_con = 0;
-    tcp_hconversation = 0;
-  }
-  SetWaitCursor(1);
-  std::uint32_t handle = 0;
-  const int code = ConnectToTCPServer(&handle, tcp_port, szIPhostName.view(), CC_ClientTCP, nullptr,
-                                      2 * TCP_TIMEOUT);
-  SetWaitCursor(0);
-  if (code < 0) {
-    szStatus = TcpErrorText(code);
-    tcp_hconversation = 0;
-    tcp_con = 0;
-  } else {
-    tcp_hconversation = handle;
-    szStatus = kTcpSuccessful;
-    tcp_con = 1;
-  }
-  ReportConnection(szStatus);
-  return tcp_con;
-}
-
-int CheckComLine() {
-  FillTxBuf(ORD_ECHO, 0, nullptr, 0);
-  int r = 0;
-  if (DataExchange(FRAME_HEADER_SIZE) == 1) {
-    // The echo carries the serial number; head already holds the reply's argument.
-    hwinfo.serial = static_cast<std::int16_t>(head.argument);
-    szStatus = kEchoOk;
-    r = 1;
-  }
-  ReportConnection(szStatus);
-  return r;
-}
-
-int GetVERSIONInfo() {
-  FillTxBuf(ORD_VERSION, 0, nullptr, 0);
-  ReportConnection(kWaitingFirmware);
-  if (DataExchange(FRAME_HEADER_SIZE) != 1) {
-    szStatus = kVersionTimeout;
-    return -1;
-  }
-  szFirmwareVersion.clear();
-  szStatus.clear();
-  szVersion.clear();
-  // Bytes a short reply did not carry are zero: the receive buffer is cleared first.
-  const std::string_view data(reinterpret_cast<const char*>(szReadBuf.data() + FRAME_HEADER_SIZE),
-                              VERSION_TEXT_SIZE);
-  szFirmwareVersion = data.substr(0, data.find('\0'));
-  hwinfo.serial = static_cast<std::int16_t>(head.argument);
-  szVersion = VersionDisplayText(szFirmwareVersion);
-  szStatus = szVersion.view();
-  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TooltipText, szFirmwareVersion.str());
-  return head.length;
-}
-
-int GetHARDWAREInfo() {
-  FillTxBuf(ORD_HARDWARE, 0, nullptr, 0);
-  int r = 1;
-  if (DataExchange(FRAME_HEADER_SIZE) == 1) {
-    hwinfo = DecodeHardwareInfo(std::span(szReadBuf).subspan<FRAME_HEADER_SIZE, HWINFO_SIZE>());
-  } else {
-    szStatus = kHardwareTimeout;
-    r = -1;
-  }
-  if (hwinfo.pixels < PIXELS_MIN) hwinfo.pixels = PIXELS_MIN;
-  // A reply under another order is taken, but the limits and scales stay as they were.
-  if (r != 1 || head.order != ORD_HARDWARE) return r;
-
-  SetAxisScalingMode(pVideo, VIDEO_GRAPHVideo, Axis::X, AxisScaling::Manual, 1.0, hwinfo.pixels);
-  std::uint16_t k = PixelScaleFactor(hwinfo.pixels);
-  if (k == 0) {
-    k = PixelScaleFactor(PIXELS_UNKNOWN);
-    hwinfo.pixels = PIXELS_UNKNOWN;
-  }
-  FillXArray(k);
-  ApplyHardwareLimits(HardwareLimitsOf(hwinfo));
-  return 1;
-}
-
-int InitDataExchange() {
-  std::string logText;
-  int r = CheckComLine();
-  if (r != 1) {
-    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
-    logText = szStatus.str();
-    SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
-    DimmButtons(1);
-    return FinishIdentification(r, logText);
-  }
-
-  Delay(kEchoToVersionPause);
-  if (GetVERSIONInfo() < static_cast<int>(VERSION_TEXT_SIZE)) {
-    szStatus = kVersionError;
-    // Every failure leaves its reason in the log, too.
-    logText = szStatus.str();
-    // Whatever an earlier sensor unlocked is locked again: this one is not identified.
-    DimmButtons(1);
-    return FinishIdentification(0, logText);
-  }
-
-  const SensorFamily* family = FindSensorFamily(szVersion);
-  if (family == nullptr || !family->compatible) {
-    // An unknown family gets no message: the status line keeps its version text.
-    DimmButtons(1);
-    if (family != nullptr) {
-      MessagePopup(std::string(kAttention), std::string(family->message));
-      szStatus = family->status;
-    }
-    logText = szVersion.str();
-    return FinishIdentification(0, logText);
-  }
-  DimmButtons(0);
-
-  r = GetHARDWAREInfo();
-  if (r != 1) {
-    szStatus = kHardwareError;
-    logText = szStatus.str();
-    DimmButtons(1);
-    return FinishIdentification(r, logText);
-  }
-
-  switch (CheckFirmware(hwinfo.firmware)) {
-    case FirmwareVerdict::TooOld:
-      MessagePopup(std::string(kAttention), std::string(kFirmwareOldMessage));
-      szStatus = kFirmwareOldStatus;
-      logText = szVersion.str();
-      DimmButtons(1);
-      return FinishIdentification(0, logText);
-    case FirmwareVerdict::TooNew:
-      MessagePopup(std::string(kAttention), std::string(kFirmwareNewMessage));
-      szStatus = kFirmwareNewStatus;
-      logText = szVersion.str();
-      DimmButtons(1);
-      return FinishIdentification(0, logText);
-    case FirmwareVerdict::Accepted:
-      break;
-  }
-
-  // A set that did not arrive must not pass unseen: the panels would show the
-  // program's own values as if they were the sensor's, and a SEND would write
-  // them. The first failure stays on the status line and goes to the log.
-  std::string setsNotRead;
-  if (PushGET(RAM, 1) != 1) setsNotRead = szStatus.str();
-  const bool set0Shown = PushGET(RAM, 0) == 1;
-  if (!set0Shown && setsNotRead.empty()) setsNotRead = szStatus.str();
-  // The switch shows SET0, so SET0 is the current set: a later SEND must not
-  // write the controls (showing set 0) into set 1.
-  SelectParameterSet(0);
-  SetCtrlVal(pPA, PANEL_BINSWpset, 0);
-  // Nor may the controls still show set 1 when set 0 did not arrive: a SEND
-  // would write set 1 into set 0.
-  if (!set0Shown) SetPanelValues(&pset0, &ttable0);
-  logText = szVersion.str() + "\nSerial-No:" + std::to_string(hwinfo.serial) + "\n";
-  if (setsNotRead.empty()) {
-    szStatus = szVersion.view();
-  } else {
-    szStatus = setsNotRead;
-    logText += setsNotRead + "\n";
-  }
-  return FinishIdentification(1, logText);
-}
-
-int OpenAndIdentify() {
-  int opened = 0;
-  if (comtype == COMTYPE_RS232) {
-    rs232_con = InitRS232(rs232port, rs232baudrate);
-    opened = rs232_con;
-  } else {
-    // The saved port number, as CONNECT would use it.
-    tcp_port = TcpPortFromText(szPortNum);
-    tcp_con = InitTCP_IP();
-    opened = tcp_con;
-  }
-  const int identified = opened == 1 ? InitDataExchange() : 0;
-  if (identified == 1) {
-    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
-    SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
-    return 1;
-  }
-  if (opened != 1) SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
-  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
   return 0;
 }

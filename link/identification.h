@@ -1,8 +1,7 @@
 #pragma once
-// Opening the transport and identifying the sensor: the echo check, the
-// firmware version text and its family, the hardware record, the firmware
-// number check, and the hardware-dependent limits the rest of the program uses.
-// Runs at start-up and at every CONNECT.
+// What identifying the sensor decodes and decides: the hardware record, the
+// firmware version text and its family, the firmware number check, the
+// hardware-dependent limits, and the texts of the transports' error codes.
 
 #include <cstddef>
 #include <cstdint>
@@ -93,37 +92,7 @@ std::string_view TcpErrorText(int code);
 // before them skipped); 0 when there are none. Never more than 65536.
 std::int32_t TcpPortFromText(std::string_view text);
 
-// Shows a text on the status line, and appends a text followed by a newline
-// to the connection log.
-void ShowStatusLine(std::string_view text);
-void AppendConnLog(std::string_view text);
-// Both: the text on the status line and as a line of the connection log.
-void ReportConnection(std::string_view text);
-
-// Opens the serial port at the baud rate of the index. 1 when open (rs232_con
-// is then 1), else the negative error code of the open; the caller stores the
-// result into rs232_con. The outcome goes to the status line and the log.
-int InitRS232(std::uint16_t port, std::uint16_t baudIndex);
-// The open itself, as InitRS232 and the baud-rate change make it: the sensor
-// line's settings (8N1, 4 KiB queues) at the rate of the index, then the
-// timeout, both queues flushed and no handshake. 0, or the open's negative code.
+// Opens the serial port at the baud rate of the index as the sensor line
+// wants it: 8N1, 4 KiB queues, the reply timeout, both queues flushed, no
+// handshake. 0, or the open's negative code.
 int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex);
-// Connects to szIPhostName, port tcp_port, ending an open conversation first.
-// Returns tcp_con: 1 connected, 0 not.
-int InitTCP_IP();
-// Echo, version and family, hardware record and firmware check, then both
-// parameter sets from the sensor's RAM. 1 when the sensor is identified and
-// accepted; 0 or -1 otherwise, with the sensor operations locked.
-int InitDataExchange();
-// 1 when the echo came back, else 0.
-int CheckComLine();
-// The data length of the version reply, or -1 when the exchange failed.
-int GetVERSIONInfo();
-// 1 when the hardware record was read, -1 when not.
-int GetHARDWAREInfo();
-
-// The connection made at start-up with the settings in the connection
-// globals: opens the transport, identifies the sensor, and makes the first
-// parameter and graph pages active, or the connection page when there is no
-// sensor. 1 when a sensor was identified.
-int OpenAndIdentify();

@@ -1,6 +1,6 @@
 #include "model/parameter_set.h"
 
-#include "model/le16.h"
+#include "common/little_endian.h"
 
 ParameterSet DefaultParameterSet() {
   ParameterSet set{};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/le16.h"
+#include "common/little_endian.h"
 
 TeachTable DefaultTeachTable() {
   TeachTable table{};

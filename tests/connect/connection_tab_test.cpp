@@ -13,14 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/connection_tab.h"
 #include "app/enabling.h"
+#include "app/identification.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
+#include "app/status_line.h"
 #include "connect/connect_fixture.h"
 #include "link/connection.h"
-#include "link/connection_tab.h"
 #include "link/exchange.h"
 #include "link/identification.h"
+#include "link/line_state.h"
 #include "link/rs232.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"

@@ -7,13 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/identification.h"
 #include "app/main_window.h"
+#include "app/panel_mapping.h"
+#include "app/status_line.h"
 #include "connect/connect_fixture.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
 #include "link/rs232.h"
-#include "model/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"

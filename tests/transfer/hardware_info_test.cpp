@@ -8,8 +8,11 @@
 #include <sstream>
 #include <vector>
 
+#include "app/hardware_info.h"
+#include "app/identification.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
+#include "app/status_line.h"
 #include "files/hardware_info_file.h"
 #include "files/parameter_file.h"
 #include "link/exchange.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
-#include "model/panel_mapping.h"
+#include "app/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "model/shown_value.h"

@@ -6,10 +6,10 @@
 
 #include "app/main_window.h"
 #include "app/operation_flags.h"
+#include "app/panel_mapping.h"
 #include "app/transfer.h"
 #include "link/exchange.h"
 #include "link/frame.h"
-#include "model/panel_mapping.h"
 #include "model/parameter_model.h"
 #include "transfer_fixture.h"
 #include "ui/uir_ids.h"

@@ -1,21 +1,22 @@
 // Callbacks of the connection tab.
 
-#include "link/connection_tab.h"
+#include "app/connection_tab.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
 #include "app/enabling.h"
 #include "app/help_popup.h"
+#include "app/identification.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/status_line.h"
+#include "common/scoped_flag.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
-#include "link/exchange.h"
-#include "link/frame.h"
 #include "link/identification.h"
+#include "link/line_state.h"
+#include "link/request.h"
 #include "link/rs232.h"
+#include "link/status_text.h"
 #include "link/tcp_client.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -31,18 +32,6 @@ constexpr std::string_view kTryBaudrate = "Try to change baudrate...";
 constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
 constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
 
-// CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
-// run; another of them arriving meanwhile must not close the line under them.
-bool tabOperationRunning = false;
-
-class TabOperation {
- public:
-  TabOperation() { tabOperationRunning = true; }
-  ~TabOperation() { tabOperationRunning = false; }
-  TabOperation(const TabOperation&) = delete;
-  TabOperation& operator=(const TabOperation&) = delete;
-};
-
 // True (and said on the status line and in the log) when the line is in use.
 bool RefusedWhileLineBusy() {
   if (!SensorLineBusy()) return false;
@@ -53,10 +42,6 @@ bool RefusedWhileLineBusy() {
 
 }  // namespace
 
-bool SensorLineBusy() {
-  return ExchangeInProgress() || tabOperationRunning;
-}
-
 void ShowConnHelp(int panel, int control) {
   int portTop = 0, portLeft = 0, portHeight = 0, portWidth = 0;
   int top = 0, left = 0, height = 0, width = 0;
@@ -66,22 +51,6 @@ void ShowConnHelp(int panel, int control) {
 }
 
 namespace {
-
-// The buttons of a connected sensor, dimmed together when the line is gone.
-void DimSensorButtons(int dimmed) {
-  const std::array<std::pair<int, int>, 7> buttons = {{
-      {pPA, PANEL_BTNVideo},
-      {pPA, PANEL_BTNStop},
-      {pPA, PANEL_BTNSend},
-      {pPA, PANEL_BTNGet},
-      {pConn, CONN_CBTNAcceptComSetting},
-      {pConn, CONN_CBTNChangeBaudRate},
-      {pTTAB, TTAB_ButtonTeach},
-  }};
-  for (const auto& [panel, control] : buttons) {
-    SetCtrlAttribute(panel, control, Attr::Dimmed, dimmed);
-  }
-}
 
 // Closes whatever transport is open, whichever the tab shows now, and the
 // serial port that is open rather than the number in the port field.
@@ -112,7 +81,9 @@ void TakeTabSettings() {
 }
 
 void Connect() {
-  const TabOperation running;
+  // CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
+  // run; another of them arriving meanwhile must not close the line under them.
+  const ScopedFlag running(line_operation_busy);
   stop_flag = 1;
   CloseOpenTransports(false);
   ReportConnection(kTryToConnect);
@@ -138,17 +109,17 @@ void Connect() {
   }
   // A refused or silent sensor has had its buttons locked by the identification.
   if (InitDataExchange() == 1) {
-    DimSensorButtons(0);
+    DimmConnectionButtons(0);
     InitGUI();
   }
 }
 
 void Disconnect() {
-  const TabOperation running;
+  const ScopedFlag running(line_operation_busy);
   stop_flag = 1;
   CloseOpenTransports(true);
   ReportConnection(kDisconnected);
-  DimSensorButtons(1);
+  DimmConnectionButtons(1);
 }
 
 void AcceptSettings() {
@@ -170,7 +141,7 @@ void ReopenAtNewRate() {
     szStatus = ComErrorText(code);
     rs232_con = code;
     AppendConnLog(ComOpenFailureText(rs232port));
-    DimSensorButtons(1);
+    DimmConnectionButtons(1);
     return;
   }
   rs232_con = 1;
@@ -178,14 +149,12 @@ void ReopenAtNewRate() {
 }
 
 void ChangeBaudRate() {
-  const TabOperation running;
+  const ScopedFlag running(line_operation_busy);
   GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
   // The order goes over the port that is open, whatever the port field says now.
   if (rs232_con <= 0) GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
 
-  head.order = ORD_BAUDRATE;
-  FillTxBuf(head.order, rs232baudrate, nullptr, 0);
-  if (DataExchange(FRAME_HEADER_SIZE) != 1) {
+  if (Request(ORD_BAUDRATE, rs232baudrate) != 1) {
     szStatus = kBaudrateTimeout;
   } else {
     ReportConnection(kBaudrateOk);

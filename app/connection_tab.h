@@ -19,10 +19,6 @@ extern FixedText<256> szEditIpAddress;
 inline constexpr std::string_view LINE_BUSY_TEXT =
     "Line busy: wait for the running exchange, then try again!";
 
-// True while an exchange waits for the sensor or a CONNECT, DISCONNECT or
-// baud-rate change is under way: nothing else may start on the line then.
-bool SensorLineBusy();
-
 // The help popup of the tab's controls, placed from the port field and the
 // clicked control.
 void ShowConnHelp(int panel, int control);

@@ -2,7 +2,7 @@
 // parameter pages, the teach grid, and what follows the parameters on the
 // other pages (captions, indicator labels, enabling, the teach-vector view).
 
-#include "model/panel_mapping.h"
+#include "app/panel_mapping.h"
 
 #include <algorithm>
 #include <array>
@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/main_window.h"
+#include "app/pending_steps.h"
+#include "graphs/graph_setup.h"
 #include "model/captions.h"
 #include "model/parameter_model.h"
-#include "model/pending_views.h"
 #include "model/sensor_limits.h"
 #include "model/shown_value.h"
 #include "model/units.h"
+#include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -257,9 +258,9 @@ void ShowSwitchAndView(const ParameterSet& p) {
   SetTabPageAttribute(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, Attr::Visible, view3D ? 1 : 0);
   SetTabPageAttribute(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D, Attr::Visible, view3D ? 0 : 1);
   if (view3D) {
-    PendingInit3DGraph(p.Calc_Mode, *pttable);
+    Init3DGraph(static_cast<std::int16_t>(p.Calc_Mode), *pttable);
   } else {
-    PendingInit2DGraph(p.Calc_Mode, *pttable);
+    Init2DGraph(static_cast<std::int16_t>(p.Calc_Mode), *pttable);
   }
 
   const bool groups = deciding.Structure_Group == 1;
@@ -296,9 +297,9 @@ void GetPanelValues(ParameterSet* set, TeachTable* table) {
   ReadGrid(*table);
 
   if (p.Calc_Mode >= kFirst3DCalcMode && p.Calc_Mode <= kLast3DCalcMode) {
-    PendingInit3DGraph(p.Calc_Mode, *table);
+    Init3DGraph(static_cast<std::int16_t>(p.Calc_Mode), *table);
   } else {
-    PendingInit2DGraph(p.Calc_Mode, *table);
+    Init2DGraph(static_cast<std::int16_t>(p.Calc_Mode), *table);
   }
 
   ShowModeCaptions(p);

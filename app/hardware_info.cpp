@@ -1,0 +1,78 @@
+// The generate button of the connection page: the sensor's hardware data
+// block and both parameter sets into a hardware info file.
+
+#include "app/hardware_info.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/connection_tab.h"
+#include "app/main_window.h"
+#include "app/status_line.h"
+#include "files/hardware_info_file.h"
+#include "link/line_state.h"
+#include "link/request.h"
+#include "link/status_text.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr std::string_view kProgramName = "VELMAR-Vudad";
+constexpr std::string_view kBuildText = "Build: V2.0.6  08/Nov/2016";
+constexpr std::string_view kFileName = "HardwareInfoFile.ini";
+constexpr std::string_view kFileFilter = "*.ini";
+constexpr std::string_view kFileTitle = "Generate Hardware Info File";
+constexpr std::string_view kTextExchangeFailed = "Transmission error [GENERATE HW-INFO-FILE]!";
+constexpr std::string_view kTextExchangeDone = "Transmission [HW-INFO-FILE] successful!";
+constexpr std::string_view kTextWriteFailed = "Writing [HW-INFO-FILE] failed!";
+constexpr std::string_view kTextRefused = "Sensor line busy - [HW-INFO-FILE] refused, try again!";
+
+}  // namespace
+
+void GenerateHardwareInfoFile() {
+  // A press during a wait for the sensor must not start a second exchange on the line.
+  if (SensorLineBusy()) {
+    ShowStatusLine(kTextRefused);
+    return;
+  }
+  // A reply shorter than the block would be written out padded with zeros.
+  if (RequestRecord(ORD_HWDUMP, ORD_HWDUMP_RELEASE, HWDUMP_SIZE) != 1) {
+    szStatus = kTextExchangeFailed;
+    ShowStatusLine(szStatus.view());
+    return;
+  }
+  szStatus = kTextExchangeDone;
+  std::ranges::copy(ReplyData<HWDUMP_SIZE>(), wbuf.begin());
+  const std::string dataText = HardwareDataText(wbuf);
+
+  std::string path;
+  const int chosen = FileSelectPopup(proj_dir, std::string(kFileName), std::string(kFileFilter),
+                                     std::string(kFileTitle), FileSelectMode::Save, path);
+  if (chosen != VAL_NO_FILE_SELECTED && !path.empty()) {
+    hwini_pathname = path;
+    szSoftwareVersion = kProgramName;
+    szSoftwareVersion += " ";
+    szSoftwareVersion += kBuildText;
+    if (WriteHardwareInfoFile(path, dataText) < 0) szStatus = kTextWriteFailed;
+  }
+  ShowStatusLine(szStatus.view());
+}
+
+int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_COMMIT:
+      GenerateHardwareInfoFile();
+      break;
+    case EVENT_LEFT_CLICK:
+      // Ends a running live loop before the commit arrives.
+      stop_flag = 1;
+      break;
+    case EVENT_RIGHT_CLICK:
+      ShowConnHelp(panel, control);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

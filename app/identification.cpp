@@ -1,0 +1,275 @@
+// Opening the transport and identifying the sensor.
+
+#include "app/identification.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/enabling.h"
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "app/panel_mapping.h"
+#include "app/status_line.h"
+#include "app/transfer.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/identification.h"
+#include "link/request.h"
+#include "link/rs232.h"
+#include "link/tcp_client.h"
+#include "model/parameter_model.h"
+#include "model/sensor_limits.h"
+#include "spectrum/spectrum_buffers.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr std::string_view kAttention = "Attention !!!";
+constexpr std::string_view kOpenSuccessful = "RS232 open-com-port: successful!";
+constexpr std::string_view kTcpSuccessful = "TCP-server-connect successful!";
+constexpr std::string_view kEchoOk = "Echo Check - Line Ok!";
+constexpr std::string_view kWaitingFirmware = "Waiting for firmware info ...";
+constexpr std::string_view kVersionTimeout = "Timeout - reading firmware info!";
+constexpr std::string_view kVersionError = "Timeout/Error reading firmware-info!";
+constexpr std::string_view kHardwareTimeout = "Timeout-RS-232...";
+constexpr std::string_view kHardwareError = "Error reading HARDWARE-info!";
+constexpr std::string_view kFirmwareOldMessage =
+    "Incompatible firmware detected!\nUse VELMAR-Vudad version V1.3 !";
+constexpr std::string_view kFirmwareOldStatus = "Use VELMAR-Vudad version V1.3 !";
+constexpr std::string_view kFirmwareNewMessage =
+    "Incompatible or newer firmware detected!\nPlease use VELMAR-Vudad version newer than V2.0 !";
+constexpr std::string_view kFirmwareNewStatus = "Please use VELMAR-Vudad version newer than V2.0 !";
+
+// Pause between the echo and the version request.
+constexpr double kEchoToVersionPause = 0.05;
+
+enum PowerMode : int { POWER_STATIC = 0, POWER_DYN_POW = 1, POWER_DYN_EXPOSE = 2 };
+
+void ApplyHardwareLimits(const HardwareLimits& limits) {
+  HWTYPE = limits.hwType;
+  MAXOUT = limits.maxOut;
+  MAXBINARY = limits.maxBinary;
+  MAXVECT = limits.maxVect;
+  ADCMAX = limits.adcMax;
+  if (!limits.setsPowerModes) return;
+  ClearListCtrl(pPara2, PARA2_DROPpowerMode);
+  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "STATIC", POWER_STATIC);
+  if (limits.dynamicPower) {
+    InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-POW", POWER_DYN_POW);
+  }
+  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-EXPOSE", POWER_DYN_EXPOSE);
+  SetCtrlAttribute(pPara2, PARA2_SLIDEPower, Attr::Dimmed, limits.dynamicPower ? 0 : 1);
+}
+
+// The end of every identification: the outcome on the status line, the log text in the log.
+int FinishIdentification(int r, const std::string& logText) {
+  ShowStatusLine(szStatus);
+  AppendConnLog(logText);
+  return r;
+}
+
+// Why a sensor is not taken, and what the operator is told.
+struct Refusal {
+  int result;                // what InitDataExchange returns
+  std::string_view message;  // message box text; empty: no box
+  std::string_view status;   // status text; empty: szStatus as the failed step left it
+  std::string logText;       // the connection log's line
+};
+
+// The one way out for a sensor that is not taken: whatever an earlier sensor
+// unlocked is locked again, the operator is told why, and the reason goes to
+// the log too.
+int Refuse(const Refusal& refusal) {
+  DimmButtons(1);
+  if (!refusal.message.empty()) MessagePopup(std::string(kAttention), std::string(refusal.message));
+  if (!refusal.status.empty()) szStatus = refusal.status;
+  return FinishIdentification(refusal.result, refusal.logText);
+}
+
+// Echo, version and family, hardware record and firmware. Nothing when the
+// sensor is one the program drives, else why not.
+std::optional<Refusal> CheckSensor() {
+  const int echo = CheckComLine();
+  if (echo != 1) {
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+    SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+    return Refusal{echo, {}, {}, szStatus.str()};
+  }
+
+  Delay(kEchoToVersionPause);
+  if (GetVERSIONInfo() < static_cast<int>(VERSION_TEXT_SIZE)) {
+    return Refusal{0, {}, kVersionError, std::string(kVersionError)};
+  }
+
+  const SensorFamily* family = FindSensorFamily(szVersion);
+  // An unknown family gets no message: the status line keeps its version text.
+  if (family == nullptr) return Refusal{0, {}, {}, szVersion.str()};
+  if (!family->compatible) return Refusal{0, family->message, family->status, szVersion.str()};
+  DimmButtons(0);
+
+  const int hardware = GetHARDWAREInfo();
+  if (hardware != 1) {
+    return Refusal{hardware, {}, kHardwareError, std::string(kHardwareError)};
+  }
+
+  switch (CheckFirmware(hwinfo.firmware)) {
+    case FirmwareVerdict::TooOld:
+      return Refusal{0, kFirmwareOldMessage, kFirmwareOldStatus, szVersion.str()};
+    case FirmwareVerdict::TooNew:
+      return Refusal{0, kFirmwareNewMessage, kFirmwareNewStatus, szVersion.str()};
+    case FirmwareVerdict::Accepted:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
+  SetCtrlVal(pPA, PANEL_NUMportInfo, port);
+  const int code = OpenSensorPort(port, baudIndex);
+  int r = 1;
+  std::string reason;
+  if (code < 0) {
+    szStatus = ComErrorText(code);
+    reason = ComOpenFailureText(port);
+    r = code;
+  } else {
+    szStatus = kOpenSuccessful;
+    rs232_con = 1;
+  }
+  ReportConnection(szStatus);
+  // The table's text alone rarely tells the operator what to fix.
+  if (!reason.empty()) AppendConnLog(reason);
+  return r;
+}
+
+int InitTCP_IP() {
+  if (tcp_con > 0) {
+    DisconnectFromTCPServer(tcp_hconversation);
+    tcp_con = 0;
+    tcp_hconversation = 0;
+  }
+  SetWaitCursor(1);
+  std::uint32_t handle = 0;
+  const int code = ConnectToTCPServer(&handle, tcp_port, szIPhostName.view(), CC_ClientTCP, nullptr,
+                                      2 * TCP_TIMEOUT);
+  SetWaitCursor(0);
+  if (code < 0) {
+    szStatus = TcpErrorText(code);
+    tcp_hconversation = 0;
+    tcp_con = 0;
+  } else {
+    tcp_hconversation = handle;
+    szStatus = kTcpSuccessful;
+    tcp_con = 1;
+  }
+  ReportConnection(szStatus);
+  return tcp_con;
+}
+
+int CheckComLine() {
+  int r = 0;
+  if (Request(ORD_ECHO, 0) == 1) {
+    // The echo carries the serial number; head already holds the reply's argument.
+    hwinfo.serial = static_cast<std::int16_t>(head.argument);
+    szStatus = kEchoOk;
+    r = 1;
+  }
+  ReportConnection(szStatus);
+  return r;
+}
+
+int GetVERSIONInfo() {
+  ReportConnection(kWaitingFirmware);
+  if (Request(ORD_VERSION, 0) != 1) {
+    szStatus = kVersionTimeout;
+    return -1;
+  }
+  szFirmwareVersion.clear();
+  szStatus.clear();
+  szVersion.clear();
+  // Bytes a short reply did not carry are zero: the receive buffer is cleared first.
+  const std::string_view data(reinterpret_cast<const char*>(szReadBuf.data() + FRAME_HEADER_SIZE),
+                              VERSION_TEXT_SIZE);
+  szFirmwareVersion = data.substr(0, data.find('\0'));
+  hwinfo.serial = static_cast<std::int16_t>(head.argument);
+  szVersion = VersionDisplayText(szFirmwareVersion);
+  szStatus = szVersion.view();
+  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TooltipText, szFirmwareVersion.str());
+  return head.length;
+}
+
+int GetHARDWAREInfo() {
+  int r = 1;
+  if (Request(ORD_HARDWARE, 0) == 1) {
+    hwinfo = DecodeHardwareInfo(std::span(szReadBuf).subspan<FRAME_HEADER_SIZE, HWINFO_SIZE>());
+  } else {
+    szStatus = kHardwareTimeout;
+    r = -1;
+  }
+  if (hwinfo.pixels < PIXELS_MIN) hwinfo.pixels = PIXELS_MIN;
+  // A reply under another order is taken, but the limits and scales stay as they were.
+  if (r != 1 || head.order != ORD_HARDWARE) return r;
+
+  SetAxisScalingMode(pVideo, VIDEO_GRAPHVideo, Axis::X, AxisScaling::Manual, 1.0, hwinfo.pixels);
+  std::uint16_t k = PixelScaleFactor(hwinfo.pixels);
+  if (k == 0) {
+    k = PixelScaleFactor(PIXELS_UNKNOWN);
+    hwinfo.pixels = PIXELS_UNKNOWN;
+  }
+  FillXArray(k);
+  ApplyHardwareLimits(HardwareLimitsOf(hwinfo));
+  return 1;
+}
+
+int InitDataExchange() {
+  if (const auto refusal = CheckSensor()) return Refuse(*refusal);
+
+  // A set that did not arrive must not pass unseen: the panels would show the
+  // program's own values as if they were the sensor's, and a SEND would write
+  // them. The first failure stays on the status line and goes to the log.
+  std::string setsNotRead;
+  if (PushGET(RAM, 1) != 1) setsNotRead = szStatus.str();
+  const bool set0Shown = PushGET(RAM, 0) == 1;
+  if (!set0Shown && setsNotRead.empty()) setsNotRead = szStatus.str();
+  // The switch shows SET0, so SET0 is the current set: a later SEND must not
+  // write the controls (showing set 0) into set 1.
+  SelectParameterSet(0);
+  SetCtrlVal(pPA, PANEL_BINSWpset, 0);
+  // Nor may the controls still show set 1 when set 0 did not arrive: a SEND
+  // would write set 1 into set 0.
+  if (!set0Shown) SetPanelValues(&pset0, &ttable0);
+  std::string logText = szVersion.str() + "\nSerial-No:" + std::to_string(hwinfo.serial) + "\n";
+  if (setsNotRead.empty()) {
+    szStatus = szVersion.view();
+  } else {
+    szStatus = setsNotRead;
+    logText += setsNotRead + "\n";
+  }
+  return FinishIdentification(1, logText);
+}
+
+int OpenAndIdentify() {
+  int opened = 0;
+  if (comtype == COMTYPE_RS232) {
+    rs232_con = InitRS232(rs232port, rs232baudrate);
+    opened = rs232_con;
+  } else {
+    // The saved port number, as CONNECT would use it.
+    tcp_port = TcpPortFromText(szPortNum);
+    tcp_con = InitTCP_IP();
+    opened = tcp_con;
+  }
+  const int identified = opened == 1 ? InitDataExchange() : 0;
+  if (identified == 1) {
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
+    SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
+    return 1;
+  }
+  if (opened != 1) SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+  return 0;
+}

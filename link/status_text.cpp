@@ -1,0 +1,3 @@
+#include "link/status_text.h"
+
+FixedText<72> szStatus;
