@@ -17,7 +17,7 @@ struct KindName {
   std::string_view name;
   bool takes_value;
 };
-constexpr std::array<KindName, 10> kKinds = {{
+constexpr std::array<KindName, 11> kKinds = {{
     {FaultKind::kDrop, "drop", false},
     {FaultKind::kDelay, "delay", true},
     {FaultKind::kCorruptHeader, "corrupt-header", false},
@@ -27,6 +27,7 @@ constexpr std::array<KindName, 10> kKinds = {{
     {FaultKind::kBytewise, "bytewise", false},
     {FaultKind::kLength, "length", true},
     {FaultKind::kGarbage, "garbage", true},
+    {FaultKind::kPad, "pad", true},
     {FaultKind::kClose, "close", false},
 }};
 
@@ -81,6 +82,7 @@ bool ParseValue(FaultRule& rule, std::string_view text) {
       v = ToInt(text, 0, 0xFFFF);
       break;
     case FaultKind::kGarbage:
+    case FaultKind::kPad:
       v = ToInt(text, 1, kMaxGarbage);
       break;
     case FaultKind::kChunks:
@@ -219,6 +221,9 @@ ActiveFaults FaultList::Take(int order) {
       case FaultKind::kGarbage:
         f.garbage += rule.value;
         break;
+      case FaultKind::kPad:
+        f.pad += rule.value;
+        break;
       case FaultKind::kClose:
         f.close = true;
         break;
@@ -248,6 +253,20 @@ SendPlan ShapeFrame(Bytes frame, const ActiveFaults& f, int baud_after) {
     return {step};
   }
   if (frame.size() >= kHeaderSize) {
+    if (f.pad > 0) {
+      // What a newer firmware might send: the record, then more, all of it checked.
+      const std::size_t room =
+          kHeaderSize + kMaxFrameData - std::min(frame.size(), kHeaderSize + kMaxFrameData);
+      for (std::size_t i = 0; i < std::min<std::size_t>(static_cast<std::size_t>(f.pad), room);
+           ++i) {
+        frame.push_back(static_cast<std::uint8_t>((i * 29 + 7) & 0xFF));
+      }
+      const auto length = static_cast<std::uint16_t>(frame.size() - kHeaderSize);
+      frame[4] = static_cast<std::uint8_t>(length & 0xFF);
+      frame[5] = static_cast<std::uint8_t>(length >> 8);
+      frame[6] = Crc8(std::span<const std::uint8_t>(frame).subspan(kHeaderSize));
+      ResealHeader(frame);
+    }
     if (f.length) {
       frame[4] = static_cast<std::uint8_t>(*f.length & 0xFF);
       frame[5] = static_cast<std::uint8_t>(*f.length >> 8);

@@ -1,7 +1,8 @@
 #pragma once
 // Faults on demand: rules that make the sensor misbehave on its next frames
-// (drop, delay, corrupt, refuse, split, mislabel, prefix with garbage, hang
-// up), and the send plan that carries a frame out with the faults applied.
+// (drop, delay, corrupt, refuse, split, mislabel, prefix with garbage, answer
+// with a longer record, hang up), and the send plan that carries a frame out with the faults
+// applied.
 
 #include <cstdint>
 #include <optional>
@@ -23,12 +24,13 @@ enum class FaultKind {
   kBytewise,       // "bytewise [pause MS]": one byte at a time
   kLength,         // "length N": announce N data bytes, header still valid
   kGarbage,        // "garbage N": N bytes of noise first
+  kPad,            // "pad N": N more data bytes behind the record, a valid frame still
   kClose,          // "close": hang up instead of replying
 };
 
 struct FaultRule {
   FaultKind kind = FaultKind::kDrop;
-  int value = 0;  // milliseconds, error argument, announced length or garbage count
+  int value = 0;  // milliseconds, error argument, announced length, garbage or pad count
   std::vector<int> chunks;
   int pause_ms = 0;
   int count = 1;   // frames it applies to; 0 = until cleared ("always")
@@ -49,6 +51,7 @@ struct ActiveFaults {
   std::optional<std::uint16_t> error;
   std::optional<std::uint16_t> length;
   int garbage = 0;
+  int pad = 0;
   std::vector<int> chunks;
   bool bytewise = false;
   int pause_ms = 0;

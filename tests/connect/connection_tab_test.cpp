@@ -321,6 +321,28 @@ INSTANTIATE_TEST_SUITE_P(Buttons, BusyLineTest,
                          testing::Values(CONN_CBTNTryToConnect, CONN_CBTNDisconnect,
                                          CONN_CBTNChangeBaudRate));
 
+// The operator switches the transport drop-down while an exchange waits: the
+// exchange finishes on the transport it started on.
+TEST_F(ConnectionTabTest, TransportSwitchDuringAWaitingExchangeLeavesItAlone) {
+  for (const bool overTcp : {true, false}) {
+    SCOPED_TRACE(overTcp ? "TCP exchange, switch to RS-232" : "RS-232 exchange, switch to TCP");
+    StartProgram(!overTcp);
+    if (overTcp) ConnectOverTcp();
+    ASSERT_EQ(comtype, overTcp ? COMTYPE_TCP : COMTYPE_RS232);
+    Sim("fault delay 600 order 5");
+    bool switched = false;
+    QTimer::singleShot(150, [&] {
+      SetCtrlVal(pConn, CONN_DROPComType, overTcp ? 0 : 1);
+      DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
+      switched = ExchangeInProgress() && comtype == (overTcp ? COMTYPE_RS232 : COMTYPE_TCP);
+    });
+    EXPECT_EQ(CheckComLine(), 1) << szStatus.str();
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(Status(), "Echo Check - Line Ok!");
+    ShutDown();
+  }
+}
+
 // CONNECT lets events run before it opens the line; a GET, SEND or hardware
 // dump clicked then must not start on the line it is about to open.
 TEST_F(ConnectionTabTest, SensorButtonsAreRefusedWhileConnecting) {

@@ -143,6 +143,19 @@ TEST_F(HardwareInfoTest, FileHoldsIdentityDataBlockAndBothSets) {
             44);
 }
 
+TEST_F(HardwareInfoTest, LongerBlockGivesItsFirst512Bytes) {
+  ASSERT_EQ(Sim("set serial 1234"), "OK");
+  Answer(VAL_NEW_FILE_SELECTED, path_);
+  ASSERT_EQ(Sim("fault pad 20 order 194 count 1").substr(0, 2), "OK");
+  GenerateHardwareInfoFile();
+  EXPECT_EQ(StatusLine(), "Transmission [HW-INFO-FILE] successful!");
+  sim::Identity id;
+  id.serial = 1234;
+  const sim::Bytes dump = sim::HardwareDump(id);
+  EXPECT_TRUE(std::equal(wbuf.begin(), wbuf.end(), dump.begin()));
+  EXPECT_TRUE(std::filesystem::exists(path_));
+}
+
 TEST_F(HardwareInfoTest, NoFileWithoutAWholeBlockOrAName) {
   struct Case {
     const char* name;

@@ -109,6 +109,22 @@ TEST_F(TransferTest, SendWritesThePanelsIntoTheSetAndBothToTheSensor) {
   }
 }
 
+// A firmware that sends more than the record: the record is its first bytes.
+TEST_F(TransferTest, LongerRepliesGiveTheRecordFromTheirFirstBytes) {
+  ASSERT_EQ(Sim("log clear"), "OK");
+  const ParameterSet onSensor = SampleSet();
+  SetSimRecord(false, 0, Hex(ToWire(onSensor)));
+  SetSimRecord(false, 2, Hex(ToWire(SampleTable(31))));
+  ASSERT_EQ(Sim("fault pad 6 order 2 count 2").substr(0, 2), "OK");
+
+  EXPECT_EQ(PushGET(RAM, 0), 1);
+
+  EXPECT_EQ(SimLog(), "2:0 2:2");
+  EXPECT_EQ(pset0, onSensor);
+  EXPECT_EQ(ttable0, SampleTable(31));
+  EXPECT_EQ(StatusLine(), "Teach-Table-Set0: Frame received! - Line Ok!");
+}
+
 // A failed GET leaves what it has not received, and the panels, as they were.
 TEST_F(TransferTest, FailedGetKeepsRecordsAndPanels) {
   struct Case {
