@@ -19,14 +19,6 @@
 
 namespace {
 
-using Range = GraphControl::Range;
-using Ticks = GraphControl::Ticks;
-
-// Axis values are held within this, so every span, step and pixel stays finite.
-constexpr double kAxisLimit = 1e300;
-// Spans below this (or below this part of the values) count as zero width.
-constexpr double kMinSpan = 1e-200;
-constexpr double kRelativeMinSpan = 1e-12;
 // Drawing is cut this far outside the plot area: beyond the widest pen, inside any
 // coordinate range the rasteriser handles.
 constexpr double kClipMargin = 16.0;
@@ -38,8 +30,6 @@ constexpr int kEllipseVertices = 256;
 // Wide lines are stroked a few points at a time: the rasteriser fills one long
 // zigzag outline several times slower than many short ones.
 constexpr qsizetype kChunk = 8;
-// Auto-scale rounds the data range to steps of about a fifth of it.
-constexpr double kAutoScaleSteps = 5.0;
 
 bool ValidColor(int c) {
   return (c >= 0 && c <= 0xFFFFFF) || c == VAL_TRANSPARENT;
@@ -47,132 +37,48 @@ bool ValidColor(int c) {
 bool Finite(QPointF p) {
   return std::isfinite(p.x()) && std::isfinite(p.y());
 }
-double ClampAxis(double v) {
-  return std::clamp(v, -kAxisLimit, kAxisLimit);
-}
 int AxisIndex(Axis a) {
   return a == Axis::X ? 0 : 1;
 }
 
-// A usable axis range from two ends in any order: a zero-width range is widened
-// around its value, so the mapping never divides by zero.
-Range Normalized(double a, double b) {
-  const double lo = ClampAxis(std::min(a, b));
-  const double hi = ClampAxis(std::max(a, b));
-  const double magnitude = std::max(std::abs(lo), std::abs(hi));
-  if (hi - lo > magnitude * kRelativeMinSpan && hi - lo > kMinSpan) return {lo, hi};
-  const double centre = lo / 2 + hi / 2;
-  const double half = centre == 0.0 ? 1.0 : std::max(std::abs(centre) * 0.1, kMinSpan);
-  // At the limits the widened range lies on the inner side, so a second pass keeps it.
-  if (centre + half > kAxisLimit) return {kAxisLimit - 2 * half, kAxisLimit};
-  if (centre - half < -kAxisLimit) return {-kAxisLimit, -kAxisLimit + 2 * half};
-  return {centre - half, centre + half};
-}
-
-// A 1-2-5 step that divides span into about target parts: at most target
-// parts when rounding up, the nearest such count when not.
-double NiceStep(double span, double target, bool roundUp) {
-  const double raw = span / std::max(1.0, target);
-  if (!(raw > 0.0) || !std::isfinite(raw)) return 1.0;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double f = raw / magnitude;
-  const std::array<double, 3> limits =
-      roundUp ? std::array{1.0 + 1e-9, 2.0 + 1e-9, 5.0 + 1e-9} : std::array{1.5, 3.5, 7.5};
-  const double nice = f <= limits[0] ? 1.0 : f <= limits[1] ? 2.0 : f <= limits[2] ? 5.0 : 10.0;
-  return nice * magnitude;
-}
-
-// The data range widened to whole steps.
-Range NiceRange(double lo, double hi) {
-  const Range r = Normalized(lo, hi);
-  const double step = NiceStep(r.max - r.min, kAutoScaleSteps, true);
-  return {std::floor(r.min / step + 1e-9) * step, std::ceil(r.max / step - 1e-9) * step};
-}
-
-Range AutoRange(const GraphControl::PlotList& plots, int axis, Range fallback) {
+// The auto-scale range of the plots' data on one axis (0: x, 1: y), or
+// fallback when no plot has a finite value.
+AxisRange AutoRange(const GraphControl::PlotList& plots, int axis, AxisRange fallback) {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   for (const auto& p : plots) {
     if (!p->hasExtent) continue;
-    const Range& e = axis == 0 ? p->xExtent : p->yExtent;
+    const AxisRange& e = axis == 0 ? p->xExtent : p->yExtent;
     lo = std::min(lo, e.min);
     hi = std::max(hi, e.max);
   }
-  return lo <= hi ? NiceRange(lo, hi) : fallback;
+  return lo <= hi ? AutoScaleRange(lo, hi) : fallback;
 }
 
-// Tick values of a range. With a gain the ticks fall on round label values
-// (value times gain), so the labels read 20, 25, 30 and not 20.3, 25.3 ...
-Ticks MakeTicks(Range r, double gain, double target) {
-  Ticks t;
-  double lo = r.min * gain;
-  double hi = r.max * gain;
-  if (lo > hi) std::swap(lo, hi);
-  const bool labelSpace = gain != 0.0 && std::isfinite(lo) && std::isfinite(hi) &&
-                          hi - lo > std::max(std::abs(lo), std::abs(hi)) * kRelativeMinSpan;
-  if (!labelSpace) {
-    lo = r.min;
-    hi = r.max;
-  }
-  const double step = NiceStep(hi - lo, target, false);
-  const double first = std::ceil(lo / step - 1e-9);
-  const double last = std::floor(hi / step + 1e-9);
-  const double count = std::clamp(last - first + 1.0, 0.0, static_cast<double>(t.value.size()));
-  t.count = static_cast<int>(count);
-  double largest = 0.0;
-  for (int i = 0; i < t.count; ++i) {
-    double v = (first + i) * step;
-    if (std::abs(v) < step * 1e-6) v = 0.0;  // no "-0" and no 1e-17 at the origin
-    t.value[i] = labelSpace ? v / gain : v;
-    t.label[i] = labelSpace ? v : v * gain;
-    largest = std::max(largest, std::abs(t.label[i]));
-  }
-  const double labelStep = labelSpace ? step : step * std::abs(gain);
-  if (labelStep > 0.0) {
-    const double digits = -std::floor(std::log10(labelStep) + 1e-9);
-    t.scientific = largest >= 1e7 || digits > 5;
-    t.decimals =
-        t.scientific
-            ? static_cast<int>(std::clamp(
-                  std::floor(std::log10(std::max(largest, labelStep))) + digits + 1, 1.0, 15.0))
-            : static_cast<int>(std::max(0.0, digits));
-  }
-  return t;
-}
-
-QString TickText(const Ticks& t, int i) {
+QString TickText(const AxisTicks& t, int i) {
   const double v = t.label[i];
   if (v == 0.0) return QStringLiteral("0");
   return t.scientific ? QString::number(v, 'g', t.decimals) : QString::number(v, 'f', t.decimals);
 }
 
-double WidestLabel(const Ticks& t, const QFontMetricsF& fm) {
+double WidestLabel(const AxisTicks& t, const QFontMetricsF& fm) {
   double w = 0.0;
   for (int i = 0; i < t.count; ++i) w = std::max(w, fm.horizontalAdvance(TickText(t, i)));
   return w;
 }
 
-// Axis units to pixels of a layout. Far-away values stay finite so the
-// clipping below can still cut their lines at the plot edge.
+// Axis units to pixels of a layout: x rises to the right, y upwards.
 struct Mapping {
-  double left, bottom, sx, sy, xmin, ymin;
+  AxisMap x, y;
   explicit Mapping(const GraphControl::Layout& l)
-      : left(l.plot.left()),
-        bottom(l.plot.bottom()),
-        sx(l.plot.width() / (l.x.max - l.x.min)),
-        sy(l.plot.height() / (l.y.max - l.y.min)),
-        xmin(l.x.min),
-        ymin(l.y.min) {}
-  double px(double x) const { return std::clamp(left + (x - xmin) * sx, -kAxisLimit, kAxisLimit); }
-  double py(double y) const {
-    return std::clamp(bottom - (y - ymin) * sy, -kAxisLimit, kAxisLimit);
-  }
-  QPointF map(double x, double y) const {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+      : x(l.x, l.plot.left(), l.plot.width()), y(l.y, l.plot.bottom(), -l.plot.height()) {}
+  // A point with a value left out maps to NaN, which the drawing skips.
+  QPointF map(double vx, double vy) const {
+    if (!std::isfinite(vx) || !std::isfinite(vy)) {
       const double nan = std::numeric_limits<double>::quiet_NaN();
       return {nan, nan};
     }
-    return {px(x), py(y)};
+    return {x.toPixel(vx), y.toPixel(vy)};
   }
 };
 
@@ -406,7 +312,7 @@ void GraphControl::applyProperty(const QByteArray& name) {
   } else if (name == "xMin" || name == "xMax" || name == "yMin" || name == "yMax") {
     const double d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return;
-    Range& r = axes_[name.startsWith('x') ? 0 : 1].manual;
+    AxisRange& r = axes_[name.startsWith('x') ? 0 : 1].manual;
     (name.endsWith("Min") ? r.min : r.max) = d;
   } else if (name == "numCursors") {
     const int n = v.toInt(&ok);
@@ -582,11 +488,11 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
   const int i = AxisIndex(axis);
   if (mode == AxisScaling::Manual) {
     if (!std::isfinite(min) || !std::isfinite(max)) return UIE_BAD_VALUE;
-    a.manual = Normalized(min, max);
+    a.manual = NormalizedRange(min, max);
   } else if (mode == AxisScaling::AutoScale) {
     if (a.mode == AxisScaling::Manual) {
       // Without data the axis keeps what it showed.
-      const Range shown = manualRange(axis);
+      const AxisRange shown = manualRange(axis);
       modelAuto_[i] = shown;
       modelAutoDirty_ = true;
       shownAuto_[i] = AutoRange(shownPlots_, i, shown);
@@ -601,18 +507,18 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
 
 int GraphControl::getAxisScaling(Axis axis, AxisScaling& mode, double& min, double& max) const {
   mode = axes_[AxisIndex(axis)].mode;
-  const Range r = mode == AxisScaling::Manual ? manualRange(axis) : modelAutoRange(axis);
+  const AxisRange r = mode == AxisScaling::Manual ? manualRange(axis) : modelAutoRange(axis);
   min = r.min;
   max = r.max;
   return UIE_NO_ERROR;
 }
 
-GraphControl::Range GraphControl::manualRange(Axis axis) const {
-  const Range& r = axes_[AxisIndex(axis)].manual;
-  return Normalized(r.min, r.max);
+AxisRange GraphControl::manualRange(Axis axis) const {
+  const AxisRange& r = axes_[AxisIndex(axis)].manual;
+  return NormalizedRange(r.min, r.max);
 }
 
-GraphControl::Range GraphControl::modelAutoRange(Axis axis) const {
+AxisRange GraphControl::modelAutoRange(Axis axis) const {
   if (modelAutoDirty_) {
     for (int i = 0; i < 2; ++i) modelAuto_[i] = AutoRange(plots_, i, modelAuto_[i]);
     modelAutoDirty_ = false;
@@ -620,7 +526,7 @@ GraphControl::Range GraphControl::modelAutoRange(Axis axis) const {
   return modelAuto_[AxisIndex(axis)];
 }
 
-GraphControl::Range GraphControl::shownRange(Axis axis) const {
+AxisRange GraphControl::shownRange(Axis axis) const {
   if (axes_[AxisIndex(axis)].mode == AxisScaling::Manual) return manualRange(axis);
   return live_ ? modelAutoRange(axis) : shownAuto_[AxisIndex(axis)];
 }
@@ -673,14 +579,13 @@ QPointF GraphControl::toAxis(QPointF pixel) const {
 }
 
 QPointF GraphControl::toAxis(const Layout& l, QPointF pixel) {
-  const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
-  const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
-  return {x, y};
+  const Mapping m(l);
+  return {m.x.toAxis(pixel.x()), m.y.toAxis(pixel.y())};
 }
 
 QStringList GraphControl::tickLabels(Axis axis) const {
   const Layout l = layout();
-  const Ticks& t = axis == Axis::X ? l.xTicks : l.yTicks;
+  const AxisTicks& t = axis == Axis::X ? l.xTicks : l.yTicks;
   QStringList labels;
   for (int i = 0; i < t.count; ++i) labels << TickText(t, i);
   return labels;
@@ -703,13 +608,13 @@ void GraphControl::paintEvent(QPaintEvent*) {
   painter.setPen(CosmeticPen(ToQColor(gridColor_), 1.0, Qt::DotLine));
   if (xGrid_) {
     for (int i = 0; i < l.xTicks.count; ++i) {
-      const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+      const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
       painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
     }
   }
   if (yGrid_) {
     for (int i = 0; i < l.yTicks.count; ++i) {
-      const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+      const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
       painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
     }
   }
@@ -731,9 +636,9 @@ void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
     painter.setBrush(Qt::NoBrush);
 
     if (p.shape == Shape::Rectangle || p.shape == Shape::Ellipse) {
-      const QRectF r =
-          QRectF(QPointF(m.px(p.x[0]), m.py(p.y[0])), QPointF(m.px(p.x[1]), m.py(p.y[1])))
-              .normalized();
+      const QRectF r = QRectF(QPointF(m.x.toPixel(p.x[0]), m.y.toPixel(p.y[0])),
+                              QPointF(m.x.toPixel(p.x[1]), m.y.toPixel(p.y[1])))
+                           .normalized();
       painter.setPen(noLine ? QPen(Qt::NoPen) : CosmeticPen(color));
       if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
       if (p.shape == Shape::Rectangle) {
@@ -827,7 +732,7 @@ void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
         width =
             std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
       }
-      const double base = std::clamp(m.py(0.0), box.top(), box.bottom());
+      const double base = std::clamp(m.y.toPixel(0.0), box.top(), box.bottom());
       bars_.clear();
       for (const QPointF& q : mapped_) {
         if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
@@ -919,8 +824,8 @@ void GraphControl::drawCursors(QPainter& painter, const Layout& l) const {
     const Cursor& c = cursors_[i];
     if (c.color == VAL_TRANSPARENT) continue;
     painter.setPen(CosmeticPen(ToQColor(c.color)));
-    const double x = std::round(m.px(c.x)) + 0.5;
-    const double y = std::round(m.py(c.y)) + 0.5;
+    const double x = std::round(m.x.toPixel(c.x)) + 0.5;
+    const double y = std::round(m.y.toPixel(c.y)) + 0.5;
     const bool xIn = x >= l.plot.left() && x <= l.plot.right();
     const bool yIn = y >= l.plot.top() && y <= l.plot.bottom();
     if (xIn) painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
@@ -942,7 +847,7 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
   painter.setFont(font());
   const double th = fm.height();
   for (int i = 0; i < l.xTicks.count; ++i) {
-    const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+    const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength));
     const QString s = TickText(l.xTicks, i);
@@ -951,7 +856,7 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
                      Qt::AlignCenter, s);
   }
   for (int i = 0; i < l.yTicks.count; ++i) {
-    const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+    const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(l.plot.left() - kTickLength, y), QPointF(l.plot.left(), y));
     const QString s = TickText(l.yTicks, i);
@@ -999,8 +904,8 @@ int GraphControl::cursorAt(QPointF pixel, const Layout& l) const {
   double bestDistance = kGrabPixels;
   for (int i = 0; i < numCursors_; ++i) {
     if (!cursors_[i].draggable) continue;
-    const double x = m.px(cursors_[i].x);
-    const double y = m.py(cursors_[i].y);
+    const double x = m.x.toPixel(cursors_[i].x);
+    const double y = m.y.toPixel(cursors_[i].y);
     double d = std::numeric_limits<double>::infinity();
     if (x >= l.plot.left() && x <= l.plot.right() && pixel.y() >= reach.top() &&
         pixel.y() <= reach.bottom()) {
