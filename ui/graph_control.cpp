@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "ui/events.h"
+#include "ui/graph_clip.h"
 #include "ui/qt_bridge.h"
 
 namespace {
@@ -82,74 +83,14 @@ struct Mapping {
   }
 };
 
-// Cuts the segment a-b to the box (Cohen-Sutherland); false when nothing is
-// left. Each cut point is worked out from the less far-off end, so a line
-// from a value of 1e300 still meets the plot edge at the right place.
-bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-  enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
-  const auto code = [&](QPointF p) {
-    return (p.x() < box.left() ? kLeft : 0) | (p.x() > box.right() ? kRight : 0) |
-           (p.y() < box.top() ? kTop : 0) | (p.y() > box.bottom() ? kBottom : 0);
-  };
-  const auto extent = [](QPointF p) { return std::max(std::abs(p.x()), std::abs(p.y())); };
-  for (int pass = 0; pass < 8; ++pass) {
-    const int ca = code(a);
-    const int cb = code(b);
-    if ((ca | cb) == 0) return true;
-    if ((ca & cb) != 0) return false;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const QPointF s = extent(a) <= extent(b) ? a : b;
-    const int c = ca != 0 ? ca : cb;
-    QPointF cut;
-    if ((c & kTop) != 0 || (c & kBottom) != 0) {
-      const double y = (c & kTop) != 0 ? box.top() : box.bottom();
-      cut = QPointF(s.x() + (y - s.y()) / dy * dx, y);
-    } else {
-      const double x = (c & kLeft) != 0 ? box.left() : box.right();
-      cut = QPointF(x, s.y() + (x - s.x()) / dx * dy);
-    }
-    (ca != 0 ? a : b) = cut;
-  }
-  return code(a) == 0 && code(b) == 0;
+PixelPoint ToPixelPoint(QPointF p) {
+  return {p.x(), p.y()};
 }
-
-// Cuts a polygon to the box (Sutherland-Hodgman), for shapes too large to hand to the painter.
-QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
-  QPolygonF out = polygon;
-  for (int edge = 0; edge < 4 && !out.isEmpty(); ++edge) {
-    const auto inside = [&](QPointF p) {
-      switch (edge) {
-        case 0:
-          return p.x() >= box.left();
-        case 1:
-          return p.x() <= box.right();
-        case 2:
-          return p.y() >= box.top();
-        default:
-          return p.y() <= box.bottom();
-      }
-    };
-    const auto cross = [&](QPointF a, QPointF b) {
-      const double t = edge < 2
-                           ? ((edge == 0 ? box.left() : box.right()) - a.x()) / (b.x() - a.x())
-                           : ((edge == 2 ? box.top() : box.bottom()) - a.y()) / (b.y() - a.y());
-      return a + (b - a) * t;
-    };
-    const QPolygonF in = out;
-    out.clear();
-    for (qsizetype i = 0; i < in.size(); ++i) {
-      const QPointF cur = in[i];
-      const QPointF prev = in[(i + in.size() - 1) % in.size()];
-      if (inside(cur)) {
-        if (!inside(prev)) out << cross(prev, cur);
-        out << cur;
-      } else if (inside(prev)) {
-        out << cross(prev, cur);
-      }
-    }
-  }
-  return out;
+QPointF ToQPointF(PixelPoint p) {
+  return {p.x, p.y};
+}
+PixelBox ToPixelBox(const QRectF& r) {
+  return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
 QPen CosmeticPen(const QColor& c, double width = 1.0, Qt::PenStyle style = Qt::SolidLine) {
@@ -652,14 +593,15 @@ void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
                     std::abs(r.bottom())}) < kDirectEllipseLimit) {
         painter.drawEllipse(r);
       } else if (r.intersects(box)) {
-        QPolygonF outline;
-        outline.reserve(kEllipseVertices);
+        std::array<PixelPoint, kEllipseVertices> outline;
         for (int i = 0; i < kEllipseVertices; ++i) {
           const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
-          outline << QPointF(r.center().x() + r.width() / 2 * std::cos(a),
-                             r.center().y() + r.height() / 2 * std::sin(a));
+          outline[i] = {r.center().x() + r.width() / 2 * std::cos(a),
+                        r.center().y() + r.height() / 2 * std::sin(a)};
         }
-        painter.drawPolygon(ClipPolygon(outline, box));
+        QPolygonF clipped;
+        for (const PixelPoint& q : ClipPolygon(outline, ToPixelBox(box))) clipped << ToQPointF(q);
+        painter.drawPolygon(clipped);
       }
       continue;
     }
@@ -793,18 +735,21 @@ void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
         if (box.contains(q)) run_ << q;
         continue;
       }
-      QPointF a = previous;
-      QPointF b = q;
+      const QPointF from = previous;
       previous = q;
-      if (box.contains(a) && box.contains(b)) {
-        if (run_.isEmpty()) run_ << a;
-        run_ << b;
+      if (box.contains(from) && box.contains(q)) {
+        if (run_.isEmpty()) run_ << from;
+        run_ << q;
         continue;
       }
-      if (!ClipSegment(a, b, box)) {
+      PixelPoint cutFrom = ToPixelPoint(from);
+      PixelPoint cutTo = ToPixelPoint(q);
+      if (!ClipSegment(cutFrom, cutTo, ToPixelBox(box))) {
         flush();
         continue;
       }
+      const QPointF a = ToQPointF(cutFrom);
+      const QPointF b = ToQPointF(cutTo);
       if (run_.isEmpty() || run_.back() != a) {
         flush();
         run_ << a;
