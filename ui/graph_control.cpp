@@ -565,199 +565,235 @@ void GraphControl::paintEvent(QPaintEvent*) {
   drawAxes(painter, l);
 }
 
+namespace {
+
+using Plot = GraphControl::Plot;
+
+// The box between a shape's two corners in pixels, with the shape's frame and
+// fill set on the painter.
+QRectF SetUpShape(QPainter& painter, const Plot& p, const Mapping& m) {
+  painter.setPen(p.color == VAL_TRANSPARENT ? QPen(Qt::NoPen) : CosmeticPen(ToQColor(p.color)));
+  if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
+  return QRectF(QPointF(m.x.toPixel(p.x[0]), m.y.toPixel(p.y[0])),
+                QPointF(m.x.toPixel(p.x[1]), m.y.toPixel(p.y[1])))
+      .normalized();
+}
+
+void DrawRectangle(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  const QRectF r = SetUpShape(painter, p, m);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Cut to the box: the cut edges lie outside the plot area and are clipped away.
+  painter.drawRect(r.intersected(box));
+}
+
+void DrawEllipse(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  const QRectF r = SetUpShape(painter, p, m);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()), std::abs(r.bottom())}) <
+      kDirectEllipseLimit) {
+    painter.drawEllipse(r);
+    return;
+  }
+  if (!r.intersects(box)) return;
+  // Too large for the painter's own ellipse: an outline cut to the box.
+  std::array<PixelPoint, kEllipseVertices> outline;
+  for (int i = 0; i < kEllipseVertices; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
+    outline[i] = {r.center().x() + r.width() / 2 * std::cos(a),
+                  r.center().y() + r.height() / 2 * std::sin(a)};
+  }
+  QPolygonF clipped;
+  for (const PixelPoint& q : ClipPolygon(outline, ToPixelBox(box))) clipped << ToQPointF(q);
+  painter.drawPolygon(clipped);
+}
+
+void DrawPoint(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF c = m.map(p.x[0], p.y[0]);
+  if (p.color == VAL_TRANSPARENT || !box.contains(c)) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ToQColor(p.color));
+  painter.drawEllipse(c, 2.5, 2.5);
+}
+
+// A series' points in pixels, each mapped once; a value left out maps to NaN.
+// A line of many more points than pixels keeps per pixel column only its
+// first, lowest, highest and last point, which draws the same picture.
+void MapSeries(const Plot& p, const Mapping& m, double plotWidth, std::vector<QPointF>& out) {
+  const std::size_t n = p.y.size();
+  const auto at = [&](std::size_t i) {
+    return m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]);
+  };
+  out.clear();
+  if (p.style != PlotStyle::Line || !p.monotonicX || static_cast<double>(n) <= 4.0 * plotWidth) {
+    for (std::size_t i = 0; i < n; ++i) out.push_back(at(i));
+    return;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double column = nan;
+  QPointF first, low, high, last;
+  const auto closeColumn = [&] {
+    if (std::isnan(column)) return;
+    out.push_back(first);
+    if (low.x() <= high.x()) {
+      out.push_back(low);
+      out.push_back(high);
+    } else {
+      out.push_back(high);
+      out.push_back(low);
+    }
+    out.push_back(last);
+    column = nan;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF q = at(i);
+    if (!Finite(q)) {
+      closeColumn();
+      out.push_back(q);
+      continue;
+    }
+    const double c = std::floor(q.x());
+    if (c != column) {
+      closeColumn();
+      column = c;
+      first = low = high = q;
+    }
+    if (q.y() > low.y()) low = q;  // pixel y grows downwards
+    if (q.y() < high.y()) high = q;
+    last = q;
+  }
+  closeColumn();
+}
+
+// Bars from zero, about two thirds of the distance between neighbours wide.
+void DrawBars(QPainter& painter, const Plot& p, std::span<const QPointF> points, const Mapping& m,
+              const QRectF& box, std::vector<QRectF>& bars) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  double width = 1.0;
+  const auto firstIt = std::find_if(points.begin(), points.end(), Finite);
+  const auto lastIt = std::find_if(points.rbegin(), points.rend(), Finite);
+  const auto between = std::count_if(points.begin(), points.end(), Finite);
+  if (between > 1) {
+    width = std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
+  }
+  const double base = std::clamp(m.y.toPixel(0.0), box.top(), box.bottom());
+  bars.clear();
+  for (const QPointF& q : points) {
+    if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
+    const double top = std::clamp(q.y(), box.top(), box.bottom());
+    bars.emplace_back(QPointF(q.x() - width / 2, std::min(top, base)),
+                      QPointF(q.x() + width / 2, std::max(top, base)));
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ToQColor(p.color));
+  painter.drawRects(bars.data(), static_cast<int>(bars.size()));
+}
+
+// Dots and scatter: a round mark at every point in the box, scatter's larger.
+void DrawMarks(QPainter& painter, const Plot& p, std::span<const QPointF> points, const QRectF& box,
+               QPolygonF& marks) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  const double size = p.thickness + (p.style == PlotStyle::Dots ? 2.0 : 4.0);
+  painter.setPen(QPen(ToQColor(p.color), size, Qt::SolidLine, Qt::RoundCap));
+  marks.clear();
+  for (const QPointF& q : points) {
+    if (Finite(q) && box.contains(q)) marks << q;
+  }
+  painter.drawPoints(marks);
+}
+
+// Lines: a gap at every value left out, cut where they leave the box.
+void DrawLines(QPainter& painter, const Plot& p, std::span<const QPointF> points, const QRectF& box,
+               QPolygonF& run) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  QPen pen(ToQColor(p.color), p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+  if (p.thickness <= 1) pen.setCosmetic(true);
+  painter.setPen(pen);
+  run.clear();
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      if (p.thickness <= 1) {
+        painter.drawPolyline(run);
+      } else {
+        for (qsizetype i = 0; i + 1 < run.size(); i += kChunk - 1) {
+          painter.drawPolyline(run.constData() + i,
+                               static_cast<int>(std::min<qsizetype>(kChunk, run.size() - i)));
+        }
+      }
+    }
+    if (run.size() == 1) painter.drawPoint(run.front());
+    run.clear();
+  };
+  const PixelBox clipBox = ToPixelBox(box);
+  bool havePrevious = false;
+  QPointF previous;
+  for (const QPointF& q : points) {
+    if (!Finite(q)) {
+      flush();
+      havePrevious = false;
+      continue;
+    }
+    if (!havePrevious) {
+      havePrevious = true;
+      previous = q;
+      if (box.contains(q)) run << q;
+      continue;
+    }
+    const QPointF from = previous;
+    previous = q;
+    if (box.contains(from) && box.contains(q)) {
+      if (run.isEmpty()) run << from;
+      run << q;
+      continue;
+    }
+    PixelPoint a = ToPixelPoint(from);
+    PixelPoint b = ToPixelPoint(q);
+    if (!ClipSegment(a, b, clipBox)) {
+      flush();
+      continue;
+    }
+    if (run.isEmpty() || run.back() != ToQPointF(a)) {
+      flush();
+      run << ToQPointF(a);
+    }
+    run << ToQPointF(b);
+    if (!box.contains(q)) flush();
+  }
+  flush();
+}
+
+}  // namespace
+
 void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
   const Mapping m(l);
   const QRectF box = l.plot.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-
-  for (const auto& plotPtr : shownPlots()) {
-    const Plot& p = *plotPtr;
-    const QColor color = ToQColor(p.color);
-    const bool noLine = p.color == VAL_TRANSPARENT;
+  for (const auto& plot : shownPlots()) {
+    const Plot& p = *plot;
     painter.setBrush(Qt::NoBrush);
-
-    if (p.shape == Shape::Rectangle || p.shape == Shape::Ellipse) {
-      const QRectF r = QRectF(QPointF(m.x.toPixel(p.x[0]), m.y.toPixel(p.y[0])),
-                              QPointF(m.x.toPixel(p.x[1]), m.y.toPixel(p.y[1])))
-                           .normalized();
-      painter.setPen(noLine ? QPen(Qt::NoPen) : CosmeticPen(color));
-      if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
-      if (p.shape == Shape::Rectangle) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        // Cut to the box: the cut edges lie outside the plot area and are clipped away.
-        painter.drawRect(r.intersected(box));
-        continue;
-      }
-      painter.setRenderHint(QPainter::Antialiasing, true);
-      if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()),
-                    std::abs(r.bottom())}) < kDirectEllipseLimit) {
-        painter.drawEllipse(r);
-      } else if (r.intersects(box)) {
-        std::array<PixelPoint, kEllipseVertices> outline;
-        for (int i = 0; i < kEllipseVertices; ++i) {
-          const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
-          outline[i] = {r.center().x() + r.width() / 2 * std::cos(a),
-                        r.center().y() + r.height() / 2 * std::sin(a)};
-        }
-        QPolygonF clipped;
-        for (const PixelPoint& q : ClipPolygon(outline, ToPixelBox(box))) clipped << ToQPointF(q);
-        painter.drawPolygon(clipped);
-      }
-      continue;
-    }
-    if (p.shape == Shape::Point) {
-      painter.setRenderHint(QPainter::Antialiasing, true);
-      const QPointF c = m.map(p.x[0], p.y[0]);
-      if (noLine || !box.contains(c)) continue;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(c, 2.5, 2.5);
-      continue;
-    }
-    if (noLine || p.y.empty()) continue;
-
-    // Series: map every point once into the reused buffer. A line of many
-    // more points than pixels keeps per pixel column only its first, lowest,
-    // highest and last point, which draws the same picture.
-    const std::size_t n = p.y.size();
-    mapped_.clear();
-    const bool decimate =
-        p.style == PlotStyle::Line && p.monotonicX && static_cast<double>(n) > 4.0 * l.plot.width();
-    if (!decimate) {
-      for (std::size_t i = 0; i < n; ++i) {
-        mapped_.push_back(m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]));
-      }
-    } else {
-      double column = nan;
-      QPointF first, low, high, last;
-      const auto closeColumn = [&] {
-        if (std::isnan(column)) return;
-        mapped_.push_back(first);
-        if (low.x() <= high.x()) {
-          mapped_.push_back(low);
-          mapped_.push_back(high);
+    switch (p.shape) {
+      case Shape::Rectangle:
+        DrawRectangle(painter, p, m, box);
+        break;
+      case Shape::Ellipse:
+        DrawEllipse(painter, p, m, box);
+        break;
+      case Shape::Point:
+        DrawPoint(painter, p, m, box);
+        break;
+      case Shape::Series:
+        if (p.color == VAL_TRANSPARENT || p.y.empty()) break;
+        MapSeries(p, m, l.plot.width(), mapped_);
+        if (p.style == PlotStyle::VerticalBar) {
+          DrawBars(painter, p, mapped_, m, box, bars_);
+        } else if (p.style == PlotStyle::Dots || p.style == PlotStyle::Scatter) {
+          DrawMarks(painter, p, mapped_, box, run_);
         } else {
-          mapped_.push_back(high);
-          mapped_.push_back(low);
+          DrawLines(painter, p, mapped_, box, run_);
         }
-        mapped_.push_back(last);
-        column = nan;
-      };
-      for (std::size_t i = 0; i < n; ++i) {
-        const QPointF q = m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]);
-        if (!Finite(q)) {
-          closeColumn();
-          mapped_.push_back(q);
-          continue;
-        }
-        const double c = std::floor(q.x());
-        if (c != column) {
-          closeColumn();
-          column = c;
-          first = low = high = q;
-        }
-        if (q.y() > low.y()) low = q;  // pixel y grows downwards
-        if (q.y() < high.y()) high = q;
-        last = q;
-      }
-      closeColumn();
+        break;
     }
-
-    if (p.style == PlotStyle::VerticalBar) {
-      // Bars from zero, about two thirds of the distance between neighbours wide.
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      double width = 1.0;
-      const auto firstIt = std::find_if(mapped_.begin(), mapped_.end(), Finite);
-      const auto lastIt = std::find_if(mapped_.rbegin(), mapped_.rend(), Finite);
-      const auto between = std::count_if(mapped_.begin(), mapped_.end(), Finite);
-      if (between > 1) {
-        width =
-            std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
-      }
-      const double base = std::clamp(m.y.toPixel(0.0), box.top(), box.bottom());
-      bars_.clear();
-      for (const QPointF& q : mapped_) {
-        if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
-        const double top = std::clamp(q.y(), box.top(), box.bottom());
-        bars_.emplace_back(QPointF(q.x() - width / 2, std::min(top, base)),
-                           QPointF(q.x() + width / 2, std::max(top, base)));
-      }
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawRects(bars_.data(), static_cast<int>(bars_.size()));
-      continue;
-    }
-
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Qt::NoBrush);
-    if (p.style == PlotStyle::Dots || p.style == PlotStyle::Scatter) {
-      const double size = p.thickness + (p.style == PlotStyle::Dots ? 2.0 : 4.0);
-      QPen pen(color, size, Qt::SolidLine, Qt::RoundCap);
-      painter.setPen(pen);
-      run_.clear();
-      for (const QPointF& q : mapped_) {
-        if (Finite(q) && box.contains(q)) run_ << q;
-      }
-      painter.drawPoints(run_);
-      continue;
-    }
-
-    // Lines: a gap at every value left out, cut where they leave the box.
-    QPen pen(color, p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
-    if (p.thickness <= 1) pen.setCosmetic(true);
-    painter.setPen(pen);
-    run_.clear();
-    const auto flush = [&] {
-      if (run_.size() >= 2) {
-        if (p.thickness <= 1) {
-          painter.drawPolyline(run_);
-        } else {
-          for (qsizetype i = 0; i + 1 < run_.size(); i += kChunk - 1) {
-            painter.drawPolyline(run_.constData() + i,
-                                 static_cast<int>(std::min<qsizetype>(kChunk, run_.size() - i)));
-          }
-        }
-      }
-      if (run_.size() == 1) painter.drawPoint(run_.front());
-      run_.clear();
-    };
-    bool havePrevious = false;
-    QPointF previous;
-    for (const QPointF& q : mapped_) {
-      if (!Finite(q)) {
-        flush();
-        havePrevious = false;
-        continue;
-      }
-      if (!havePrevious) {
-        havePrevious = true;
-        previous = q;
-        if (box.contains(q)) run_ << q;
-        continue;
-      }
-      const QPointF from = previous;
-      previous = q;
-      if (box.contains(from) && box.contains(q)) {
-        if (run_.isEmpty()) run_ << from;
-        run_ << q;
-        continue;
-      }
-      PixelPoint cutFrom = ToPixelPoint(from);
-      PixelPoint cutTo = ToPixelPoint(q);
-      if (!ClipSegment(cutFrom, cutTo, ToPixelBox(box))) {
-        flush();
-        continue;
-      }
-      const QPointF a = ToQPointF(cutFrom);
-      const QPointF b = ToQPointF(cutTo);
-      if (run_.isEmpty() || run_.back() != a) {
-        flush();
-        run_ << a;
-      }
-      run_ << b;
-      if (!box.contains(q)) flush();
-    }
-    flush();
   }
 }
 
