@@ -15,18 +15,11 @@
 #include <numbers>
 
 #include "ui/events.h"
+#include "ui/graph_clip.h"
 #include "ui/qt_bridge.h"
 
 namespace {
 
-using Range = GraphControl::Range;
-using Ticks = GraphControl::Ticks;
-
-// Axis values are held within this, so every span, step and pixel stays finite.
-constexpr double kAxisLimit = 1e300;
-// Spans below this (or below this part of the values) count as zero width.
-constexpr double kMinSpan = 1e-200;
-constexpr double kRelativeMinSpan = 1e-12;
 // Drawing is cut this far outside the plot area: beyond the widest pen, inside any
 // coordinate range the rasteriser handles.
 constexpr double kClipMargin = 16.0;
@@ -38,8 +31,6 @@ constexpr int kEllipseVertices = 256;
 // Wide lines are stroked a few points at a time: the rasteriser fills one long
 // zigzag outline several times slower than many short ones.
 constexpr qsizetype kChunk = 8;
-// Auto-scale rounds the data range to steps of about a fifth of it.
-constexpr double kAutoScaleSteps = 5.0;
 
 bool ValidColor(int c) {
   return (c >= 0 && c <= 0xFFFFFF) || c == VAL_TRANSPARENT;
@@ -47,203 +38,59 @@ bool ValidColor(int c) {
 bool Finite(QPointF p) {
   return std::isfinite(p.x()) && std::isfinite(p.y());
 }
-double ClampAxis(double v) {
-  return std::clamp(v, -kAxisLimit, kAxisLimit);
-}
 int AxisIndex(Axis a) {
   return a == Axis::X ? 0 : 1;
 }
 
-// A usable axis range from two ends in any order: a zero-width range is widened
-// around its value, so the mapping never divides by zero.
-Range Normalized(double a, double b) {
-  const double lo = ClampAxis(std::min(a, b));
-  const double hi = ClampAxis(std::max(a, b));
-  const double magnitude = std::max(std::abs(lo), std::abs(hi));
-  if (hi - lo > magnitude * kRelativeMinSpan && hi - lo > kMinSpan) return {lo, hi};
-  const double centre = lo / 2 + hi / 2;
-  const double half = centre == 0.0 ? 1.0 : std::max(std::abs(centre) * 0.1, kMinSpan);
-  // At the limits the widened range lies on the inner side, so a second pass keeps it.
-  if (centre + half > kAxisLimit) return {kAxisLimit - 2 * half, kAxisLimit};
-  if (centre - half < -kAxisLimit) return {-kAxisLimit, -kAxisLimit + 2 * half};
-  return {centre - half, centre + half};
-}
-
-// A 1-2-5 step that divides span into about target parts: at most target
-// parts when rounding up, the nearest such count when not.
-double NiceStep(double span, double target, bool roundUp) {
-  const double raw = span / std::max(1.0, target);
-  if (!(raw > 0.0) || !std::isfinite(raw)) return 1.0;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double f = raw / magnitude;
-  const std::array<double, 3> limits =
-      roundUp ? std::array{1.0 + 1e-9, 2.0 + 1e-9, 5.0 + 1e-9} : std::array{1.5, 3.5, 7.5};
-  const double nice = f <= limits[0] ? 1.0 : f <= limits[1] ? 2.0 : f <= limits[2] ? 5.0 : 10.0;
-  return nice * magnitude;
-}
-
-// The data range widened to whole steps.
-Range NiceRange(double lo, double hi) {
-  const Range r = Normalized(lo, hi);
-  const double step = NiceStep(r.max - r.min, kAutoScaleSteps, true);
-  return {std::floor(r.min / step + 1e-9) * step, std::ceil(r.max / step - 1e-9) * step};
-}
-
-Range AutoRange(const GraphControl::PlotList& plots, int axis, Range fallback) {
+// The auto-scale range of the plots' data on one axis (0: x, 1: y), or
+// fallback when no plot has a finite value.
+AxisRange AutoRange(const GraphControl::PlotList& plots, int axis, AxisRange fallback) {
   double lo = std::numeric_limits<double>::infinity();
   double hi = -lo;
   for (const auto& p : plots) {
     if (!p->hasExtent) continue;
-    const Range& e = axis == 0 ? p->xExtent : p->yExtent;
+    const AxisRange& e = axis == 0 ? p->xExtent : p->yExtent;
     lo = std::min(lo, e.min);
     hi = std::max(hi, e.max);
   }
-  return lo <= hi ? NiceRange(lo, hi) : fallback;
+  return lo <= hi ? AutoScaleRange(lo, hi) : fallback;
 }
 
-// Tick values of a range. With a gain the ticks fall on round label values
-// (value times gain), so the labels read 20, 25, 30 and not 20.3, 25.3 ...
-Ticks MakeTicks(Range r, double gain, double target) {
-  Ticks t;
-  double lo = r.min * gain;
-  double hi = r.max * gain;
-  if (lo > hi) std::swap(lo, hi);
-  const bool labelSpace = gain != 0.0 && std::isfinite(lo) && std::isfinite(hi) &&
-                          hi - lo > std::max(std::abs(lo), std::abs(hi)) * kRelativeMinSpan;
-  if (!labelSpace) {
-    lo = r.min;
-    hi = r.max;
-  }
-  const double step = NiceStep(hi - lo, target, false);
-  const double first = std::ceil(lo / step - 1e-9);
-  const double last = std::floor(hi / step + 1e-9);
-  const double count = std::clamp(last - first + 1.0, 0.0, static_cast<double>(t.value.size()));
-  t.count = static_cast<int>(count);
-  double largest = 0.0;
-  for (int i = 0; i < t.count; ++i) {
-    double v = (first + i) * step;
-    if (std::abs(v) < step * 1e-6) v = 0.0;  // no "-0" and no 1e-17 at the origin
-    t.value[i] = labelSpace ? v / gain : v;
-    t.label[i] = labelSpace ? v : v * gain;
-    largest = std::max(largest, std::abs(t.label[i]));
-  }
-  const double labelStep = labelSpace ? step : step * std::abs(gain);
-  if (labelStep > 0.0) {
-    const double digits = -std::floor(std::log10(labelStep) + 1e-9);
-    t.scientific = largest >= 1e7 || digits > 5;
-    t.decimals =
-        t.scientific
-            ? static_cast<int>(std::clamp(
-                  std::floor(std::log10(std::max(largest, labelStep))) + digits + 1, 1.0, 15.0))
-            : static_cast<int>(std::max(0.0, digits));
-  }
-  return t;
-}
-
-QString TickText(const Ticks& t, int i) {
+QString TickText(const AxisTicks& t, int i) {
   const double v = t.label[i];
   if (v == 0.0) return QStringLiteral("0");
   return t.scientific ? QString::number(v, 'g', t.decimals) : QString::number(v, 'f', t.decimals);
 }
 
-double WidestLabel(const Ticks& t, const QFontMetricsF& fm) {
+double WidestLabel(const AxisTicks& t, const QFontMetricsF& fm) {
   double w = 0.0;
   for (int i = 0; i < t.count; ++i) w = std::max(w, fm.horizontalAdvance(TickText(t, i)));
   return w;
 }
 
-// Axis units to pixels of a layout. Far-away values stay finite so the
-// clipping below can still cut their lines at the plot edge.
+// Axis units to pixels of a layout: x rises to the right, y upwards.
 struct Mapping {
-  double left, bottom, sx, sy, xmin, ymin;
+  AxisMap x, y;
   explicit Mapping(const GraphControl::Layout& l)
-      : left(l.plot.left()),
-        bottom(l.plot.bottom()),
-        sx(l.plot.width() / (l.x.max - l.x.min)),
-        sy(l.plot.height() / (l.y.max - l.y.min)),
-        xmin(l.x.min),
-        ymin(l.y.min) {}
-  double px(double x) const { return std::clamp(left + (x - xmin) * sx, -kAxisLimit, kAxisLimit); }
-  double py(double y) const {
-    return std::clamp(bottom - (y - ymin) * sy, -kAxisLimit, kAxisLimit);
-  }
-  QPointF map(double x, double y) const {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+      : x(l.x, l.plot.left(), l.plot.width()), y(l.y, l.plot.bottom(), -l.plot.height()) {}
+  // A point with a value left out maps to NaN, which the drawing skips.
+  QPointF map(double vx, double vy) const {
+    if (!std::isfinite(vx) || !std::isfinite(vy)) {
       const double nan = std::numeric_limits<double>::quiet_NaN();
       return {nan, nan};
     }
-    return {px(x), py(y)};
+    return {x.toPixel(vx), y.toPixel(vy)};
   }
 };
 
-// Cuts the segment a-b to the box (Cohen-Sutherland); false when nothing is
-// left. Each cut point is worked out from the less far-off end, so a line
-// from a value of 1e300 still meets the plot edge at the right place.
-bool ClipSegment(QPointF& a, QPointF& b, const QRectF& box) {
-  enum : int { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8 };
-  const auto code = [&](QPointF p) {
-    return (p.x() < box.left() ? kLeft : 0) | (p.x() > box.right() ? kRight : 0) |
-           (p.y() < box.top() ? kTop : 0) | (p.y() > box.bottom() ? kBottom : 0);
-  };
-  const auto extent = [](QPointF p) { return std::max(std::abs(p.x()), std::abs(p.y())); };
-  for (int pass = 0; pass < 8; ++pass) {
-    const int ca = code(a);
-    const int cb = code(b);
-    if ((ca | cb) == 0) return true;
-    if ((ca & cb) != 0) return false;
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
-    const QPointF s = extent(a) <= extent(b) ? a : b;
-    const int c = ca != 0 ? ca : cb;
-    QPointF cut;
-    if ((c & kTop) != 0 || (c & kBottom) != 0) {
-      const double y = (c & kTop) != 0 ? box.top() : box.bottom();
-      cut = QPointF(s.x() + (y - s.y()) / dy * dx, y);
-    } else {
-      const double x = (c & kLeft) != 0 ? box.left() : box.right();
-      cut = QPointF(x, s.y() + (x - s.x()) / dx * dy);
-    }
-    (ca != 0 ? a : b) = cut;
-  }
-  return code(a) == 0 && code(b) == 0;
+PixelPoint ToPixelPoint(QPointF p) {
+  return {p.x(), p.y()};
 }
-
-// Cuts a polygon to the box (Sutherland-Hodgman), for shapes too large to hand to the painter.
-QPolygonF ClipPolygon(const QPolygonF& polygon, const QRectF& box) {
-  QPolygonF out = polygon;
-  for (int edge = 0; edge < 4 && !out.isEmpty(); ++edge) {
-    const auto inside = [&](QPointF p) {
-      switch (edge) {
-        case 0:
-          return p.x() >= box.left();
-        case 1:
-          return p.x() <= box.right();
-        case 2:
-          return p.y() >= box.top();
-        default:
-          return p.y() <= box.bottom();
-      }
-    };
-    const auto cross = [&](QPointF a, QPointF b) {
-      const double t = edge < 2
-                           ? ((edge == 0 ? box.left() : box.right()) - a.x()) / (b.x() - a.x())
-                           : ((edge == 2 ? box.top() : box.bottom()) - a.y()) / (b.y() - a.y());
-      return a + (b - a) * t;
-    };
-    const QPolygonF in = out;
-    out.clear();
-    for (qsizetype i = 0; i < in.size(); ++i) {
-      const QPointF cur = in[i];
-      const QPointF prev = in[(i + in.size() - 1) % in.size()];
-      if (inside(cur)) {
-        if (!inside(prev)) out << cross(prev, cur);
-        out << cur;
-      } else if (inside(prev)) {
-        out << cross(prev, cur);
-      }
-    }
-  }
-  return out;
+QPointF ToQPointF(PixelPoint p) {
+  return {p.x, p.y};
+}
+PixelBox ToPixelBox(const QRectF& r) {
+  return {r.left(), r.top(), r.right(), r.bottom()};
 }
 
 QPen CosmeticPen(const QColor& c, double width = 1.0, Qt::PenStyle style = Qt::SolidLine) {
@@ -406,7 +253,7 @@ void GraphControl::applyProperty(const QByteArray& name) {
   } else if (name == "xMin" || name == "xMax" || name == "yMin" || name == "yMax") {
     const double d = v.toDouble(&ok);
     if (!ok || !std::isfinite(d)) return;
-    Range& r = axes_[name.startsWith('x') ? 0 : 1].manual;
+    AxisRange& r = axes_[name.startsWith('x') ? 0 : 1].manual;
     (name.endsWith("Min") ? r.min : r.max) = d;
   } else if (name == "numCursors") {
     const int n = v.toInt(&ok);
@@ -582,11 +429,11 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
   const int i = AxisIndex(axis);
   if (mode == AxisScaling::Manual) {
     if (!std::isfinite(min) || !std::isfinite(max)) return UIE_BAD_VALUE;
-    a.manual = Normalized(min, max);
+    a.manual = NormalizedRange(min, max);
   } else if (mode == AxisScaling::AutoScale) {
     if (a.mode == AxisScaling::Manual) {
       // Without data the axis keeps what it showed.
-      const Range shown = manualRange(axis);
+      const AxisRange shown = manualRange(axis);
       modelAuto_[i] = shown;
       modelAutoDirty_ = true;
       shownAuto_[i] = AutoRange(shownPlots_, i, shown);
@@ -601,18 +448,18 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
 
 int GraphControl::getAxisScaling(Axis axis, AxisScaling& mode, double& min, double& max) const {
   mode = axes_[AxisIndex(axis)].mode;
-  const Range r = mode == AxisScaling::Manual ? manualRange(axis) : modelAutoRange(axis);
+  const AxisRange r = mode == AxisScaling::Manual ? manualRange(axis) : modelAutoRange(axis);
   min = r.min;
   max = r.max;
   return UIE_NO_ERROR;
 }
 
-GraphControl::Range GraphControl::manualRange(Axis axis) const {
-  const Range& r = axes_[AxisIndex(axis)].manual;
-  return Normalized(r.min, r.max);
+AxisRange GraphControl::manualRange(Axis axis) const {
+  const AxisRange& r = axes_[AxisIndex(axis)].manual;
+  return NormalizedRange(r.min, r.max);
 }
 
-GraphControl::Range GraphControl::modelAutoRange(Axis axis) const {
+AxisRange GraphControl::modelAutoRange(Axis axis) const {
   if (modelAutoDirty_) {
     for (int i = 0; i < 2; ++i) modelAuto_[i] = AutoRange(plots_, i, modelAuto_[i]);
     modelAutoDirty_ = false;
@@ -620,7 +467,7 @@ GraphControl::Range GraphControl::modelAutoRange(Axis axis) const {
   return modelAuto_[AxisIndex(axis)];
 }
 
-GraphControl::Range GraphControl::shownRange(Axis axis) const {
+AxisRange GraphControl::shownRange(Axis axis) const {
   if (axes_[AxisIndex(axis)].mode == AxisScaling::Manual) return manualRange(axis);
   return live_ ? modelAutoRange(axis) : shownAuto_[AxisIndex(axis)];
 }
@@ -673,14 +520,13 @@ QPointF GraphControl::toAxis(QPointF pixel) const {
 }
 
 QPointF GraphControl::toAxis(const Layout& l, QPointF pixel) {
-  const double x = l.x.min + (pixel.x() - l.plot.left()) * (l.x.max - l.x.min) / l.plot.width();
-  const double y = l.y.min + (l.plot.bottom() - pixel.y()) * (l.y.max - l.y.min) / l.plot.height();
-  return {x, y};
+  const Mapping m(l);
+  return {m.x.toAxis(pixel.x()), m.y.toAxis(pixel.y())};
 }
 
 QStringList GraphControl::tickLabels(Axis axis) const {
   const Layout l = layout();
-  const Ticks& t = axis == Axis::X ? l.xTicks : l.yTicks;
+  const AxisTicks& t = axis == Axis::X ? l.xTicks : l.yTicks;
   QStringList labels;
   for (int i = 0; i < t.count; ++i) labels << TickText(t, i);
   return labels;
@@ -703,13 +549,13 @@ void GraphControl::paintEvent(QPaintEvent*) {
   painter.setPen(CosmeticPen(ToQColor(gridColor_), 1.0, Qt::DotLine));
   if (xGrid_) {
     for (int i = 0; i < l.xTicks.count; ++i) {
-      const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+      const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
       painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
     }
   }
   if (yGrid_) {
     for (int i = 0; i < l.yTicks.count; ++i) {
-      const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+      const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
       painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
     }
   }
@@ -719,195 +565,235 @@ void GraphControl::paintEvent(QPaintEvent*) {
   drawAxes(painter, l);
 }
 
+namespace {
+
+using Plot = GraphControl::Plot;
+
+// The box between a shape's two corners in pixels, with the shape's frame and
+// fill set on the painter.
+QRectF SetUpShape(QPainter& painter, const Plot& p, const Mapping& m) {
+  painter.setPen(p.color == VAL_TRANSPARENT ? QPen(Qt::NoPen) : CosmeticPen(ToQColor(p.color)));
+  if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
+  return QRectF(QPointF(m.x.toPixel(p.x[0]), m.y.toPixel(p.y[0])),
+                QPointF(m.x.toPixel(p.x[1]), m.y.toPixel(p.y[1])))
+      .normalized();
+}
+
+void DrawRectangle(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  const QRectF r = SetUpShape(painter, p, m);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  // Cut to the box: the cut edges lie outside the plot area and are clipped away.
+  painter.drawRect(r.intersected(box));
+}
+
+void DrawEllipse(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  const QRectF r = SetUpShape(painter, p, m);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()), std::abs(r.bottom())}) <
+      kDirectEllipseLimit) {
+    painter.drawEllipse(r);
+    return;
+  }
+  if (!r.intersects(box)) return;
+  // Too large for the painter's own ellipse: an outline cut to the box.
+  std::array<PixelPoint, kEllipseVertices> outline;
+  for (int i = 0; i < kEllipseVertices; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
+    outline[i] = {r.center().x() + r.width() / 2 * std::cos(a),
+                  r.center().y() + r.height() / 2 * std::sin(a)};
+  }
+  QPolygonF clipped;
+  for (const PixelPoint& q : ClipPolygon(outline, ToPixelBox(box))) clipped << ToQPointF(q);
+  painter.drawPolygon(clipped);
+}
+
+void DrawPoint(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const QPointF c = m.map(p.x[0], p.y[0]);
+  if (p.color == VAL_TRANSPARENT || !box.contains(c)) return;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ToQColor(p.color));
+  painter.drawEllipse(c, 2.5, 2.5);
+}
+
+// A series' points in pixels, each mapped once; a value left out maps to NaN.
+// A line of many more points than pixels keeps per pixel column only its
+// first, lowest, highest and last point, which draws the same picture.
+void MapSeries(const Plot& p, const Mapping& m, double plotWidth, std::vector<QPointF>& out) {
+  const std::size_t n = p.y.size();
+  const auto at = [&](std::size_t i) {
+    return m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]);
+  };
+  out.clear();
+  if (p.style != PlotStyle::Line || !p.monotonicX || static_cast<double>(n) <= 4.0 * plotWidth) {
+    for (std::size_t i = 0; i < n; ++i) out.push_back(at(i));
+    return;
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  double column = nan;
+  QPointF first, low, high, last;
+  const auto closeColumn = [&] {
+    if (std::isnan(column)) return;
+    out.push_back(first);
+    if (low.x() <= high.x()) {
+      out.push_back(low);
+      out.push_back(high);
+    } else {
+      out.push_back(high);
+      out.push_back(low);
+    }
+    out.push_back(last);
+    column = nan;
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const QPointF q = at(i);
+    if (!Finite(q)) {
+      closeColumn();
+      out.push_back(q);
+      continue;
+    }
+    const double c = std::floor(q.x());
+    if (c != column) {
+      closeColumn();
+      column = c;
+      first = low = high = q;
+    }
+    if (q.y() > low.y()) low = q;  // pixel y grows downwards
+    if (q.y() < high.y()) high = q;
+    last = q;
+  }
+  closeColumn();
+}
+
+// Bars from zero, about two thirds of the distance between neighbours wide.
+void DrawBars(QPainter& painter, const Plot& p, std::span<const QPointF> points, const Mapping& m,
+              const QRectF& box, std::vector<QRectF>& bars) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  double width = 1.0;
+  const auto firstIt = std::find_if(points.begin(), points.end(), Finite);
+  const auto lastIt = std::find_if(points.rbegin(), points.rend(), Finite);
+  const auto between = std::count_if(points.begin(), points.end(), Finite);
+  if (between > 1) {
+    width = std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
+  }
+  const double base = std::clamp(m.y.toPixel(0.0), box.top(), box.bottom());
+  bars.clear();
+  for (const QPointF& q : points) {
+    if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
+    const double top = std::clamp(q.y(), box.top(), box.bottom());
+    bars.emplace_back(QPointF(q.x() - width / 2, std::min(top, base)),
+                      QPointF(q.x() + width / 2, std::max(top, base)));
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ToQColor(p.color));
+  painter.drawRects(bars.data(), static_cast<int>(bars.size()));
+}
+
+// Dots and scatter: a round mark at every point in the box, scatter's larger.
+void DrawMarks(QPainter& painter, const Plot& p, std::span<const QPointF> points, const QRectF& box,
+               QPolygonF& marks) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  const double size = p.thickness + (p.style == PlotStyle::Dots ? 2.0 : 4.0);
+  painter.setPen(QPen(ToQColor(p.color), size, Qt::SolidLine, Qt::RoundCap));
+  marks.clear();
+  for (const QPointF& q : points) {
+    if (Finite(q) && box.contains(q)) marks << q;
+  }
+  painter.drawPoints(marks);
+}
+
+// Lines: a gap at every value left out, cut where they leave the box.
+void DrawLines(QPainter& painter, const Plot& p, std::span<const QPointF> points, const QRectF& box,
+               QPolygonF& run) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  QPen pen(ToQColor(p.color), p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+  if (p.thickness <= 1) pen.setCosmetic(true);
+  painter.setPen(pen);
+  run.clear();
+  const auto flush = [&] {
+    if (run.size() >= 2) {
+      if (p.thickness <= 1) {
+        painter.drawPolyline(run);
+      } else {
+        for (qsizetype i = 0; i + 1 < run.size(); i += kChunk - 1) {
+          painter.drawPolyline(run.constData() + i,
+                               static_cast<int>(std::min<qsizetype>(kChunk, run.size() - i)));
+        }
+      }
+    }
+    if (run.size() == 1) painter.drawPoint(run.front());
+    run.clear();
+  };
+  const PixelBox clipBox = ToPixelBox(box);
+  bool havePrevious = false;
+  QPointF previous;
+  for (const QPointF& q : points) {
+    if (!Finite(q)) {
+      flush();
+      havePrevious = false;
+      continue;
+    }
+    if (!havePrevious) {
+      havePrevious = true;
+      previous = q;
+      if (box.contains(q)) run << q;
+      continue;
+    }
+    const QPointF from = previous;
+    previous = q;
+    if (box.contains(from) && box.contains(q)) {
+      if (run.isEmpty()) run << from;
+      run << q;
+      continue;
+    }
+    PixelPoint a = ToPixelPoint(from);
+    PixelPoint b = ToPixelPoint(q);
+    if (!ClipSegment(a, b, clipBox)) {
+      flush();
+      continue;
+    }
+    if (run.isEmpty() || run.back() != ToQPointF(a)) {
+      flush();
+      run << ToQPointF(a);
+    }
+    run << ToQPointF(b);
+    if (!box.contains(q)) flush();
+  }
+  flush();
+}
+
+}  // namespace
+
 void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
   const Mapping m(l);
   const QRectF box = l.plot.adjusted(-kClipMargin, -kClipMargin, kClipMargin, kClipMargin);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-
-  for (const auto& plotPtr : shownPlots()) {
-    const Plot& p = *plotPtr;
-    const QColor color = ToQColor(p.color);
-    const bool noLine = p.color == VAL_TRANSPARENT;
+  for (const auto& plot : shownPlots()) {
+    const Plot& p = *plot;
     painter.setBrush(Qt::NoBrush);
-
-    if (p.shape == Shape::Rectangle || p.shape == Shape::Ellipse) {
-      const QRectF r =
-          QRectF(QPointF(m.px(p.x[0]), m.py(p.y[0])), QPointF(m.px(p.x[1]), m.py(p.y[1])))
-              .normalized();
-      painter.setPen(noLine ? QPen(Qt::NoPen) : CosmeticPen(color));
-      if (p.fillColor != VAL_TRANSPARENT) painter.setBrush(ToQColor(p.fillColor));
-      if (p.shape == Shape::Rectangle) {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        // Cut to the box: the cut edges lie outside the plot area and are clipped away.
-        painter.drawRect(r.intersected(box));
-        continue;
-      }
-      painter.setRenderHint(QPainter::Antialiasing, true);
-      if (std::max({std::abs(r.left()), std::abs(r.right()), std::abs(r.top()),
-                    std::abs(r.bottom())}) < kDirectEllipseLimit) {
-        painter.drawEllipse(r);
-      } else if (r.intersects(box)) {
-        QPolygonF outline;
-        outline.reserve(kEllipseVertices);
-        for (int i = 0; i < kEllipseVertices; ++i) {
-          const double a = 2.0 * std::numbers::pi * i / kEllipseVertices;
-          outline << QPointF(r.center().x() + r.width() / 2 * std::cos(a),
-                             r.center().y() + r.height() / 2 * std::sin(a));
-        }
-        painter.drawPolygon(ClipPolygon(outline, box));
-      }
-      continue;
-    }
-    if (p.shape == Shape::Point) {
-      painter.setRenderHint(QPainter::Antialiasing, true);
-      const QPointF c = m.map(p.x[0], p.y[0]);
-      if (noLine || !box.contains(c)) continue;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawEllipse(c, 2.5, 2.5);
-      continue;
-    }
-    if (noLine || p.y.empty()) continue;
-
-    // Series: map every point once into the reused buffer. A line of many
-    // more points than pixels keeps per pixel column only its first, lowest,
-    // highest and last point, which draws the same picture.
-    const std::size_t n = p.y.size();
-    mapped_.clear();
-    const bool decimate =
-        p.style == PlotStyle::Line && p.monotonicX && static_cast<double>(n) > 4.0 * l.plot.width();
-    if (!decimate) {
-      for (std::size_t i = 0; i < n; ++i) {
-        mapped_.push_back(m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]));
-      }
-    } else {
-      double column = nan;
-      QPointF first, low, high, last;
-      const auto closeColumn = [&] {
-        if (std::isnan(column)) return;
-        mapped_.push_back(first);
-        if (low.x() <= high.x()) {
-          mapped_.push_back(low);
-          mapped_.push_back(high);
+    switch (p.shape) {
+      case Shape::Rectangle:
+        DrawRectangle(painter, p, m, box);
+        break;
+      case Shape::Ellipse:
+        DrawEllipse(painter, p, m, box);
+        break;
+      case Shape::Point:
+        DrawPoint(painter, p, m, box);
+        break;
+      case Shape::Series:
+        if (p.color == VAL_TRANSPARENT || p.y.empty()) break;
+        MapSeries(p, m, l.plot.width(), mapped_);
+        if (p.style == PlotStyle::VerticalBar) {
+          DrawBars(painter, p, mapped_, m, box, bars_);
+        } else if (p.style == PlotStyle::Dots || p.style == PlotStyle::Scatter) {
+          DrawMarks(painter, p, mapped_, box, run_);
         } else {
-          mapped_.push_back(high);
-          mapped_.push_back(low);
+          DrawLines(painter, p, mapped_, box, run_);
         }
-        mapped_.push_back(last);
-        column = nan;
-      };
-      for (std::size_t i = 0; i < n; ++i) {
-        const QPointF q = m.map(p.x.empty() ? static_cast<double>(i) : p.x[i], p.y[i]);
-        if (!Finite(q)) {
-          closeColumn();
-          mapped_.push_back(q);
-          continue;
-        }
-        const double c = std::floor(q.x());
-        if (c != column) {
-          closeColumn();
-          column = c;
-          first = low = high = q;
-        }
-        if (q.y() > low.y()) low = q;  // pixel y grows downwards
-        if (q.y() < high.y()) high = q;
-        last = q;
-      }
-      closeColumn();
+        break;
     }
-
-    if (p.style == PlotStyle::VerticalBar) {
-      // Bars from zero, about two thirds of the distance between neighbours wide.
-      painter.setRenderHint(QPainter::Antialiasing, false);
-      double width = 1.0;
-      const auto firstIt = std::find_if(mapped_.begin(), mapped_.end(), Finite);
-      const auto lastIt = std::find_if(mapped_.rbegin(), mapped_.rend(), Finite);
-      const auto between = std::count_if(mapped_.begin(), mapped_.end(), Finite);
-      if (between > 1) {
-        width =
-            std::clamp(0.7 * std::abs(lastIt->x() - firstIt->x()) / double(between - 1), 1.0, 40.0);
-      }
-      const double base = std::clamp(m.py(0.0), box.top(), box.bottom());
-      bars_.clear();
-      for (const QPointF& q : mapped_) {
-        if (!Finite(q) || q.x() < box.left() || q.x() > box.right()) continue;
-        const double top = std::clamp(q.y(), box.top(), box.bottom());
-        bars_.emplace_back(QPointF(q.x() - width / 2, std::min(top, base)),
-                           QPointF(q.x() + width / 2, std::max(top, base)));
-      }
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(color);
-      painter.drawRects(bars_.data(), static_cast<int>(bars_.size()));
-      continue;
-    }
-
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Qt::NoBrush);
-    if (p.style == PlotStyle::Dots || p.style == PlotStyle::Scatter) {
-      const double size = p.thickness + (p.style == PlotStyle::Dots ? 2.0 : 4.0);
-      QPen pen(color, size, Qt::SolidLine, Qt::RoundCap);
-      painter.setPen(pen);
-      run_.clear();
-      for (const QPointF& q : mapped_) {
-        if (Finite(q) && box.contains(q)) run_ << q;
-      }
-      painter.drawPoints(run_);
-      continue;
-    }
-
-    // Lines: a gap at every value left out, cut where they leave the box.
-    QPen pen(color, p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
-    if (p.thickness <= 1) pen.setCosmetic(true);
-    painter.setPen(pen);
-    run_.clear();
-    const auto flush = [&] {
-      if (run_.size() >= 2) {
-        if (p.thickness <= 1) {
-          painter.drawPolyline(run_);
-        } else {
-          for (qsizetype i = 0; i + 1 < run_.size(); i += kChunk - 1) {
-            painter.drawPolyline(run_.constData() + i,
-                                 static_cast<int>(std::min<qsizetype>(kChunk, run_.size() - i)));
-          }
-        }
-      }
-      if (run_.size() == 1) painter.drawPoint(run_.front());
-      run_.clear();
-    };
-    bool havePrevious = false;
-    QPointF previous;
-    for (const QPointF& q : mapped_) {
-      if (!Finite(q)) {
-        flush();
-        havePrevious = false;
-        continue;
-      }
-      if (!havePrevious) {
-        havePrevious = true;
-        previous = q;
-        if (box.contains(q)) run_ << q;
-        continue;
-      }
-      QPointF a = previous;
-      QPointF b = q;
-      previous = q;
-      if (box.contains(a) && box.contains(b)) {
-        if (run_.isEmpty()) run_ << a;
-        run_ << b;
-        continue;
-      }
-      if (!ClipSegment(a, b, box)) {
-        flush();
-        continue;
-      }
-      if (run_.isEmpty() || run_.back() != a) {
-        flush();
-        run_ << a;
-      }
-      run_ << b;
-      if (!box.contains(q)) flush();
-    }
-    flush();
   }
 }
 
@@ -919,8 +805,8 @@ void GraphControl::drawCursors(QPainter& painter, const Layout& l) const {
     const Cursor& c = cursors_[i];
     if (c.color == VAL_TRANSPARENT) continue;
     painter.setPen(CosmeticPen(ToQColor(c.color)));
-    const double x = std::round(m.px(c.x)) + 0.5;
-    const double y = std::round(m.py(c.y)) + 0.5;
+    const double x = std::round(m.x.toPixel(c.x)) + 0.5;
+    const double y = std::round(m.y.toPixel(c.y)) + 0.5;
     const bool xIn = x >= l.plot.left() && x <= l.plot.right();
     const bool yIn = y >= l.plot.top() && y <= l.plot.bottom();
     if (xIn) painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
@@ -942,7 +828,7 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
   painter.setFont(font());
   const double th = fm.height();
   for (int i = 0; i < l.xTicks.count; ++i) {
-    const double x = std::round(m.px(l.xTicks.value[i])) + 0.5;
+    const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength));
     const QString s = TickText(l.xTicks, i);
@@ -951,7 +837,7 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
                      Qt::AlignCenter, s);
   }
   for (int i = 0; i < l.yTicks.count; ++i) {
-    const double y = std::round(m.py(l.yTicks.value[i])) + 0.5;
+    const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(l.plot.left() - kTickLength, y), QPointF(l.plot.left(), y));
     const QString s = TickText(l.yTicks, i);
@@ -999,8 +885,8 @@ int GraphControl::cursorAt(QPointF pixel, const Layout& l) const {
   double bestDistance = kGrabPixels;
   for (int i = 0; i < numCursors_; ++i) {
     if (!cursors_[i].draggable) continue;
-    const double x = m.px(cursors_[i].x);
-    const double y = m.py(cursors_[i].y);
+    const double x = m.x.toPixel(cursors_[i].x);
+    const double y = m.y.toPixel(cursors_[i].y);
     double d = std::numeric_limits<double>::infinity();
     if (x >= l.plot.left() && x <= l.plot.right() && pixel.y() >= reach.top() &&
         pixel.y() <= reach.bottom()) {

@@ -20,6 +20,7 @@
 
 #include "ui/attributes.h"
 #include "ui/graph.h"
+#include "ui/graph_axis.h"
 
 class QPainter;
 
@@ -84,10 +85,6 @@ class GraphControl : public QWidget {
 
  public:
   // Internal records, public only so the drawing helpers of the .cpp file can take them.
-  struct Range {
-    double min = 0.0;
-    double max = 10.0;
-  };
   enum class Shape { Series, Rectangle, Ellipse, Point };
   struct Plot {
     int handle = 0;
@@ -100,7 +97,7 @@ class GraphControl : public QWidget {
     std::vector<double> y;
     bool monotonicX = true;
     bool hasExtent = false;  // false when no value is finite
-    Range xExtent, yExtent;
+    AxisRange xExtent, yExtent;
   };
   using PlotList = std::vector<std::shared_ptr<const Plot>>;
   struct Cursor {
@@ -109,24 +106,17 @@ class GraphControl : public QWidget {
     int color = VAL_YELLOW;
     bool draggable = false;
   };
-  struct Ticks {
-    std::array<double, 32> value{};  // axis units
-    std::array<double, 32> label{};  // what the label shows (value times gain on x)
-    int count = 0;
-    int decimals = 0;
-    bool scientific = false;
-  };
   struct Layout {
     QRectF plot;
-    Range x, y;
-    Ticks xTicks, yTicks;
+    AxisRange x, y;
+    AxisTicks xTicks, yTicks;
     int titleHeight = 0;
   };
 
  private:
   struct AxisState {
     AxisScaling mode = AxisScaling::Manual;
-    Range manual;
+    AxisRange manual;
     QString name;
   };
 
@@ -136,9 +126,9 @@ class GraphControl : public QWidget {
   static QPointF toAxis(const Layout& layout, QPointF pixel);
   void plotsChanged(bool repaint = true);
   void applyProperty(const QByteArray& name);
-  Range manualRange(Axis axis) const;
-  Range modelAutoRange(Axis axis) const;
-  Range shownRange(Axis axis) const;
+  AxisRange manualRange(Axis axis) const;
+  AxisRange modelAutoRange(Axis axis) const;
+  AxisRange shownRange(Axis axis) const;
   const PlotList& shownPlots() const { return live_ ? plots_ : shownPlots_; }
   Layout layout() const;
   void drawPlots(QPainter& painter, const Layout& layout) const;
@@ -154,9 +144,9 @@ class GraphControl : public QWidget {
   int nextHandle_ = 1;
 
   std::array<AxisState, 2> axes_;
-  mutable std::array<Range, 2> modelAuto_;  // also the last range, kept while there is no data
+  mutable std::array<AxisRange, 2> modelAuto_;  // also the last range, kept while there is no data
   mutable bool modelAutoDirty_ = true;
-  std::array<Range, 2> shownAuto_;
+  std::array<AxisRange, 2> shownAuto_;
 
   std::array<Cursor, kMaxCursors> cursors_;
   int numCursors_ = 0;
