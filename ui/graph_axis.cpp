@@ -58,9 +58,14 @@ AxisTicks MakeTicks(AxisRange r, double gain, double target) {
     hi = r.max;
   }
   const double step = RoundStep(hi - lo, target, false);
+  // A span below what a double resolves leaves no step: no ticks rather than
+  // a count that cannot be represented.
+  if (!(step > 0.0) || !std::isfinite(step)) return t;
   const double first = std::ceil(lo / step - 1e-9);
   const double last = std::floor(hi / step + 1e-9);
-  const double count = std::clamp(last - first + 1.0, 0.0, static_cast<double>(AxisTicks::kMax));
+  const double span = last - first + 1.0;
+  if (!std::isfinite(span)) return t;
+  const double count = std::clamp(span, 0.0, static_cast<double>(AxisTicks::kMax));
   t.count = static_cast<int>(count);
   double largest = 0.0;
   for (int i = 0; i < t.count; ++i) {

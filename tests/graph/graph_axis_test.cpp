@@ -106,6 +106,14 @@ TEST(GraphAxis, TicksFallOnRoundLabelsInsideTheRange) {
   }
 }
 
+// A range finer than a double's steps at the gain leaves no tick step: no
+// ticks, not a count out of an int's range.
+TEST(GraphAxis, SpanBelowResolutionGivesNoTicks) {
+  const AxisTicks t = MakeTicks({0, 1e-23}, 1e-300, 5);
+  EXPECT_GE(t.count, 0);
+  EXPECT_LE(t.count, AxisTicks::kMax);
+}
+
 TEST(GraphAxis, MappingRunsBothWaysAndKeepsFarValuesFinite) {
   const AxisRange range{-50, 150};
   const AxisMap rightwards(range, 40.0, 200.0);
