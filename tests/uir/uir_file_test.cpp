@@ -7,6 +7,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QRect>
 #include <QSet>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QUiLoader>
@@ -735,6 +737,30 @@ TEST_F(UirFile, ControlsStayInsideTheirPanelAndDoNotOverlap) {
   // Of the two link indicators the file starts in the RS-232 state.
   EXPECT_FALSE(Control("PANEL", "NUMportInfo")->isHidden());
   EXPECT_TRUE(Control("PANEL", "STRINGhostInfo")->isHidden());
+}
+
+// Every caption is readable whole with the font the window gets: buttons with
+// their margins, labels and the texts beside radio buttons and check boxes.
+TEST_F(UirFile, CaptionsFitTheirControls) {
+  for (QWidget* w : root_->findChildren<QWidget*>()) {
+    QString text;
+    int room = w->width();
+    if (auto* button = qobject_cast<QPushButton*>(w)) {
+      text = button->text();
+      room -= 2 * (w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
+                   w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w));
+    } else if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) {
+      text = label->text();
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w)) {
+      text = box->text();
+      room -= w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
+              w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    }
+    if (text.isEmpty() || text.contains('\n') || text.contains('<')) continue;
+    const int needed = w->fontMetrics().horizontalAdvance(text);
+    EXPECT_LE(needed, room) << w->objectName().toStdString() << ": \"" << text.toStdString()
+                            << "\" needs " << needed << " px, has " << room;
+  }
 }
 
 TEST_F(UirFile, EachThreeFeatureModeShowsThreeSeparateGraphs) {
