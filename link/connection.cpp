@@ -27,3 +27,7 @@ void InitConnection() {
   tcp_con = 0;
   tcp_hconversation = 0;
 }
+
+std::string_view TransportText(std::string_view tcp, std::string_view serial) {
+  return comtype == COMTYPE_TCP ? tcp : serial;
+}

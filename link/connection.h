@@ -4,6 +4,7 @@
 // set-up writes them.
 
 #include <cstdint>
+#include <string_view>
 
 #include "common/fixed_text.h"
 
@@ -35,3 +36,7 @@ inline constexpr const char* DEFAULT_TCP_PORT_TEXT = "5000";
 void SetConnectionDefaults();
 // The start state: the start values, nothing open.
 void InitConnection();
+
+// The text of the transport comtype names: a failure reads differently over
+// TCP and over the serial line.
+std::string_view TransportText(std::string_view tcp, std::string_view serial);
