@@ -5,8 +5,6 @@
 
 #include <string>
 
-// Fixed-point FFT twiddle tables and their dump files.
-void PendingCalcTwiddleTables();
 // Graph scales of the teach-vector views.
 void PendingInitGraphScales();
 // The logo banner of the program's own make.

@@ -10,6 +10,7 @@
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
+#include "app/spectrum_steps.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/connection_tab.h"
@@ -88,7 +89,7 @@ void FetchTabPages() {
 }
 
 void InitVars() {
-  PendingCalcTwiddleTables();
+  CalcTwiddleTables();
   InitParameterModel();
 
   comtype = COMTYPE_RS232;
