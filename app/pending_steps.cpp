@@ -1,5 +1,4 @@
 #include "app/pending_steps.h"
 
 void PendingInitGraphScales() {}
-void PendingShowLogo() {}
 void PendingTeachTableMenuItems() {}

@@ -7,8 +7,6 @@
 
 // Graph scales of the teach-vector views.
 void PendingInitGraphScales();
-// The logo banner of the program's own make.
-void PendingShowLogo();
 // The teach table's own context-menu items ("Set selection to ...",
 // "Reset selection ...").
 void PendingTeachTableMenuItems();

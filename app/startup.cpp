@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/help_popup.h"
+#include "app/logo.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
@@ -119,7 +120,7 @@ void InitVars() {
   szSoftName = "VELMAR-Vudad";
   SetPanelAttribute(pPA, Attr::Title, std::string(kWindowTitle));
 
-  PendingShowLogo();
+  ShowLogo(2);
 
   Combo_NewComboBox(pConn, CONN_STRINGipAddress);
   Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::FrameColor, kComboFrameColor);
