@@ -26,7 +26,7 @@ enum class Attr {
   CallbackName,  // string
   // text font
   TextFont,       // string: font family; "NIDialog" is the platform's dialog font
-  TextPointSize,  // int points
+  TextPointSize,  // int: character height in pixels, as the platform counts points
   // numeric controls and slides
   MinValue,   // double
   MaxValue,   // double

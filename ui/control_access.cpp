@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,8 +218,10 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
     }
     case Attr::TextPointSize: {
       if (!AttrAsInt(value, i) || i < 1) return UIE_BAD_VALUE;
+      // The platform's point sizes are character heights in pixels, which the
+      // fixed text positions of the panels are laid out for.
       QFont f = w->font();
-      f.setPointSize(i);
+      f.setPixelSize(i);
       w->setFont(f);
       FitTextMessage(w);
       return UIE_NO_ERROR;
@@ -363,7 +366,7 @@ int GetWidgetAttribute(const QWidget* w, Attr attr, AttrValue& value) {
       return UIE_NO_ERROR;
     }
     case Attr::TextPointSize:
-      value = w->font().pointSize();
+      value = QFontInfo(w->font()).pixelSize();
       return UIE_NO_ERROR;
     case Attr::CtrlMode:
       value = ModeOf(w);

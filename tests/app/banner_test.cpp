@@ -104,6 +104,14 @@ TEST_F(BannerTest, StartUpShowsTheMakersOwnBanner) {
                 {"www.sensor-works.example", 40, 15, 11},
                 {"VELMAR-Vudad", 33, 300, 18},
                 {"V2.0", 39, 440, 11}});
+  // Sizes count in pixels, so the texts fit the places laid out for them:
+  // the name ends before the version begins, and all stay inside the banner.
+  const std::vector<int>& texts = BannerTexts();
+  const QWidget* name = CtrlWidget(pPA, texts[3]);
+  const QWidget* version = CtrlWidget(pPA, texts[4]);
+  EXPECT_LE(name->geometry().right(), version->geometry().left());
+  const int bannerBottom = CtrlWidget(pPA, PANEL_DECObanner)->geometry().bottom();
+  for (const int c : texts) EXPECT_LE(CtrlWidget(pPA, c)->geometry().bottom(), bannerBottom);
 }
 
 TEST_F(BannerTest, EachVariantAndAgainWithoutPilingUp) {
