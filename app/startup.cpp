@@ -6,10 +6,12 @@
 #include "app/connection_tab.h"
 #include "app/identification.h"
 #include "app/line_commands.h"
+#include "app/logo.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
+#include "app/spectrum_steps.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -73,7 +75,7 @@ void FetchTabPages() {
 }
 
 void InitVars() {
-  PendingCalcTwiddleTables();
+  CalcTwiddleTables();
   InitParameterModel();
 
   InitConnection();
@@ -97,7 +99,7 @@ void InitVars() {
   szSoftName = "VELMAR-Vudad";
   SetPanelAttribute(pPA, Attr::Title, std::string(kWindowTitle));
 
-  PendingShowLogo();
+  ShowLogo(2);
 
   Combo_NewComboBox(pConn, CONN_STRINGipAddress);
   Combo_SetComboAttribute(pConn, CONN_STRINGipAddress, ComboAttr::FrameColor, kComboFrameColor);

@@ -24,6 +24,9 @@ enum class Attr {
   TextBold,      // int 0/1
   CtrlMode,      // int: CtrlMode value
   CallbackName,  // string
+  // text font
+  TextFont,       // string: font family; "NIDialog" is the platform's dialog font
+  TextPointSize,  // int: character height in pixels, as the platform counts points
   // numeric controls and slides
   MinValue,   // double
   MaxValue,   // double
@@ -52,6 +55,9 @@ enum class Attr {
   Title,       // string
   WindowZoom,  // int: 0 normal, 1 maximised
 };
+
+// The font name that stands for the platform's dialog font.
+inline constexpr const char* kDialogFontName = "NIDialog";
 
 enum class CtrlMode { Normal = 0, Indicator = 1, Hot = 2 };
 enum class CellType { Numeric = 0, String = 1 };

@@ -3,8 +3,11 @@
 #include "ui/control_access.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontInfo>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +28,17 @@ QPalette::ColorRole TextRole(const QWidget* w) {
   if (qobject_cast<const QAbstractButton*>(w)) return QPalette::ButtonText;
   if (qobject_cast<const QLabel*>(w)) return QPalette::WindowText;
   return QPalette::Text;
+}
+
+// A decoration: a bare frame, whose frame colour is the colour it shows.
+bool IsDecoration(const QWidget* w) {
+  return w->metaObject() == &QFrame::staticMetaObject;
+}
+
+// The font family a font name stands for.
+QString FontFamily(const std::string& name) {
+  if (name == kDialogFontName) return QApplication::font().family();
+  return QString::fromStdString(name);
 }
 
 QPalette::ColorRole BackgroundRole(const QWidget* w) {
@@ -77,6 +91,10 @@ QRect CtrlGeometry(const QWidget* control) {
   }
   const QPoint topLeft = panel == nullptr ? control->pos() : control->mapTo(panel, QPoint(0, 0));
   return {topLeft, control->size()};
+}
+
+void FitTextMessage(QWidget* w) {
+  if (w->property(kSizeToText).toBool()) w->adjustSize();
 }
 
 QLabel* CaptionLabel(const QWidget* control) {
@@ -175,12 +193,37 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
       if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       w->setProperty("frameColor", i);
       if (auto* g = qobject_cast<GraphControl*>(w)) g->setAttribute(attr, value);
+      if (IsDecoration(w)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, ToQColor(i));
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+      }
       return UIE_NO_ERROR;
     case Attr::TextBold: {
       if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       QFont f = w->font();
       f.setBold(i != 0);
       w->setFont(f);
+      return UIE_NO_ERROR;
+    }
+    case Attr::TextFont: {
+      if (s == nullptr || s->empty()) return UIE_BAD_VALUE;
+      QFont f = w->font();
+      f.setFamily(FontFamily(*s));
+      w->setFont(f);
+      w->setProperty("textFont", QString::fromStdString(*s));
+      FitTextMessage(w);
+      return UIE_NO_ERROR;
+    }
+    case Attr::TextPointSize: {
+      if (!AttrAsInt(value, i) || i < 1) return UIE_BAD_VALUE;
+      // The platform's point sizes are character heights in pixels, which the
+      // fixed text positions of the panels are laid out for.
+      QFont f = w->font();
+      f.setPixelSize(i);
+      w->setFont(f);
+      FitTextMessage(w);
       return UIE_NO_ERROR;
     }
     case Attr::CtrlMode: {
@@ -308,10 +351,22 @@ int GetWidgetAttribute(const QWidget* w, Attr attr, AttrValue& value) {
       value = FromQColor(w->palette().color(BackgroundRole(w)));
       return UIE_NO_ERROR;
     case Attr::FrameColor:
-      value = w->property("frameColor").toInt();
+      if (IsDecoration(w)) {
+        value = FromQColor(w->palette().color(QPalette::Window));
+      } else {
+        value = w->property("frameColor").toInt();
+      }
       return UIE_NO_ERROR;
     case Attr::TextBold:
       value = w->font().bold() ? 1 : 0;
+      return UIE_NO_ERROR;
+    case Attr::TextFont: {
+      const QVariant name = w->property("textFont");
+      value = name.isValid() ? name.toString().toStdString() : w->font().family().toStdString();
+      return UIE_NO_ERROR;
+    }
+    case Attr::TextPointSize:
+      value = QFontInfo(w->font()).pixelSize();
       return UIE_NO_ERROR;
     case Attr::CtrlMode:
       value = ModeOf(w);

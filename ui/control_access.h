@@ -8,6 +8,11 @@
 
 // The panel-relative geometry of a control.
 QRect CtrlGeometry(const QWidget* control);
+// Text messages made at run time take the size of their text, whatever text
+// and font they are given; those of the user-interface file keep their size.
+inline constexpr const char* kSizeToText = "sizeToText";
+void FitTextMessage(QWidget* w);
+
 // The caption label that belongs to a control: its buddy label or "<name>_label".
 class QLabel* CaptionLabel(const QWidget* control);
 

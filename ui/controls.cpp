@@ -123,6 +123,7 @@ int SetCtrlVal(int panel, int control, std::string_view text) {
     edit->setText(t);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
     label->setText(t);
+    FitTextMessage(label);
   } else if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
     // A text box collects what is written to it.
     QTextCursor cursor(box->document());
@@ -374,6 +375,7 @@ int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left)
       break;
     case CtrlKind::TextMessage:
       w = new QLabel(caption, p);
+      w->setProperty(kSizeToText, true);
       break;
   }
   // The next free number of the panel.

@@ -8,5 +8,6 @@
 #include "ui/events.h"
 #include "ui/graph.h"
 #include "ui/panels.h"
+#include "ui/picture.h"
 #include "ui/tables.h"
 #include "ui/utility.h"
