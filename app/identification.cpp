@@ -45,8 +45,6 @@ constexpr std::string_view kFirmwareNewStatus = "Please use VELMAR-Vudad version
 // Pause between the echo and the version request.
 constexpr double kEchoToVersionPause = 0.05;
 
-enum PowerMode : int { POWER_STATIC = 0, POWER_DYN_POW = 1, POWER_DYN_EXPOSE = 2 };
-
 void ApplyHardwareLimits(const HardwareLimits& limits) {
   HWTYPE = limits.hwType;
   MAXOUT = limits.maxOut;
@@ -55,11 +53,11 @@ void ApplyHardwareLimits(const HardwareLimits& limits) {
   ADCMAX = limits.adcMax;
   if (!limits.setsPowerModes) return;
   ClearListCtrl(pPara2, PARA2_DROPpowerMode);
-  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "STATIC", POWER_STATIC);
+  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "STATIC", EXPOSURE_STATIC);
   if (limits.dynamicPower) {
-    InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-POW", POWER_DYN_POW);
+    InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-POW", EXPOSURE_DYN_POW);
   }
-  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-EXPOSE", POWER_DYN_EXPOSE);
+  InsertListItem(pPara2, PARA2_DROPpowerMode, -1, "DYN-EXPOSE", EXPOSURE_DYN_EXPOSE);
   SetCtrlAttribute(pPara2, PARA2_SLIDEPower, Attr::Dimmed, limits.dynamicPower ? 0 : 1);
 }
 

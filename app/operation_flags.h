@@ -17,3 +17,8 @@ extern std::int32_t get_flag;    // GET asked for during a loop
 extern std::int32_t teach_flag;  // TEACH asked for during a loop
 extern std::int32_t reset_flag;  // RESET asked for during a loop
 extern std::int32_t target;      // RAM, EEPROM or DATFILE
+
+// Runs what was asked for while a loop ran, in this order, each clearing its
+// flag: SEND, GET, TEACH of row tRow, RESET of row tRow, all on the current
+// set. The loops call it after each good frame.
+void ServiceOperationFlags();

@@ -120,10 +120,6 @@ constexpr std::array<Ctrl, 3> kParaSetCaptions = {{
 // Calculation modes 9 to 13 compare three features: the 3D view.
 constexpr std::uint16_t kFirst3DCalcMode = 9;
 constexpr std::uint16_t kLast3DCalcMode = 13;
-// The trigger mode in which input IN0 switches between the sets.
-constexpr std::uint16_t kTriggerSelectsSet = 3;
-constexpr std::uint16_t kDynPow = 1;
-constexpr std::uint16_t kDynExpose = 2;
 // Hardware without power control of its light source.
 constexpr std::uint16_t kFixedPowerHwType = 1;
 
@@ -240,8 +236,8 @@ void PrepareGrid(const ParameterSet& p) {
 }
 
 void ShowSliders(const ParameterSet& p) {
-  const bool dimExposure = p.Exposure_Mode == kDynExpose;
-  const bool dimPower = p.Exposure_Mode == kDynPow || HWTYPE == kFixedPowerHwType;
+  const bool dimExposure = p.Exposure_Mode == EXPOSURE_DYN_EXPOSE;
+  const bool dimPower = p.Exposure_Mode == EXPOSURE_DYN_POW || HWTYPE == kFixedPowerHwType;
   SetCtrlAttribute(*kExposureSlide.panel, kExposureSlide.control, Attr::Dimmed,
                    DimValue(dimExposure));
   SetCtrlAttribute(*kPowerSlide.panel, kPowerSlide.control, Attr::Dimmed, DimValue(dimPower));
@@ -250,7 +246,7 @@ void ShowSliders(const ParameterSet& p) {
 // The set switch is usable only when the trigger mode lets input IN0 choose
 // the set; the set that decides the view is then the current one, else set 0.
 void ShowSwitchAndView(const ParameterSet& p) {
-  const bool switchable = p.Ext_Trigger_Mode == kTriggerSelectsSet;
+  const bool switchable = p.Ext_Trigger_Mode == TRIGGER_SELECTS_SET;
   SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, DimValue(!switchable));
   const ParameterSet& deciding = switchable ? *ppset : pset0;
 

@@ -5,6 +5,7 @@
 #include "app/help_popup.h"
 #include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/run_loop.h"
 #include "app/status_line.h"
 #include "app/transfer.h"
 #include "link/status_text.h"
@@ -39,6 +40,11 @@ void RegisterProgramCallbacks() {
       {"CC_RBTFile", CC_RBTFile},
       {"CC_BINSWpset", CC_BINSWpset},
       {"CC_CBTNGenerateHardwareInfo", CC_CBTNGenerateHardwareInfo},
+  });
+  RegisterCallbacks({
+      {"CC_BTNRun", CC_BTNRun},
+      {"CC_BTNStop", CC_BTNStop},
+      {"CC_ButtonReset", CC_ButtonReset},
   });
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);

@@ -192,20 +192,12 @@ void SendCommit(int) {
   }
 }
 
-// The radio buttons show the target; exactly one of them is on.
-void ShowTarget(std::int32_t where) {
-  target = where;
-  SetCtrlVal(pPA, PANEL_RBTRam, where == RAM ? 1 : 0);
-  SetCtrlVal(pPA, PANEL_RBTEeprom, where == EEPROM ? 1 : 0);
-  SetCtrlVal(pPA, PANEL_RBTFile, where == DATFILE ? 1 : 0);
-}
-
 // Switching off the button that is on falls back to RAM.
 int TargetButton(int panel, int control, int event, std::int32_t where) {
   if (event != EVENT_VAL_CHANGED) return 0;
   int on = 0;
   GetCtrlVal(panel, control, on);
-  ShowTarget(on != 0 ? where : RAM);
+  SelectTarget(on != 0 ? where : RAM);
   return 0;
 }
 
@@ -223,6 +215,13 @@ void SwitchSet(int value) {
 }
 
 }  // namespace
+
+void SelectTarget(std::int32_t where) {
+  target = where;
+  SetCtrlVal(pPA, PANEL_RBTRam, where == RAM ? 1 : 0);
+  SetCtrlVal(pPA, PANEL_RBTEeprom, where == EEPROM ? 1 : 0);
+  SetCtrlVal(pPA, PANEL_RBTFile, where == DATFILE ? 1 : 0);
+}
 
 int PushGET(std::int32_t where, std::uint16_t set) {
   set = set == 0 ? 0 : 1;

@@ -15,6 +15,9 @@ int PushGET(std::int32_t target, std::uint16_t set);
 // Writes set `set` and its teach table to the sensor's RAM or EEPROM.
 void PushSEND(std::int32_t target, std::uint16_t set);
 
+// Makes where (RAM, EEPROM or DATFILE) the target; exactly its radio button is on.
+void SelectTarget(std::int32_t where);
+
 // The parameter file chosen last.
 extern std::string para_pathname;
 

@@ -4,3 +4,4 @@
 // and the drawing arrives behind them.
 void Init2DGraph(std::int16_t, const TeachTable&) {}
 void Init3DGraph(std::int16_t, const TeachTable&) {}
+void PlotGRAPH2D(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) {}

@@ -10,6 +10,15 @@
 inline constexpr std::size_t PSET_WORDS = 22;
 inline constexpr std::size_t PSET_SIZE = 2 * PSET_WORDS;
 
+// Values of Exposure_Mode: how the sensor keeps the exposure right.
+enum ExposureMode : std::uint16_t {
+  EXPOSURE_STATIC = 0,      // power and exposure time as set
+  EXPOSURE_DYN_POW = 1,     // the sensor drives the LED power
+  EXPOSURE_DYN_EXPOSE = 2,  // the sensor drives the exposure time
+};
+// Ext_Trigger_Mode in which input IN0 chooses between SET0 and SET1.
+inline constexpr std::uint16_t TRIGGER_SELECTS_SET = 3;
+
 // Field names follow the words' names (their keys in the parameter file).
 struct ParameterSet {
   std::uint16_t Power;               // LED power of the light source, 0..1000

@@ -20,7 +20,7 @@
 #include "link/identification.h"
 #include "model/parameter_model.h"
 #include "sim/sensor_state.h"
-#include "transfer_fixture.h"
+#include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 

@@ -8,7 +8,7 @@
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "model/shown_value.h"
-#include "transfer_fixture.h"
+#include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 

@@ -11,7 +11,7 @@
 #include "app/transfer.h"
 #include "files/parameter_file.h"
 #include "model/parameter_model.h"
-#include "transfer_fixture.h"
+#include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 

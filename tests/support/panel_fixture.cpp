@@ -1,4 +1,4 @@
-#include "transfer_fixture.h"
+#include "support/panel_fixture.h"
 
 #include <unistd.h>
 #include <QTimer>

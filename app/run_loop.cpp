@@ -1,0 +1,141 @@
+#include "app/run_loop.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/help_popup.h"
+#include "app/line_commands.h"
+#include "app/operation_flags.h"
+#include "app/status_line.h"
+#include "app/transfer.h"
+#include "graphs/graph_setup.h"
+#include "graphs/record_display.h"
+#include "link/connection.h"
+#include "link/evaluation_record.h"
+#include "link/line_state.h"
+#include "link/request.h"
+#include "link/sensor_commands.h"
+#include "model/parameter_model.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+// The status line alternates with every record, so the operator sees them come.
+constexpr std::array<std::string_view, 2> kTextRecordOk = {
+    "Transmission successful  ---> Line Ok!",
+    "Transmission successful <---  Line Ok!",
+};
+constexpr std::string_view kTextStopped = "Data-Transfer Stopped!";
+constexpr std::string_view kTextTimedOut = "Timeout RS232 Line!";
+
+constexpr int kPage2D = 3;
+constexpr int kStopHelpDown = 25;
+constexpr int kStopHelpGap = 5;
+
+// One evaluation record into raw. The loop asks for it itself: its failure
+// ends the loop with texts and a stop_flag of its own.
+bool FetchRecord() {
+  if (Request(ORD_RAW, 0) != 1) return false;
+  raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
+  return true;
+}
+
+int ActiveGraphPage() {
+  int page = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &page);
+  return page;
+}
+
+void Run(int) {
+  PushRUN();
+}
+
+void Reset(int) {
+  PushRESET(tRow, paraSet);
+}
+
+}  // namespace
+
+void PushRUN() {
+  // Nothing else starts on the line until the loop has ended.
+  const LineHold hold;
+  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
+  SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
+  SelectTarget(RAM);
+  stop_flag = 0;
+  std::size_t arrow = 0;
+  for (;;) {
+    if (!FetchRecord()) {
+      ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
+                                              : "Timeout TCP-Server-error!");
+      stop_flag = -1;
+      break;
+    }
+    ShowStatusLine(kTextRecordOk[arrow]);
+    arrow = 1 - arrow;
+    const int page = ActiveGraphPage();
+    if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
+    PlotVIDEOBarGraph(page);
+    ServiceOperationFlags();
+    if (exit_flag == 1) {
+      stop_flag = 1;
+      break;
+    }
+    if (stop_flag != 0) break;
+  }
+  PushSTOP();
+}
+
+void PushSTOP() {
+  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
+  SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 0);
+  ShowStatusLine(stop_flag == -1 ? kTextTimedOut : kTextStopped);
+  if (stop_flag == 0) stop_flag = 1;
+}
+
+int CC_BTNRun(int, int, int event, void*, int, int) {
+  if (event == EVENT_LEFT_CLICK) {
+    // The live point is drawn over set 0's vectors, whichever set is shown.
+    Init2DGraph(static_cast<std::int16_t>(pset0.Calc_Mode), ttable0);
+    if (ActiveGraphPage() < kPage2D) SetActiveTabPage(pPA, PANEL_TABgraph, kPage2D);
+  } else if (event == EVENT_COMMIT) {
+    // A second RUN while the loop runs would be a second loop on the line.
+    if (stop_flag != 0) RunOnFreeLine(Run);
+  }
+  return 0;
+}
+
+int CC_BTNStop(int panel, int control, int event, void*, int, int) {
+  switch (event) {
+    case EVENT_LEFT_CLICK:
+      // The mouse-down alone ends a running loop after its current record.
+      stop_flag = 1;
+      break;
+    case EVENT_COMMIT:
+      stop_flag = 1;
+      PushSTOP();
+      break;
+    case EVENT_RIGHT_CLICK: {
+      int top = 0, left = 0, height = 0, width = 0;
+      GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
+      ShowHelpPopup(panel, control, top + kStopHelpDown, left + width + kStopHelpGap);
+      break;
+    }
+    default:
+      break;
+  }
+  return 0;
+}
+
+int CC_ButtonReset(int, int, int event, void*, int, int) {
+  if (event != EVENT_COMMIT) return 0;
+  if (stop_flag == 1) {
+    RunOnFreeLine(Reset);
+    reset_flag = 0;
+  } else {
+    reset_flag = 1;
+  }
+  return 0;
+}
