@@ -1,7 +1,6 @@
 #include "app/pending_steps.h"
 
 void PendingCalcTwiddleTables() {}
-void PendingInitGraphScales() {}
 void PendingShowLogo() {}
 void PendingTeachTableMenuItems() {}
 void PendingDimmTableColumns(std::uint16_t, std::uint16_t, std::uint16_t) {}

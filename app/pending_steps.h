@@ -8,8 +8,6 @@
 
 // Fixed-point FFT twiddle tables and their dump files.
 void PendingCalcTwiddleTables();
-// Graph scales of the teach-vector views.
-void PendingInitGraphScales();
 // The logo banner of the program's own make.
 void PendingShowLogo();
 // The teach table's own context-menu items ("Set selection to ...",

@@ -10,6 +10,8 @@
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
 #include "files/settings_file.h"
+#include "graphs/graph_setup.h"
+#include "graphs/scale_ranges.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
@@ -89,7 +91,9 @@ void InitVars() {
   reset_flag = 0;
 
   InitSensorLimits();
-  PendingInitGraphScales();
+  InitGraphScales();
+  // The 3D set-up shows the graphs of its mode as the editing rules say.
+  SetShowHideGraphFunction(PendingShowHideGraph);
 
   szVersion = "V2.0";
   szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
