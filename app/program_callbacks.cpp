@@ -15,6 +15,7 @@ void RegisterProgramCallbacks() {
       {"CC_GRAPHVideo", CC_GRAPHVideo},
       {"CC_GRAPHSpectraSmall", CC_GRAPHSpectraSmall},
       {"CC_GRAPHSpectra", CC_GRAPHSpectra},
+      {"CC_SWscale2D", CC_SWscale2D},
   });
   RegisterCallbacks({
       {"CC_DROPComType", CC_DROPComType},

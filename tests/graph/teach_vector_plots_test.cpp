@@ -78,6 +78,21 @@ TEST_F(TeachVectorPlotTest, TeachVectorRangesWithTheSwitchOn) {
   EXPECT_EQ(gain, 10.0);
 }
 
+// Flipping the switch rescales at once, with the last live point held anew.
+TEST_F(TeachVectorPlotTest, FlippingTheSwitchRescalesAtOnce) {
+  Scale(1);
+  PlotGRAPH2D(325, 600, 1500, 100, 12000);
+  EXPECT_EQ(Cursor(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, 1), P(3, 68));
+  Scale(0);
+  DeliverEvent(pGraph2D, GRAPH2D_SWscale2D, EVENT_VAL_CHANGED);
+  EXPECT_EQ(AxisRangeOf(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, Axis::X), P(0, 127));
+  EXPECT_EQ(Cursor(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, 1), P(32.5, 1024));
+  Scale(1);
+  DeliverEvent(pGraph2D, GRAPH2D_SWscale2D, EVENT_VAL_CHANGED);
+  EXPECT_EQ(AxisRangeOf(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, Axis::X), P(2, 3));
+  EXPECT_EQ(Cursor(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, 1), P(3, 68));
+}
+
 TEST_F(TeachVectorPlotTest, ExposureWindowOfTheVectorHit) {
   ttable0[1] = kDefaultTeachRow;
   ttable0[1][EXPT] = 6000;
