@@ -10,6 +10,7 @@
 #include "app/pending_steps.h"
 #include "app/program_callbacks.h"
 #include "files/settings_file.h"
+#include "graphs/graph_export.h"
 #include "graphs/graph_setup.h"
 #include "graphs/scale_ranges.h"
 #include "link/connection.h"
@@ -143,6 +144,8 @@ void InitGUI() {
 
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
+
+  AddGraphSaveMenus();
 }
 
 int StartUp() {
