@@ -5,6 +5,7 @@
 #include "app/help_popup.h"
 #include "app/main_window.h"
 #include "app/transfer.h"
+#include "app/video_loop.h"
 #include "ui/events.h"
 
 void RegisterProgramCallbacks() {
@@ -36,6 +37,7 @@ void RegisterProgramCallbacks() {
       {"CC_RBTEeprom", CC_RBTEeprom},
       {"CC_RBTFile", CC_RBTFile},
       {"CC_BINSWpset", CC_BINSWpset},
+      {"CC_BTNVideo", CC_BTNVideo},
       {"CC_CBTNGenerateHardwareInfo", CC_CBTNGenerateHardwareInfo},
   });
   // Controls whose own callbacks are still to come explain themselves at least.
