@@ -22,6 +22,8 @@
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
+std::uint64_t videoPasses = 0;
+
 namespace {
 
 constexpr std::uint16_t kFirst3DCalcMode = 9;
@@ -134,6 +136,7 @@ void PushVIDEO() {
     DrawPage(page);
     PlotVIDEOBarGraph(page);
 
+    ++videoPasses;
     ServiceOperationFlags();
     if (exit_flag == 1) {
       stop_flag = 1;
