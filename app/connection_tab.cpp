@@ -7,9 +7,9 @@
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/identification.h"
+#include "app/line_commands.h"
 #include "app/main_window.h"
 #include "app/status_line.h"
-#include "common/scoped_flag.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/identification.h"
@@ -31,14 +31,6 @@ constexpr std::string_view kDisconnected = "SENSOR DISCONNECTED!";
 constexpr std::string_view kTryBaudrate = "Try to change baudrate...";
 constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
 constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
-
-// True (and said on the status line and in the log) when the line is in use.
-bool RefusedWhileLineBusy() {
-  if (!SensorLineBusy()) return false;
-  // szStatus belongs to the waiting exchange: only the display is written.
-  ReportConnection(LINE_BUSY_TEXT);
-  return true;
-}
 
 }  // namespace
 
@@ -80,10 +72,10 @@ void TakeTabSettings() {
   tcp_port = TcpPortFromText(szPortNum);
 }
 
-void Connect() {
+void Connect(int) {
   // CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
   // run; another of them arriving meanwhile must not close the line under them.
-  const ScopedFlag running(line_operation_busy);
+  const LineHold running;
   stop_flag = 1;
   CloseOpenTransports(false);
   ReportConnection(kTryToConnect);
@@ -114,8 +106,8 @@ void Connect() {
   }
 }
 
-void Disconnect() {
-  const ScopedFlag running(line_operation_busy);
+void Disconnect(int) {
+  const LineHold running;
   stop_flag = 1;
   CloseOpenTransports(true);
   ReportConnection(kDisconnected);
@@ -148,8 +140,8 @@ void ReopenAtNewRate() {
   SetCtrlAttribute(pConn, CONN_CBTNTryToConnect, Attr::Dimmed, 0);
 }
 
-void ChangeBaudRate() {
-  const ScopedFlag running(line_operation_busy);
+void ChangeBaudRate(int) {
+  const LineHold running;
   GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
   // The order goes over the port that is open, whatever the port field says now.
   if (rs232_con <= 0) GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
@@ -230,7 +222,7 @@ int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
       SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, VAL_BLACK);
       break;
     case EVENT_COMMIT:
-      if (!RefusedWhileLineBusy()) Connect();
+      RunOnFreeLine(Connect);
       break;
     case EVENT_RIGHT_CLICK:
       ShowConnHelp(panel, control);
@@ -248,7 +240,7 @@ int CC_CBTNDisconnect(int panel, int control, int event, void*, int, int) {
       stop_flag = 1;
       break;
     case EVENT_COMMIT:
-      if (!RefusedWhileLineBusy()) Disconnect();
+      RunOnFreeLine(Disconnect);
       break;
     case EVENT_RIGHT_CLICK:
       ShowConnHelp(panel, control);
@@ -273,7 +265,7 @@ int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
     stop_flag = 1;
     ReportConnection(kTryBaudrate);
   } else if (event == EVENT_COMMIT) {
-    if (!RefusedWhileLineBusy()) ChangeBaudRate();
+    RunOnFreeLine(ChangeBaudRate);
   }
   return 0;
 }

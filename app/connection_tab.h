@@ -3,8 +3,6 @@
 // accepting the settings, switching the sensor's baud rate, the address
 // history and the connection log.
 
-#include <string_view>
-
 #include "common/fixed_text.h"
 
 // The most addresses the history list keeps.
@@ -12,12 +10,6 @@ inline constexpr int IP_HISTORY_MAX = 10;
 
 // The address the history update of CC_EDITIpAdress keeps for itself.
 extern FixedText<256> szEditIpAddress;
-
-// Shown instead of carrying out CONNECT, DISCONNECT or the baud-rate change
-// while an exchange with the sensor is waiting for its reply: the port must
-// not be closed or reopened under it.
-inline constexpr std::string_view LINE_BUSY_TEXT =
-    "Line busy: wait for the running exchange, then try again!";
 
 // The help popup of the tab's controls, placed from the port field and the
 // clicked control.

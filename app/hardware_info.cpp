@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/connection_tab.h"
+#include "app/line_commands.h"
 #include "app/main_window.h"
 #include "app/status_line.h"
 #include "files/hardware_info_file.h"
@@ -26,16 +27,13 @@ constexpr std::string_view kFileTitle = "Generate Hardware Info File";
 constexpr std::string_view kTextExchangeFailed = "Transmission error [GENERATE HW-INFO-FILE]!";
 constexpr std::string_view kTextExchangeDone = "Transmission [HW-INFO-FILE] successful!";
 constexpr std::string_view kTextWriteFailed = "Writing [HW-INFO-FILE] failed!";
-constexpr std::string_view kTextRefused = "Sensor line busy - [HW-INFO-FILE] refused, try again!";
 
 }  // namespace
 
-void GenerateHardwareInfoFile() {
-  // A press during a wait for the sensor must not start a second exchange on the line.
-  if (SensorLineBusy()) {
-    ShowStatusLine(kTextRefused);
-    return;
-  }
+namespace {
+
+void Generate(int) {
+  const LineHold hold;
   // A reply shorter than the block would be written out padded with zeros.
   if (RequestRecord(ORD_HWDUMP, ORD_HWDUMP_RELEASE, HWDUMP_SIZE) != 1) {
     szStatus = kTextExchangeFailed;
@@ -57,6 +55,13 @@ void GenerateHardwareInfoFile() {
     if (WriteHardwareInfoFile(path, dataText) < 0) szStatus = kTextWriteFailed;
   }
   ShowStatusLine(szStatus.view());
+}
+
+}  // namespace
+
+void GenerateHardwareInfoFile() {
+  // A press while the line is held waits for it: no second exchange on it.
+  RunOnFreeLine(Generate);
 }
 
 int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void*, int, int) {

@@ -1,47 +1,15 @@
-// Stand-ins for the live-run and teach work (see the header).
+// Stand-ins for the live-run work (see the header).
 
 #include "app/loop_operations.h"
 
-#include <algorithm>
-
 #include "app/operation_flags.h"
+#include "app/teach.h"
 #include "app/transfer.h"
-#include "common/little_endian.h"
-#include "link/connection.h"
-#include "link/request.h"
-#include "link/status_text.h"
+#include "link/sensor_commands.h"
 #include "model/parameter_model.h"
-#include "spectrum/spectrum_buffers.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
-
-namespace {
-
-constexpr std::size_t kDataBytes = 2 * VIDEO_SAMPLES;
-
-}  // namespace
-
-int GetDATA(std::uint16_t which) {
-  if (Request(ORD_DATA, which) != 1) {
-    szStatus = TransportText("TCP-Server-error!", "Timeout RS232-Line!");
-    stop_flag = 1;
-    return -1;
-  }
-  szStatus = "Transmission successful  - Line Ok!";
-  VideoBuffer& into = which == 0 ? adbuf : spectra;
-  const auto bytes = ReplyData<kDataBytes>();
-  for (std::size_t i = 0; i < into.size(); ++i) into[i] = LoadLe16(bytes, 2 * i);
-  return 1;
-}
-
-int PushTEACH(std::uint16_t, std::uint16_t) {
-  return 1;
-}
-
-int PushRESET(std::uint16_t, std::uint16_t) {
-  return 1;
-}
 
 void PushSTOP() {
   SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);

@@ -1,4 +1,6 @@
 // Entry point of the control panel.
 int WinMain();
 
-int main() { return WinMain(); }
+int main() {
+  return WinMain();
+}

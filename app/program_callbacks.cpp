@@ -3,9 +3,12 @@
 #include "app/connection_tab.h"
 #include "app/hardware_info.h"
 #include "app/help_popup.h"
+#include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/status_line.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "link/status_text.h"
 #include "ui/events.h"
 
 void RegisterProgramCallbacks() {
@@ -42,4 +45,8 @@ void RegisterProgramCallbacks() {
   });
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);
+  // Sensor commands show their outcome on the status line; commands clicked
+  // while the line is held start when it is free.
+  SetStatusDisplay(ShowStatusLine);
+  InitLineCommands();
 }

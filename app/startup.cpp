@@ -5,6 +5,7 @@
 
 #include "app/connection_tab.h"
 #include "app/identification.h"
+#include "app/line_commands.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/pending_steps.h"
@@ -174,6 +175,7 @@ int StartUp() {
 }
 
 void ShutDown() {
+  DiscardLineCommands();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   // The port number may have been edited since the port was opened.

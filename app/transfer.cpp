@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/help_popup.h"
+#include "app/line_commands.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/panel_mapping.h"
@@ -59,10 +60,10 @@ constexpr std::string_view kTextFileSaved = "Parameter saved to file!";
 constexpr std::string_view kTextFileNotSaved = "Parameter not saved to file!";
 constexpr std::string_view kOverwriteTitle = "ATTENTION!";
 constexpr std::string_view kOverwriteQuestion = "Parameter-File already exists - overwrite ?";
-// One line to the sensor: nothing may start on it while an exchange waits.
+// One line to the sensor: a transfer asked for while another runs on it is
+// refused (the clicks themselves wait for the line instead).
 constexpr std::string_view kTextGetRefused = "Sensor line busy - GET refused, please try again!";
 constexpr std::string_view kTextSendRefused = "Sensor line busy - SEND refused, please try again!";
-constexpr std::string_view kTextSwitchRefused = "Sensor line busy - PARA-SET not switched!";
 
 // Help popup offsets from the control's rectangle.
 constexpr int kGetHelpUp = 40;
@@ -120,9 +121,15 @@ ParaFile ChooseParaFile(FileSelectMode mode) {
   return {path, chosen == VAL_EXISTING_FILE_SELECTED};
 }
 
-void GetCommit() {
-  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy())) {
-    ShowStatusLine(kTextGetRefused);
+// The line is held by a transfer, or (outside a loop, whose own deferral
+// serves the sensor's targets) by anything: the command waits for it.
+bool MustWaitForLine() {
+  return transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy());
+}
+
+void GetCommit(int) {
+  if (MustWaitForLine()) {
+    RunOnFreeLine(GetCommit);
     return;
   }
   if (target == DATFILE) {
@@ -165,11 +172,11 @@ void SaveParaFile() {
   if (WriteParaToIniFile(path) < 0) ShowStatusLine(kTextFileSaveFailed);
 }
 
-void SendCommit() {
+void SendCommit(int) {
   // Reading the panels now would overwrite a set that a transfer is filling,
   // or that the transfer waiting on the line is about to replace.
-  if (transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy())) {
-    ShowStatusLine(kTextSendRefused);
+  if (MustWaitForLine()) {
+    RunOnFreeLine(SendCommit);
     return;
   }
   GetPanelValues(ppset, pttable);
@@ -202,6 +209,19 @@ int TargetButton(int panel, int control, int event, std::int32_t where) {
   return 0;
 }
 
+// Shows set `value` (0 or 1) and makes it the current one.
+void SwitchSet(int value) {
+  if (value == 0) {
+    SelectParameterSet(0);
+    SetPanelValues(&pset0, &ttable0);
+  } else {
+    // Both sets must agree on how input IN0 chooses between them.
+    pset1.Ext_Trigger_Mode = pset0.Ext_Trigger_Mode;
+    SelectParameterSet(1);
+    SetPanelValues(&pset1, &ttable1);
+  }
+}
+
 }  // namespace
 
 int PushGET(std::int32_t where, std::uint16_t set) {
@@ -215,6 +235,7 @@ int PushGET(std::int32_t where, std::uint16_t set) {
     int r = 0;
     {
       const ScopedFlag busy(transferRunning);
+      const LineHold hold;
       const std::uint8_t order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
       if (RequestRecord(order, set, PSET_SIZE) != 1) {
         szStatus = kTextGetParaFailed;
@@ -253,6 +274,7 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
     return;
   }
   const ScopedFlag busy(transferRunning);
+  const LineHold hold;
   const std::uint8_t order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
   const auto setBytes = ToWire(SetRecord(set));
   if (Request(order, set, setBytes) != 1) {
@@ -277,7 +299,7 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
       HelpBeside(panel, control, kGetHelpUp, kButtonHelpGap);
       break;
     case EVENT_COMMIT:
-      GetCommit();
+      GetCommit(0);
       break;
     default:
       break;
@@ -294,7 +316,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
       HelpBeside(panel, control, kSendHelpUp, kButtonHelpGap);
       break;
     case EVENT_COMMIT:
-      SendCommit();
+      SendCommit(0);
       break;
     default:
       break;
@@ -320,22 +342,13 @@ int CC_BINSWpset(int panel, int control, int event, void*, int, int) {
     return 0;
   }
   if (event != EVENT_VAL_CHANGED) return 0;
-  if (transferRunning) {
-    // The set a transfer is moving stays the current one until it ends.
-    SetCtrlVal(panel, control, paraSet);
-    ShowStatusLine(kTextSwitchRefused);
-    return 0;
-  }
   int value = 0;
   GetCtrlVal(panel, control, value);
-  if (value == 0) {
-    SelectParameterSet(0);
-    SetPanelValues(&pset0, &ttable0);
-  } else {
-    // Both sets must agree on how input IN0 chooses between them.
-    pset1.Ext_Trigger_Mode = pset0.Ext_Trigger_Mode;
-    SelectParameterSet(1);
-    SetPanelValues(&pset1, &ttable1);
+  if (transferRunning) {
+    // The set a transfer is moving stays the current one until it ends.
+    RunOnFreeLine(SwitchSet, value);
+    return 0;
   }
+  SwitchSet(value);
   return 0;
 }

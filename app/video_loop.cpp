@@ -8,12 +8,14 @@
 
 #include "app/help_popup.h"
 #include "app/loop_operations.h"
+#include "app/measurement.h"
 #include "app/operation_flags.h"
 #include "app/status_line.h"
 #include "graphs/graph_setup.h"
 #include "graphs/teach_vector_plots.h"
 #include "graphs/video_spectrum_plots.h"
 #include "link/evaluation_record.h"
+#include "link/line_state.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -109,6 +111,8 @@ void FailSpectrum() {
 }  // namespace
 
 void PushVIDEO() {
+  // The loop holds the line: commands that need it to themselves wait for its end.
+  const LineHold hold;
   SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
   std::size_t arrow = 0;

@@ -48,6 +48,7 @@ class ExchangeScope {
   ExchangeScope() : busy_(exchange_busy) { exchangeOnSerial = SerialNow(); }
 
  private:
+  LineHold hold_;
   ScopedFlag busy_;
 };
 

@@ -3,12 +3,28 @@
 std::int32_t stop_flag = 1;
 std::int32_t exit_flag = 0;
 bool exchange_busy = false;
-bool line_operation_busy = false;
+
+namespace {
+int holds = 0;
+LineReleaseHook releaseHook = nullptr;
+}  // namespace
 
 bool ExchangeInProgress() {
   return exchange_busy;
 }
 
 bool SensorLineBusy() {
-  return exchange_busy || line_operation_busy;
+  return holds > 0;
+}
+
+LineHold::LineHold() {
+  ++holds;
+}
+
+LineHold::~LineHold() {
+  if (--holds == 0 && releaseHook != nullptr) releaseHook();
+}
+
+void SetLineReleaseHook(LineReleaseHook hook) {
+  releaseHook = hook;
 }

@@ -13,12 +13,25 @@ extern std::int32_t exit_flag;
 // An exchange (or a header or data wait) is in progress: its buffers, head
 // and szStatus belong to it.
 extern bool exchange_busy;
-// CONNECT, DISCONNECT or the baud-rate change is under way: the port may be
-// closed and reopened under anything else.
-extern bool line_operation_busy;
 
 // True while an exchange is in progress.
 bool ExchangeInProgress();
-// True while an exchange waits or a connection operation is under way:
-// nothing else may start on the line then.
+// True while anything holds the line (LineHold): an exchange, a connection
+// operation, a GET or SEND pair, a loop. Nothing else may start on it then.
 bool SensorLineBusy();
+
+// Holds the line for the lifetime of a scope. Operations of more than one
+// exchange hold it from start to end, so nothing starts between their
+// exchanges. Holds nest; the last one let go calls the release hook.
+class LineHold {
+ public:
+  LineHold();
+  ~LineHold();
+  LineHold(const LineHold&) = delete;
+  LineHold& operator=(const LineHold&) = delete;
+};
+
+// Called each time the last hold is let go: the upper layer starts what
+// waited for the line.
+using LineReleaseHook = void (*)();
+void SetLineReleaseHook(LineReleaseHook hook);

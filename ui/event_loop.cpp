@@ -115,6 +115,11 @@ void ProcessSystemEvents() {
   wake->stop();
 }
 
+void PostDeferredCall(DeferredCallback fn, void* data) {
+  if (fn == nullptr || QCoreApplication::instance() == nullptr) return;
+  QTimer::singleShot(0, QCoreApplication::instance(), [fn, data] { fn(data); });
+}
+
 void RegisterWakeFd(int fd) {
   auto& state = State();
   if (fd < 0 || state.wakeFds.contains(fd)) return;

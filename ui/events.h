@@ -58,6 +58,11 @@ void ProcessSystemEvents();
 void RegisterWakeFd(int fd);
 void UnregisterWakeFd(int fd);
 
+// Runs fn(data) at the next pass of event processing (the event loop or
+// ProcessSystemEvents), after the callback that posts it has returned.
+using DeferredCallback = void (*)(void* data);
+void PostDeferredCall(DeferredCallback fn, void* data);
+
 void SetWaitCursor(int on);
 
 // From now on a request to end the program from outside (SIGTERM, SIGINT,

@@ -292,29 +292,39 @@ TEST_F(ConnectionTabTest, ConnectLeftClickTurnsTheTextsBlackAgain) {
   EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
 }
 
-// An exchange waits for its reply; the operator's click arrives meanwhile.
+// An exchange waits for its reply; the operator's click arrives meanwhile. The
+// command waits for the line: it runs once the exchange is over, never inside it.
 class BusyLineTest : public ConnectTest, public testing::WithParamInterface<int> {};
 
-TEST_P(BusyLineTest, ButtonsThatTouchTheLineAreRefusedDuringAWaitingExchange) {
+TEST_P(BusyLineTest, ButtonsThatTouchTheLineRunOnceTheWaitingExchangeIsOver) {
   StartProgram(true);
   ASSERT_EQ(rs232_con, 1);
   Sim("fault delay 600 order 5");
   const int control = GetParam();
   bool delivered = false;
+  std::string logDuringWait;
   QTimer::singleShot(150, [&] {
     delivered = ExchangeInProgress();
-    DeliverEvent(pConn, control, EVENT_COMMIT);
+    Click(pConn, control);
+    logDuringWait = Log();
   });
   EXPECT_EQ(CheckComLine(), 1);
   EXPECT_TRUE(delivered);
-  EXPECT_EQ(rs232_con, 1);
+  EXPECT_EQ(rs232_con, 1) << "nothing closed the port under the exchange";
   EXPECT_EQ(Status(), "Echo Check - Line Ok!");
+  EXPECT_EQ(logDuringWait.find("SENSOR DISCONNECTED!"), std::string::npos);
+
+  // The line is free: the command runs at the next pass of event processing.
+  ProcessSystemEvents();
   const std::string log = Log();
-  EXPECT_NE(log.find(LINE_BUSY_TEXT), std::string::npos) << log;
-  EXPECT_EQ(log.find("SENSOR DISCONNECTED!"), std::string::npos) << log;
-  EXPECT_EQ(log.find("Timeout: changing"), std::string::npos) << log;
-  // The line still works.
-  EXPECT_EQ(CheckComLine(), 1);
+  const char* ran = control == CONN_CBTNTryToConnect ? "TRY TO CONNECT! ..."
+                    : control == CONN_CBTNDisconnect ? "SENSOR DISCONNECTED!"
+                                                     : "Baudrate-change OK!";
+  EXPECT_NE(log.find(ran), std::string::npos) << log;
+  EXPECT_EQ(log.find(ran), log.rfind(ran)) << "ran once: " << log;
+  if (control != CONN_CBTNDisconnect) {
+    EXPECT_EQ(CheckComLine(), 1) << "the line still works";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, BusyLineTest,
@@ -344,31 +354,31 @@ TEST_F(ConnectionTabTest, TransportSwitchDuringAWaitingExchangeLeavesItAlone) {
 }
 
 // CONNECT lets events run before it opens the line; a GET, SEND or hardware
-// dump clicked then must not start on the line it is about to open.
-TEST_F(ConnectionTabTest, SensorButtonsAreRefusedWhileConnecting) {
+// dump clicked then must not start on the line it is about to open, and runs
+// once CONNECT is done.
+TEST_F(ConnectionTabTest, SensorButtonsWaitForConnectToEnd) {
   struct Case {
     int panel;
     int control;
-    const char* refusal;
+    const char* lastOrders;  // what the sensor receives once CONNECT is done
   };
   StartProgram();
   const Case cases[] = {
-      {pPA, PANEL_BTNGet, "Sensor line busy - GET refused, please try again!"},
-      {pPA, PANEL_BTNSend, "Sensor line busy - SEND refused, please try again!"},
-      {pConn, CONN_CBTNGenerateHardwareInfo,
-       "Sensor line busy - [HW-INFO-FILE] refused, try again!"},
+      {pPA, PANEL_BTNGet, "2:0 2:2"},
+      {pPA, PANEL_BTNSend, "1:0 1:2"},
+      {pConn, CONN_CBTNGenerateHardwareInfo, "194:42330"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal);
+    SCOPED_TRACE(c.lastOrders);
     Sim("log clear");
-    std::string seen;
-    QTimer::singleShot(0, [&] {
-      DeliverEvent(c.panel, c.control, EVENT_COMMIT);
-      seen = Status();
-    });
+    QTimer::singleShot(0, [&] { DeliverEvent(c.panel, c.control, EVENT_COMMIT); });
     ConnectOverTcp();
-    EXPECT_EQ(seen, c.refusal);
     EXPECT_EQ(Orders().substr(0, 3), "5:0") << "the echo is the first request";
+    const std::string connectOrders = Orders();
+    ProcessSystemEvents();
+    const std::string orders = Orders();
+    ASSERT_GT(orders.size(), connectOrders.size()) << "the command ran: " << orders;
+    EXPECT_EQ(orders.substr(connectOrders.size() + 1), c.lastOrders);
   }
 }
 

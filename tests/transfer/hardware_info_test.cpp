@@ -186,26 +186,30 @@ TEST_F(HardwareInfoTest, NoFileWithoutAWholeBlockOrAName) {
   }
 }
 
-TEST_F(HardwareInfoTest, WriteFailureAndBusyLineAreReported) {
+TEST_F(HardwareInfoTest, WriteFailureIsReportedAndAPressDuringAWaitWaitsForTheLine) {
   Answer(VAL_NEW_FILE_SELECTED, tempDir_ + "/missing-folder/HardwareInfoFile.ini");
   GenerateHardwareInfoFile();
   EXPECT_EQ(StatusLine(), "Writing [HW-INFO-FILE] failed!");
 
   // Pressed while another exchange waits: the press ends a live loop, the
-  // commit must not start a second exchange on the line.
+  // commit must not start a second exchange on the line; it runs after.
   stop_flag = 0;
   ASSERT_EQ(Sim("log clear"), "OK");
   ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
-  std::string statusDuring;
+  std::string logDuring;
   QTimer::singleShot(100, [&] {
     Click(pConn, CONN_CBTNGenerateHardwareInfo);
-    statusDuring = StatusLine();
+    logDuring = SimLog();
   });
   FillTxBuf(ORD_ECHO, 0, nullptr, 0);
   EXPECT_EQ(DataExchange(8), 1) << szStatus.str();
   EXPECT_EQ(stop_flag, 1);
-  EXPECT_EQ(statusDuring, "Sensor line busy - [HW-INFO-FILE] refused, try again!");
+  EXPECT_EQ(logDuring, "5:0") << "the dump did not start inside the wait";
   EXPECT_EQ(SimLog(), "5:0");
+  Answer(VAL_NEW_FILE_SELECTED, path_);
+  ProcessSystemEvents();
+  EXPECT_EQ(SimLog(), "5:0 194:42330");
+  EXPECT_TRUE(std::filesystem::exists(path_));
 }
 
 }  // namespace

@@ -218,35 +218,40 @@ TEST_F(TransferTest, DuringALoopGetAndSendAreDeferred) {
 
 // A click during another exchange's wait must not start a second exchange
 // on the line, nor half-update anything.
-TEST_F(TransferTest, GetAndSendDuringAnotherExchangeAreRefused) {
+TEST_F(TransferTest, GetAndSendDuringAnotherExchangeWaitForIt) {
   for (const int button : {PANEL_BTNGet, PANEL_BTNSend}) {
     SCOPED_TRACE(button);
     ASSERT_EQ(Sim("log clear"), "OK");
     SetCtrlVal(pPara2, PARA2_SLIDEPower, 555);
     const ParameterSet before = pset0;
     ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
-    std::string statusDuring;
+    ParameterSet duringWait{};
     QTimer::singleShot(100, [&] {
       Click(pPA, button);
-      statusDuring = StatusLine();
+      duringWait = pset0;
     });
 
     EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
 
     EXPECT_EQ(head.order, ORD_ECHO) << "the waiting exchange got its own reply";
-    EXPECT_EQ(SimLog(), "5:0");
-    EXPECT_EQ(statusDuring, button == PANEL_BTNGet
-                                ? "Sensor line busy - GET refused, please try again!"
-                                : "Sensor line busy - SEND refused, please try again!");
-    EXPECT_EQ(pset0, before) << "the panels were not read into the set";
+    EXPECT_EQ(SimLog(), "5:0") << "nothing started inside the wait";
+    EXPECT_EQ(duringWait, before) << "the panels were not read into the set meanwhile";
     EXPECT_EQ(get_flag, 0);
     EXPECT_EQ(send_flag, 0);
+
+    // Once the line is free, the click takes effect: no second click needed.
+    ProcessSystemEvents();
+    EXPECT_EQ(SimLog(), button == PANEL_BTNGet ? "5:0 2:0 2:2" : "5:0 1:0 1:2");
+    if (button == PANEL_BTNSend) {
+      EXPECT_EQ(pset0.Power, 555);
+    }
   }
 }
 
 // Connecting reads set 1 and then set 0; a SEND or a set switch while such a
 // GET waits would mix the panels of one set into the record of the other.
-TEST_F(TransferTest, SendAndSwitchDuringAGetAreRefused) {
+// They wait for the GET to end and then take effect in the order clicked.
+TEST_F(TransferTest, SendAndSwitchDuringAGetWaitForIt) {
   ParameterSet onSensor = SampleSet();
   onSensor.Power = 888;
   SetSimRecord(false, 1, Hex(ToWire(onSensor)));
@@ -255,26 +260,31 @@ TEST_F(TransferTest, SendAndSwitchDuringAGetAreRefused) {
   SetCtrlVal(pPara2, PARA2_SLIDEPower, 111);
   // The clicks come while the table is awaited, when set 1 has just been received.
   FaultSecondRequest(ORD_GET_RAM, "delay 1000");
-  std::string afterSend, afterSwitch;
+  std::string logAfterClicks;
   QTimer::singleShot(1000, [&] {
     Click(pPA, PANEL_BTNSend);
-    afterSend = StatusLine();
     SetCtrlVal(pPA, PANEL_BINSWpset, 0);
     DeliverEvent(pPA, PANEL_BINSWpset, EVENT_VAL_CHANGED);
-    afterSwitch = StatusLine();
+    logAfterClicks = SimLog();
   });
 
   PushGET(RAM, 1);
 
-  EXPECT_EQ(afterSend, "Sensor line busy - SEND refused, please try again!");
-  EXPECT_EQ(afterSwitch, "Sensor line busy - PARA-SET not switched!");
+  EXPECT_EQ(logAfterClicks, "2:1 2:3") << "nothing started inside the GET";
   EXPECT_EQ(SimLog(), "2:1 2:3");
   EXPECT_EQ(pset1, onSensor);
-  EXPECT_EQ(paraSet, 1);
-  EXPECT_EQ(ppset, &pset1);
-  EXPECT_EQ(CtrlInt(pPA, PANEL_BINSWpset), 1);
-  EXPECT_EQ(CtrlInt(pPara2, PARA2_SLIDEPower), 888);
+  EXPECT_EQ(paraSet, 1) << "set 1 stays current until its GET is done";
   EXPECT_EQ(StatusLine(), "Teach-Table-Set1: Frame received! - Line Ok!");
+
+  ProcessSystemEvents();
+  // The SEND wrote what the panels showed then: set 1 as received, not set 0.
+  EXPECT_EQ(SimLog(), "2:1 2:3 1:1 1:3");
+  EXPECT_EQ(pset1, onSensor);
+  // Then the switch: set 0 is current and shown.
+  EXPECT_EQ(paraSet, 0);
+  EXPECT_EQ(ppset, &pset0);
+  EXPECT_EQ(CtrlInt(pPA, PANEL_BINSWpset), 0);
+  EXPECT_EQ(CtrlInt(pPara2, PARA2_SLIDEPower), pset0.Power);
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// What the sensor measures, fetched into the program's buffers: the video
+// signal, the current spectrum and the spectra stored for teach vectors.
+// Each leaves its outcome in szStatus for the caller to show. (The
+// evaluation record comes with GetRAW, link/evaluation_record.h.)
+
+#include <cstdint>
+
+// which 0: the video signal into adbuf; any other value: the spectrum into
+// spectra. 1, or -1 with the transport's failure text and stop_flag raised.
+int GetDATA(std::uint16_t which);
+
+// The spectrum the sensor keeps for teach vector index + 1 of the current
+// set, into its fftspec slot. 1, or -1 as GetDATA.
+int GetSPECTRA(std::uint16_t index);
