@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "files/settings_file.h"
+#include "graphs/teach_vector_plots.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/rs232.h"
@@ -93,5 +94,12 @@ int CC_GRAPHSpectra(int, int, int event, void*, int, int) {
   if (event == EVENT_VAL_CHANGED) {
     CoupleSplitCursor(pSpec, SPEC_GRAPHSpectra, pVisp, VISP_GRAPHSpectraSmall);
   }
+  return 0;
+}
+
+// The operator chose between the teach vectors' ranges and the full ranges:
+// the 2D view follows at once instead of at the next record.
+int CC_SWscale2D(int, int, int event, void*, int, int) {
+  if (event == EVENT_VAL_CHANGED) RescaleGraph2D();
   return 0;
 }

@@ -50,3 +50,5 @@ int CC_GRAPHSpectraSmall(int panel, int control, int event, void* callbackData, 
                          int eventData2);
 int CC_GRAPHSpectra(int panel, int control, int event, void* callbackData, int eventData1,
                     int eventData2);
+int CC_SWscale2D(int panel, int control, int event, void* callbackData, int eventData1,
+                 int eventData2);

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-// Graph scales of the teach-vector views.
-void PendingInitGraphScales();
 // The teach table's own context-menu items ("Set selection to ...",
 // "Reset selection ...").
 void PendingTeachTableMenuItems();

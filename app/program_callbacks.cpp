@@ -8,6 +8,7 @@
 #include "app/run_loop.h"
 #include "app/status_line.h"
 #include "app/transfer.h"
+#include "app/video_loop.h"
 #include "link/status_text.h"
 #include "ui/events.h"
 
@@ -19,6 +20,7 @@ void RegisterProgramCallbacks() {
       {"CC_GRAPHVideo", CC_GRAPHVideo},
       {"CC_GRAPHSpectraSmall", CC_GRAPHSpectraSmall},
       {"CC_GRAPHSpectra", CC_GRAPHSpectra},
+      {"CC_SWscale2D", CC_SWscale2D},
   });
   RegisterCallbacks({
       {"CC_DROPComType", CC_DROPComType},
@@ -39,6 +41,7 @@ void RegisterProgramCallbacks() {
       {"CC_RBTEeprom", CC_RBTEeprom},
       {"CC_RBTFile", CC_RBTFile},
       {"CC_BINSWpset", CC_BINSWpset},
+      {"CC_BTNVideo", CC_BTNVideo},
       {"CC_CBTNGenerateHardwareInfo", CC_CBTNGenerateHardwareInfo},
   });
   RegisterCallbacks({

@@ -9,6 +9,7 @@
 #include "app/status_line.h"
 #include "app/transfer.h"
 #include "graphs/graph_setup.h"
+#include "graphs/teach_vector_plots.h"
 #include "graphs/record_display.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"

@@ -13,6 +13,9 @@
 #include "app/program_callbacks.h"
 #include "app/spectrum_steps.h"
 #include "files/settings_file.h"
+#include "graphs/graph_export.h"
+#include "graphs/graph_setup.h"
+#include "graphs/scale_ranges.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
@@ -92,7 +95,9 @@ void InitVars() {
   reset_flag = 0;
 
   InitSensorLimits();
-  PendingInitGraphScales();
+  InitGraphScales();
+  // The 3D set-up shows the graphs of its mode as the editing rules say.
+  SetShowHideGraphFunction(PendingShowHideGraph);
 
   szVersion = "V2.0";
   szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
@@ -142,6 +147,8 @@ void InitGUI() {
 
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
+
+  AddGraphSaveMenus();
 }
 
 int StartUp() {

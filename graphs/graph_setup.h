@@ -7,11 +7,13 @@
 #include "model/teach_table.h"
 
 // The 2D view (calculation modes 0 to 8) and the 3D view (modes 9 to 13) of
-// the vectors in table, redrawn from scratch.
+// the vectors in table, redrawn from scratch. Rows 0 up to "Max-Vector-No"
+// of the current set are drawn, whichever table is passed.
 void Init2DGraph(std::int16_t mode, const TeachTable& table);
 void Init3DGraph(std::int16_t mode, const TeachTable& table);
 
-// The live point of the 2D view: the record's FREQ, AREA, AMPL, VLEN and
-// exposure time, in this order.
-void PlotGRAPH2D(std::uint16_t freq, std::uint16_t area, std::uint16_t ampl, std::uint16_t vlen,
-                 std::uint16_t exposure);
+// The pages and graphs of the teach-vector views that belong to a
+// calculation mode are the program's business: the 3D set-up applies them
+// through this function, which the program sets at start-up.
+using ShowHideGraphFunction = void (*)(std::uint16_t calcMode);
+void SetShowHideGraphFunction(ShowHideGraphFunction function);

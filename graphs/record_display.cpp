@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "graphs/graph_setup.h"
+#include "graphs/teach_vector_plots.h"
 #include "link/evaluation_record.h"
 #include "model/parameter_model.h"
 #include "ui/panel_handles.h"

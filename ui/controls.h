@@ -69,8 +69,11 @@ enum class CtrlKind { Numeric, String, TextBox, Ring, CommandButton, Led, TextMe
 int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left);
 int DiscardCtrl(int panel, int control);
 
-// Context-menu items of a control (tables). The built-in items of a table are
+// Context-menu items of a control. The built-in items of a table are
 // -2 "Copy", -3 "Select All" and -4 "Clear Selection"; added items get ids > 0.
+// A table shows its menu on a right click its callback leaves alone; another
+// control only when it has items, no help text (the right click shows the
+// help then) and no other mouse button is held (a cursor being dragged).
 // beforeItemId names the item to insert before; -1 (or an id not in the menu) appends.
 using MenuItemCallback = void (*)(int panel, int control, int menuItemId, void* callbackData);
 int NewCtrlMenuItem(int panel, int control, std::string_view itemLabel, int beforeItemId,

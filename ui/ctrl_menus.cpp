@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTableWidget>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -126,6 +127,14 @@ int GetCtrlMenuItemLabels(int panel, int control, std::string& labels) {
   }
   labels = visible.join('\n').toStdString();
   return UIE_NO_ERROR;
+}
+
+bool HasCtrlMenuItems(QWidget* control) {
+  const auto& menus = Menus();
+  const auto it = menus.find(control);
+  if (it == menus.end()) return false;
+  return std::any_of(it->second.items.begin(), it->second.items.end(),
+                     [](const MenuItem& m) { return !m.hidden; });
 }
 
 void ShowCtrlMenu(QWidget* control, const QPoint& globalPos) {

@@ -50,6 +50,17 @@ void Deliver(QWidget* control, int event, int d1 = 0, int d2 = 0) {
   if (panel > 0) DeliverEvent(panel, number, event, d1, d2);
 }
 
+// A control other than a table offers the menu items the program gave it on
+// a right click, unless the right click belongs to something else: the help
+// popup of a control with a help text, or a press while another button holds
+// (a cursor being dragged).
+bool OffersOwnMenu(QWidget* control, const QMouseEvent* e) {
+  if (qobject_cast<QTableWidget*>(control) != nullptr) return false;
+  if (!control->property("helpText").toString().isEmpty()) return false;
+  if ((e->buttons() & ~Qt::RightButton) != Qt::NoButton) return false;
+  return HasCtrlMenuItems(control);
+}
+
 class EventFilter : public QObject {
  public:
   using QObject::QObject;
@@ -100,12 +111,17 @@ class EventFilter : public QObject {
       const auto [panel, number] = CtrlHandleOf(target);
       (void)number;
       if (panel > 0) DeliverEvent(panel, 0, ev, 0, 0);
+      if (ev == EVENT_RIGHT_CLICK && control != nullptr && OffersOwnMenu(control, e)) {
+        ShowCtrlMenu(control, globalPos);
+        return true;
+      }
       return false;
     }
     const auto [panel, number] = CtrlHandleOf(control);
     const int handled = DeliverEvent(panel, number, ev, 0, 0);
     if (ev == EVENT_RIGHT_CLICK) {
-      if (handled == 0 && qobject_cast<QTableWidget*>(control) != nullptr) {
+      if (handled == 0 &&
+          (qobject_cast<QTableWidget*>(control) != nullptr || OffersOwnMenu(control, e))) {
         ShowCtrlMenu(control, globalPos);
       }
       return true;  // no default context menus on controls

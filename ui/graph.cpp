@@ -2,6 +2,10 @@
 
 #include "ui/graph.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+
 #include "ui/graph_control.h"
 #include "ui/qt_bridge.h"
 
@@ -108,5 +112,23 @@ int GetAxisScalingMode(int panel, int control, Axis axis, AxisScaling* mode, dou
   if (mode != nullptr) *mode = m;
   if (min != nullptr) *min = lo;
   if (max != nullptr) *max = hi;
+  return UIE_NO_ERROR;
+}
+
+int GetGraphPlots(int panel, int control, std::vector<GraphPlotData>& plots) {
+  GraphControl* g = nullptr;
+  if (const int r = FindGraph(panel, control, g); r < 0) return r;
+  plots = g->shownPlotData();
+  return UIE_NO_ERROR;
+}
+
+int GetGraphPicture(int panel, int control, std::string& png) {
+  GraphControl* g = nullptr;
+  if (const int r = FindGraph(panel, control, g); r < 0) return r;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!g->grab().toImage().save(&buffer, "PNG")) return UIE_BAD_VALUE;
+  png.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   return UIE_NO_ERROR;
 }

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 enum class PlotStyle { Line, VerticalBar, Dots, Scatter };
 
@@ -52,3 +54,23 @@ int SetAxisScalingMode(int panel, int control, Axis axis, AxisScaling mode, doub
 // The mode and the range in effect (for AutoScale: for the current plots).
 int GetAxisScalingMode(int panel, int control, Axis axis, AxisScaling* mode, double* min,
                        double* max);
+
+// What a graph shows, read back: its plots in drawing order (with automatic
+// redraw off, those of the last refresh). A series keeps its x values (empty:
+// against the index) and y values as plotted, non-finite ones included; a
+// rectangle, ellipse or point its corners as given.
+enum class PlotShape { Series, Rectangle, Ellipse, Point };
+struct GraphPlotData {
+  int handle = 0;
+  PlotShape shape = PlotShape::Series;
+  PlotStyle style = PlotStyle::Line;
+  int color = 0;
+  int fillColor = 0;
+  int thickness = 1;
+  std::vector<double> x;
+  std::vector<double> y;
+};
+int GetGraphPlots(int panel, int control, std::vector<GraphPlotData>& plots);
+
+// The graph as it is drawn now, at its size on screen, as the bytes of a PNG file.
+int GetGraphPicture(int panel, int control, std::string& png);

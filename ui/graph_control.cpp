@@ -405,6 +405,27 @@ void GraphControl::refreshGraph() {
   update();
 }
 
+std::vector<GraphPlotData> GraphControl::shownPlotData() const {
+  std::vector<GraphPlotData> out;
+  out.reserve(shownPlots().size());
+  for (const auto& p : shownPlots()) {
+    GraphPlotData d;
+    d.handle = p->handle;
+    d.shape = p->shape == Shape::Rectangle ? PlotShape::Rectangle
+              : p->shape == Shape::Ellipse ? PlotShape::Ellipse
+              : p->shape == Shape::Point   ? PlotShape::Point
+                                           : PlotShape::Series;
+    d.style = p->style;
+    d.color = p->color;
+    d.fillColor = p->fillColor;
+    d.thickness = p->thickness;
+    d.x = p->x;
+    d.y = p->y;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // Cursors and axes
 

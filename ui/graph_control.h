@@ -54,6 +54,8 @@ class GraphControl : public QWidget {
   bool hasPlot(int handle) const;
   // Shows the current plots (needed while the RefreshGraph attribute is 0).
   void refreshGraph();
+  // The plots shown now, in drawing order.
+  std::vector<GraphPlotData> shownPlotData() const;
 
   // Cursors count from 1 up to the NumCursors attribute; UIE_BAD_INDEX outside.
   int setCursor(int cursor, double x, double y);

@@ -19,7 +19,7 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/status_line.h"
-#include "connect/connect_fixture.h"
+#include "support/connect_fixture.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"

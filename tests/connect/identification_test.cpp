@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/panel_mapping.h"
 #include "app/status_line.h"
-#include "connect/connect_fixture.h"
+#include "support/connect_fixture.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"

@@ -224,7 +224,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(GRAPH2D, GRAPH2DFreqVlen, "GraphControl"),
       NOCB(GRAPH2D, GRAPH2DFreqArea, "GraphControl"),
       NOCB(GRAPH2D, GRAPH2DFreqAmpl, "GraphControl"),
-      NOCB(GRAPH2D, SWscale2D, "BinarySwitch"),
+      CB(GRAPH2D, SWscale2D, "BinarySwitch"),
       NOCB(GRAPH2D, STRINGcalc, "QLineEdit"),
       NOCB(GRAPH2D, STRINGgroup, "QLineEdit"),
       NOCB(GRAPH2D, STRINGeval, "QLineEdit"),

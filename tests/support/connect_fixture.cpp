@@ -1,4 +1,4 @@
-#include "connect/connect_fixture.h"
+#include "support/connect_fixture.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,134 @@
+// VIDEO against the simulator over TCP loopback, on each graph page, beside a
+// bare client that makes the same three requests per pass: the program's
+// passes per second as a share of what the line allows.
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTcpSocket>
+#include <QTimer>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/operation_flags.h"
+#include "app/program_callbacks.h"
+#include "app/video_loop.h"
+#include "link/connection.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "link/tcp_client.h"
+#include "model/parameter_model.h"
+#include "model/sensor_limits.h"
+#include "support/sim_process.h"
+#include "ui/qt_bridge.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr double kSeconds = 3.0;
+
+// With --screenshots DIR: the window while VIDEO runs, one picture per page.
+std::string screenshotDir;
+
+// The same three requests per pass, read whole, with nothing drawn.
+double BareClientPassesPerSecond(int port) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+  if (!socket.waitForConnected(2000)) return 0.0;
+  const auto exchange = [&socket](std::uint8_t order, std::uint16_t argument) {
+    FillTxBuf(order, argument, nullptr, 0);
+    socket.write(reinterpret_cast<const char*>(szWriteBuf.data()), FRAME_HEADER_SIZE);
+    QByteArray reply;
+    while (reply.size() < static_cast<int>(FRAME_HEADER_SIZE)) {
+      if (!socket.waitForReadyRead(2000)) return false;
+      reply += socket.readAll();
+    }
+    const int length =
+        static_cast<unsigned char>(reply[4]) | (static_cast<unsigned char>(reply[5]) << 8);
+    while (reply.size() < static_cast<int>(FRAME_HEADER_SIZE) + length) {
+      if (!socket.waitForReadyRead(2000)) return false;
+      reply += socket.readAll();
+    }
+    return true;
+  };
+  int passes = 0;
+  const double start = Timer();
+  while (Timer() - start < kSeconds) {
+    if (!exchange(ORD_RAW, 0) || !exchange(ORD_DATA, 0) || !exchange(ORD_DATA, 1)) break;
+    ++passes;
+  }
+  return passes / (Timer() - start);
+}
+
+double VideoPassesPerSecond(int page) {
+  SetActiveTabPage(pPA, PANEL_TABgraph, page);
+  const std::uint64_t before = videoPasses;
+  QTimer::singleShot(static_cast<int>(kSeconds * 1000), [page] {
+    if (!screenshotDir.empty()) {
+      const QString file =
+          QString::fromStdString(screenshotDir) + QStringLiteral("/video-page-%1.png").arg(page);
+      PanelWidget(pPA)->grab().save(file);
+    }
+    stop_flag = 1;
+  });
+  const double start = Timer();
+  DeliverEvent(pPA, PANEL_BTNVideo, EVENT_LEFT_CLICK);
+  DeliverEvent(pPA, PANEL_BTNVideo, EVENT_COMMIT);
+  const double seconds = Timer() - start;
+  return static_cast<double>(videoPasses - before) / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--screenshots") screenshotDir = argv[i + 1];
+  }
+  SimProcess sim;
+  if (!sim.started()) {
+    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
+    return 1;
+  }
+  RegisterProgramCallbacks();
+  pPA = LoadPanel(0, kUirFile, PANEL);
+  pPO = LoadPanel(pPA, kUirFile, PANELpopup);
+  if (pPA < 0 || pPO < 0) return 1;
+  FetchTabPages();
+  InitParameterModel();
+  InitSensorLimits();
+  SetPanelSize(pPA, kMainPanelHeight, kMainPanelWidth);
+  DisplayPanel(pPA);
+  comtype = COMTYPE_TCP;
+  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
+                         2 * TCP_TIMEOUT) != 0) {
+    return 1;
+  }
+  tcp_con = 1;
+  stop_flag = 1;
+
+  std::array<double, 5> program{};
+  for (int page = 0; page < 5; ++page) {
+    SetTabPageAttribute(pPA, PANEL_TABgraph, page, Attr::Visible, 1);
+    program[static_cast<std::size_t>(page)] = VideoPassesPerSecond(page);
+  }
+  DisconnectFromTCPServer(tcp_hconversation);
+  // The simulator serves one client at a time: the bare client comes after
+  // the program has gone.
+  const double until = Timer() + 0.5;
+  while (Timer() < until) ProcessSystemEvents();
+  const double bare = BareClientPassesPerSecond(sim.tcpPort());
+  std::printf("bare client: %.1f passes/s\n", bare);
+  constexpr std::array<const char*, 5> kPages = {"small video and spectrum", "spectrum", "video",
+                                                 "2D view", "3D view"};
+  for (std::size_t page = 0; page < 5; ++page) {
+    std::printf("page %zu (%s): %.1f passes/s, %.2f of the bare client\n", page, kPages[page],
+                program[page], program[page] / bare);
+  }
+  DiscardPanel(pPA);
+  return 0;
+}
