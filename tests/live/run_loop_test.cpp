@@ -1,0 +1,267 @@
+// RUN against the simulated sensor: records until STOP, the deferred
+// operations between two records, the sensor lost, a connection command
+// clicked during the loop; and the record display.
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <set>
+#include <string>
+
+#include "app/connection_tab.h"
+#include "app/operation_flags.h"
+#include "app/run_loop.h"
+#include "graphs/record_display.h"
+#include "link/connection.h"
+#include "link/evaluation_record.h"
+#include "link/line_state.h"
+#include "model/parameter_model.h"
+#include "model/sensor_limits.h"
+#include "support/panel_fixture.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+class RunLoopTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    if (HasFatalFailure()) return;
+    InitSensorLimits();
+    stop_flag = 1;
+    send_flag = get_flag = teach_flag = reset_flag = 0;
+  }
+  void TearDown() override {
+    stop_flag = 1;
+    SimTest::TearDown();
+  }
+  // STOP's mouse-down after ms, as the operator presses it during the loop.
+  static void PressStopAfter(int ms) {
+    QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
+  }
+  static int Count(const std::string& log, const std::string& order) {
+    int n = 0;
+    for (std::size_t at = log.find(order); at != std::string::npos; at = log.find(order, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
+  Flip(pPA, PANEL_RBTEeprom, 1);
+  ASSERT_EQ(target, EEPROM);
+  std::set<std::string> statuses;
+  bool dimmedDuring = false;
+  QTimer sampler;
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    statuses.insert(StatusLine());
+    dimmedDuring = CtrlDimmed(pPA, PANEL_BTNVideo) == 1 && CtrlDimmed(pPA, PANEL_BTNGet) == 1;
+  });
+  sampler.start(1);
+  PressStopAfter(400);
+
+  Click(pPA, PANEL_BTNRun);
+  sampler.stop();
+
+  EXPECT_EQ(target, RAM);
+  EXPECT_EQ(CtrlInt(pPA, PANEL_RBTRam), 1);
+  EXPECT_EQ(CtrlInt(pPA, PANEL_RBTEeprom), 0);
+  EXPECT_TRUE(dimmedDuring);
+  EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNVideo), 0);
+  EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNGet), 0);
+  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(StatusLine(), "Data-Transfer Stopped!");
+  const std::string log = SimLog();
+  EXPECT_GE(Count(log, "8:0"), 5) << log;
+  EXPECT_EQ(Count(log, "8:0") * 4 - 1, static_cast<int>(log.size())) << "only records: " << log;
+  EXPECT_TRUE(statuses.count("Transmission successful  ---> Line Ok!") == 1 ||
+              statuses.count("Transmission successful <---  Line Ok!") == 1);
+  // The display shows the last record.
+  EXPECT_EQ(CtrlInt(pPA, PANEL_NUMfreq), raw.freq);
+  EXPECT_DOUBLE_EQ(CtrlDouble(pPA, PANEL_NUMexpTime), raw.expt / 1000.0);
+}
+
+TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheirOrder) {
+  tRow = 2;
+  QTimer::singleShot(150, [] {
+    Click(pPA, PANEL_BTNSend);  // a loop runs: SEND only raises its flag
+    get_flag = teach_flag = reset_flag = 1;
+  });
+  PressStopAfter(600);
+
+  Click(pPA, PANEL_BTNRun);
+
+  EXPECT_EQ(send_flag + get_flag + teach_flag + reset_flag, 0);
+  const std::string log = SimLog();
+  const auto at = log.find("1:0");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.substr(at - 4, 4), "8:0 ") << "after a record: " << log;
+  EXPECT_EQ(log.substr(at, 28), "1:0 1:2 2:0 2:2 6:2 11:2 8:0") << log;
+  tRow = 0;
+}
+
+TEST_F(RunLoopTest, SensorLostEndsTheLoopAndLeavesLaterCommandsPending) {
+  QTimer::singleShot(200, [] { Sim("fault drop always"); });
+  Click(pPA, PANEL_BTNRun);
+
+  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(StatusLine(), "Timeout RS232 Line!") << "the same text over TCP";
+  EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNVideo), 0);
+  EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNGet), 0);
+  ASSERT_EQ(Sim("fault clear"), "OK");
+  ASSERT_EQ(Sim("log clear"), "OK");
+  Click(pPA, PANEL_ButtonReset);
+  EXPECT_EQ(reset_flag, 1) << "only raised: the loop ended on a failure";
+  ProcessSystemEvents();
+  EXPECT_EQ(SimLog(), "");
+  reset_flag = 0;
+}
+
+TEST_F(RunLoopTest, ResetOutsideALoopRunsAtOnce) {
+  tRow = 3;
+  Click(pPA, PANEL_ButtonReset);
+  EXPECT_EQ(SimLog(), "11:3");
+  EXPECT_EQ(reset_flag, 0);
+  tRow = 0;
+}
+
+TEST_F(RunLoopTest, SecondRunDuringTheLoopStartsNoSecondLoop) {
+  QTimer::singleShot(150, [] { Click(pPA, PANEL_BTNRun); });
+  PressStopAfter(400);
+  Click(pPA, PANEL_BTNRun);
+  ProcessSystemEvents();
+  EXPECT_EQ(stop_flag, 1);
+  const std::string before = SimLog();
+  ProcessSystemEvents();
+  EXPECT_EQ(SimLog(), before) << "nothing runs on after STOP";
+}
+
+// DISCONNECT's mouse-down ends the loop; its commit waits for the loop and
+// then disconnects: one click.
+TEST_F(RunLoopTest, DisconnectDuringRunTakesOneClick) {
+  QTimer::singleShot(200, [] { Click(pConn, CONN_CBTNDisconnect); });
+  Click(pPA, PANEL_BTNRun);
+  EXPECT_EQ(tcp_con, 1) << "not inside the loop";
+  ProcessSystemEvents();
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_EQ(StatusLine(), "SENSOR DISCONNECTED!");
+  tcp_hconversation = 0;
+}
+
+// The record display, case by case.
+class RecordDisplayTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    if (HasFatalFailure()) return;
+    raw = EvaluationRecord{};
+    raw.results = {1, -2, 3, -4, 5};
+    SetCtrlVal(pTTAB, TTAB_NUMrow, 2);
+  }
+  void TearDown() override {
+    SelectParameterSet(0);
+    pset0.Ext_Trigger_Mode = 0;
+    PanelTest::TearDown();
+  }
+  static int CellBg(int column, int row) {
+    int colour = -1;
+    GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(column, row), Attr::TextBgColor,
+                          colour);
+    return colour;
+  }
+  static int CellBold(int column, int row) {
+    int bold = -1;
+    GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(column, row), Attr::TextBold, bold);
+    return bold;
+  }
+  static int Attribute(int panel, int control, Attr attr) {
+    int value = -1;
+    GetCtrlAttribute(panel, control, attr, value);
+    return value;
+  }
+  static int Value(int row) {
+    double v = 0;
+    GetTableCellVal(pTTAB, TTAB_TABLErecordValues, MakePoint(1, row), v);
+    return static_cast<int>(v);
+  }
+};
+
+TEST_F(RecordDisplayTest, HitsLampsAndTheSetCheck) {
+  struct Case {
+    const char* what;
+    std::uint16_t hit, state, triggerMode, set;
+    int greenRow;  // 0: none
+    bool activeBold, valuesShown;
+    int lamp1, lamp2, setStateColour, hitBg, hitText;
+  };
+  const Case cases[] = {
+      {"hit on vector 4", 4, 1, 0, 0, 5, false, true, 1, 0, 0x008000, 0x00FF00, 0x000000},
+      {"no hit", 255, 2, 0, 0, 0, true, true, 0, 1, 0x000000, 0xFF0000, 0xFFFFFF},
+      {"both outputs", 0, 3, 0, 0, 1, false, true, 1, 1, 0x000000, 0x00FF00, 0x000000},
+      {"trigger 3, set 1 shown, state 0", 4, 0, 3, 1, 0, false, false, 0, 0, 0x000000, 0x00FF00,
+       0x000000},
+      {"trigger 3, set 1 shown, state 1", 4, 1, 3, 1, 5, false, true, 1, 0, 0x008000, 0x00FF00,
+       0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, 1, 21, 8), Attr::TextBold, 0);
+    pset0.Ext_Trigger_Mode = c.triggerMode;
+    SelectParameterSet(c.set);
+    raw.hitVector = c.hit;
+    raw.outState = c.state;
+
+    PlotVIDEOBarGraph(0);
+
+    for (int row = 1; row <= 21; ++row) {
+      EXPECT_EQ(CellBg(3, row), row == c.greenRow ? 0x80FF80 : 0xFFFFFF) << "row " << row;
+    }
+    EXPECT_EQ(CellBold(1, 3), c.activeBold ? 1 : 0) << "the active row is NUMrow + 1";
+    EXPECT_EQ(Value(2), c.valuesShown ? -2 : 0);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_LEDout1), c.lamp1);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_LEDout2), c.lamp2);
+    EXPECT_EQ(Attribute(pPA, PANEL_TEXTsetState, Attr::TextColor), c.setStateColour);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_NUMhitVector), c.hit);
+    EXPECT_EQ(Attribute(pPA, PANEL_NUMhitVector, Attr::TextBgColor), c.hitBg);
+    EXPECT_EQ(Attribute(pPA, PANEL_NUMhitVector, Attr::TextColor), c.hitText);
+    if (c.set == 1) {
+      EXPECT_EQ(Attribute(pTTAB, TTAB_STRINGparaSet, Attr::TextColor), c.setStateColour);
+    }
+  }
+}
+
+TEST_F(RecordDisplayTest, IndicatorsAndTheDynamicModes) {
+  raw.freq = 325;
+  raw.ampl = 2000;
+  raw.expt = 1500;
+  raw.power = 640;
+  raw.result = -7;
+  raw.group = 2;
+  struct Case {
+    std::uint16_t mode;
+    double exposureSlider;
+    int powerSlider;
+  };
+  const Case cases[] = {
+      {EXPOSURE_DYN_EXPOSE, 1.5, 100}, {EXPOSURE_DYN_POW, 9.0, 640}, {EXPOSURE_STATIC, 9.0, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    SetCtrlVal(pPara2, PARA2_SLIDEexposureTime, 9.0);
+    SetCtrlVal(pPara2, PARA2_SLIDEPower, 100);
+    pset0.Exposure_Mode = c.mode;
+    PlotVIDEOBarGraph(0);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_NUMfreq), 325);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_NUMampl), 2000);
+    EXPECT_DOUBLE_EQ(CtrlDouble(pPA, PANEL_NUMexpTime), 1.5);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_NUMrecordWord16), -7);
+    EXPECT_EQ(CtrlInt(pPA, PANEL_NUMgroup), 2);
+    EXPECT_DOUBLE_EQ(CtrlDouble(pPara2, PARA2_SLIDEexposureTime), c.exposureSlider);
+    EXPECT_EQ(CtrlInt(pPara2, PARA2_SLIDEPower), c.powerSlider);
+  }
+  pset0.Exposure_Mode = EXPOSURE_STATIC;
+}
+
+}  // namespace
