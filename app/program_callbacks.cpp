@@ -5,6 +5,7 @@
 #include "app/help_popup.h"
 #include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/recorder.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
 #include "app/transfer.h"
@@ -48,6 +49,14 @@ void RegisterProgramCallbacks() {
       {"CC_BTNRun", CC_BTNRun},
       {"CC_BTNStop", CC_BTNStop},
       {"CC_ButtonReset", CC_ButtonReset},
+  });
+  RegisterCallbacks({
+      {"CC_CBTNStartRecord", CC_CBTNStartRecord},
+      {"CC_PICBTNStopRecord", CC_PICBTNStopRecord},
+      {"CC_PICBTNrecfile", CC_PICBTNrecfile},
+      {"CC_NUMsample", CC_NUMsample},
+      {"CC_NUMinctime", CC_NUMinctime},
+      {"CC_DROPrs232mode", CC_DROPrs232mode},
   });
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);

@@ -196,6 +196,37 @@ int GetDataFrame(std::uint16_t n) {
   return WaitDataFrame(n);
 }
 
+std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out) {
+  if (exchange_busy || out.empty()) return 0;
+  if (SerialNow()) {
+    if (rs232_con <= 0) return 0;
+    const int queued = GetInQLen(rs232port);
+    if (queued <= 0) return 0;
+    const int n =
+        ComRd(rs232port, out.first(std::min(out.size(), static_cast<std::size_t>(queued))));
+    return static_cast<std::size_t>(std::max(n, 0));
+  }
+  const auto stored = static_cast<std::size_t>(
+      std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
+  const std::size_t n = std::min(stored, out.size());
+  std::copy_n(szReadBuf.begin(), n, out.begin());
+  // What did not fit moves to the front, where CC_ClientTCP appends behind it.
+  std::copy(szReadBuf.begin() + static_cast<std::ptrdiff_t>(n),
+            szReadBuf.begin() + static_cast<std::ptrdiff_t>(stored), szReadBuf.begin());
+  dataSizeRec = static_cast<std::int32_t>(stored - n);
+  return n;
+}
+
+void DiscardUnsolicitedBytes() {
+  if (exchange_busy) return;
+  if (SerialNow()) {
+    if (rs232_con > 0) FlushInQ(rs232port);
+  } else if (tcp_hconversation != 0) {
+    ClientTCPDiscard(tcp_hconversation);
+  }
+  dataSizeRec = 0;
+}
+
 int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*callbackData*/) {
   switch (event) {
     case TCP_DATAREADY: {

@@ -3,7 +3,9 @@
 // While it waits, pending user-interface events run, and over TCP the reply
 // bytes arrive through CC_ClientTCP.
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "link/line_state.h"
 #include "link/status_text.h"
@@ -37,6 +39,14 @@ int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& 
 // Waits for n data bytes behind the header and checks them against the
 // length and data check byte in head.
 int GetDataFrame(std::uint16_t n);
+
+// Bytes the sensor sent by itself (trigger mode), outside any exchange:
+// what the serial port has queued, or what CC_ClientTCP has stored, moved
+// into out (at most out.size() bytes; the rest stays for the next call).
+// Returns the bytes moved; 0 while an exchange waits, which owns them.
+std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out);
+// Throws away what the sensor sent by itself and nobody has taken yet.
+void DiscardUnsolicitedBytes();
 
 // The TCP conversation callback: stores arriving reply bytes, notes a
 // server-side disconnect. Always returns 0.

@@ -55,11 +55,14 @@ void Session::Writable() {
   Pump();
 }
 
-void Session::SendUnsolicited() {
-  if (closed_ || queued_bytes_ + io_.backlog() > kMaxUnsolicitedBacklog) {
-    return;
+bool Session::TakesUnsolicited() const {
+  return !closed_ && queued_bytes_ + io_.backlog() <= kMaxUnsolicitedBacklog;
+}
+
+void Session::SendUnsolicited(const SendPlan& plan) {
+  if (TakesUnsolicited()) {
+    Enqueue(plan);
   }
-  Enqueue(TriggerPlan(core_));
 }
 
 void Session::Reset() {

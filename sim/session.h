@@ -46,8 +46,10 @@ class Session : public QObject {
 
   void Receive(std::span<const std::uint8_t> bytes);
   void Writable();
+  // Trigger mode: whether the peer keeps up with the frames of the sensor's own.
+  [[nodiscard]] bool TakesUnsolicited() const;
   // Trigger mode: an evaluation frame of the sensor's own.
-  void SendUnsolicited();
+  void SendUnsolicited(const SendPlan& plan);
   // Forgets a half-received request and everything not yet sent.
   void Reset();
 

@@ -1,5 +1,7 @@
 #include "sim/simulator.h"
 
+#include <vector>
+
 #include <QHostAddress>
 
 #include "sim/orders.h"
@@ -64,11 +66,19 @@ void Simulator::TriggerTick() {
   if (!TriggerModeOn(core_.state)) {
     return;
   }
-  if (tcp_ && tcp_->session() != nullptr) {
-    tcp_->session()->SendUnsolicited();
+  std::vector<Session*> listening;
+  for (Session* s : {tcp_ ? tcp_->session() : nullptr, pty_ ? pty_->session() : nullptr}) {
+    if (s != nullptr && s->TakesUnsolicited()) {
+      listening.push_back(s);
+    }
   }
-  if (pty_ && pty_->session() != nullptr) {
-    pty_->session()->SendUnsolicited();
+  if (listening.empty()) {
+    return;
+  }
+  // One evaluation per trigger: every line that listens gets the same frame.
+  const SendPlan plan = TriggerPlan(core_);
+  for (Session* s : listening) {
+    s->SendUnsolicited(plan);
   }
 }
 

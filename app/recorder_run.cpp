@@ -1,0 +1,243 @@
+// The recording loop: polled or trigger-mode samples into the recorder file.
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/main_window.h"
+#include "app/recorder.h"
+#include "app/recorder_run.h"
+#include "app/status_line.h"
+#include "files/record_file.h"
+#include "graphs/record_display.h"
+#include "link/connection.h"
+#include "link/evaluation_record.h"
+#include "link/exchange.h"
+#include "link/frame_stream.h"
+#include "link/line_state.h"
+#include "link/request.h"
+#include "model/parameter_model.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr int kStateColour = 0x0066FF;
+constexpr int kErrorColour = 0xFF0000;
+constexpr std::uint16_t kPolledMode = 0;
+constexpr std::uint16_t kTriggerMode = 1;
+constexpr int kMostSamples = 32000;
+// A lamp lit by a triggered record goes out when no record has come for this long.
+constexpr double kLampHold = 0.1;
+constexpr std::size_t kStatusMax = 71;
+
+constexpr std::string_view kStateBusy = "DATA-RECORDER: RS-232-BUSY ...";
+constexpr std::string_view kStateWaiting = "WAITING FOR EXT.-TRIGGER ...";
+constexpr std::string_view kStateAppend = "APPEND TO DATA-FILE...";
+
+// stop_flag of a recording that reached its count.
+constexpr std::int32_t kCompleted = 2;
+
+bool recording = false;
+
+int ActiveGraphPage() {
+  int page = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &page);
+  return page;
+}
+
+// The page's state line; written only when it changes, since the loop
+// passes about once a millisecond.
+class RecState {
+ public:
+  void Show(std::string_view text) {
+    if (text == shown_) return;
+    shown_ = text;
+    SetCtrlVal(pRec, REC_TEXTrecState, text);
+  }
+  void Final(std::string_view text, int colour) {
+    SetCtrlAttribute(pRec, REC_TEXTrecState, Attr::TextColor, colour);
+    SetCtrlAttribute(pRec, REC_TEXTrecState, Attr::TextBold, 0);
+    Show(text);
+  }
+
+ private:
+  std::string_view shown_;
+};
+
+// Marks the recording as running for its whole scope, whatever way it ends.
+class ActiveScope {
+ public:
+  ActiveScope() { recording = true; }
+  ~ActiveScope() { recording = false; }
+  ActiveScope(const ActiveScope&) = delete;
+  ActiveScope& operator=(const ActiveScope&) = delete;
+};
+
+// Polled mode: the record asked for, as the live loop asks for it.
+bool FetchRecord() {
+  if (Request(ORD_RAW, 0) != 1) return false;
+  raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
+  return true;
+}
+
+// Trigger mode: the next evaluation record the sensor has sent by itself,
+// from whatever has arrived since the last pass. Other frames are skipped.
+bool ReceiveRecord(FrameStream& stream) {
+  std::array<std::uint8_t, FRAME_BUFFER_SIZE> bytes{};
+  stream.Append(std::span(bytes).first(TakeUnsolicitedBytes(bytes)));
+  FrameHeader header{};
+  std::array<std::uint8_t, RAW_SIZE> data{};
+  while (stream.Next(header, data)) {
+    if (header.order == ORD_RAW && header.length > 0) {
+      raw = DecodeEvaluationRecord(data);
+      return true;
+    }
+  }
+  return false;
+}
+
+void LampOff() {
+  int lit = 0;
+  GetCtrlVal(pPA, PANEL_LEDout1, lit);
+  if (lit != 0) SetCtrlVal(pPA, PANEL_LEDout1, 0);
+}
+
+std::string WriteErrorText(int error) {
+  std::string text = "Data-Recorder error - file not written: ";
+  text += std::strerror(-error);
+  if (text.size() > kStatusMax) text.resize(kStatusMax);
+  return text;
+}
+
+void Begin(RecState& state) {
+  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
+  SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 1);
+  for (const int control :
+       {REC_STRINGrecDate, REC_STRINGrecTime, REC_NUMsampleCount, REC_NUMrecDays, REC_NUMrecHours,
+        REC_NUMrecMinutes, REC_NUMrecSeconds}) {
+    SetCtrlAttribute(pRec, control, Attr::Dimmed, 0);
+  }
+  SetCtrlVal(pRec, REC_STRINGrecDate, DateStr());
+  SetCtrlVal(pRec, REC_STRINGrecTime, TimeStr());
+  SetCtrlVal(pRec, REC_NUMsampleCount, 0);
+  state.Final("", kStateColour);
+}
+
+// How the recording ended, on the page and on the status line.
+void End(RecState& state, int writeError) {
+  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
+  SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 0);
+  SetCtrlVal(pPA, PANEL_LEDout1, 0);
+  if (writeError != 0) {
+    state.Final("DATA-REC. ERROR - FILE NOT WRITTEN!", kErrorColour);
+    ShowStatusLine(WriteErrorText(writeError));
+  } else if (stop_flag == kCompleted) {
+    state.Final("DATA-RECORDER COMPLETED!", kStateColour);
+    ShowStatusLine("Data-Recorder completed successfully!");
+  } else if (stop_flag == -1) {
+    state.Final("DATA-REC. ERROR - TIMEOUT!", kErrorColour);
+    ShowStatusLine("Data-Recorder error - rs232 timeout!");
+  } else {
+    state.Final("DATA-RECORDER STOPPED!", kErrorColour);
+    ShowStatusLine("Data-Recorder stopped!");
+  }
+  stop_flag = 1;
+}
+
+}  // namespace
+
+bool RecordingActive() {
+  return recording;
+}
+
+void RecordSamples() {
+  // Nothing else starts on the line until the recording has ended.
+  const LineHold hold;
+  const ActiveScope active;
+  int error = 0;
+  if (GetFileInfo(rec_fname, nullptr) == 1) {
+    if (ConfirmPopup("ATTENTION !", "File already exist - overwrite ?") != 1) return;
+    // Appending to the old samples would mix two recordings.
+    error = RemoveRecordFile(rec_fname);
+  }
+  RecState state;
+  Begin(state);
+  int mode = 0;
+  double increment = 0.0;
+  int limit = 0;
+  GetCtrlVal(pRec, REC_DROPrs232mode, mode);
+  GetCtrlVal(pRec, REC_NUMinctime, increment);
+  GetCtrlVal(pRec, REC_NUMsample, limit);
+  if (error == 0) error = writeFileHeader(static_cast<std::uint16_t>(mode));
+  RecordFile file;
+  if (error == 0) error = file.Open(rec_fname);
+
+  const double t0 = Timer();
+  double last = t0;
+  int count = 0;
+  int shownSeconds = -1;
+  FrameStream stream;
+  // Records the sensor sent before the start belong to no recording.
+  DiscardUnsolicitedBytes();
+  stop_flag = error == 0 ? 0 : 1;
+  while (stop_flag == 0) {
+    double dt = Timer() - last;
+    bool taken = false;
+    // The sensor sends by itself as set 0 says, whichever set is shown.
+    const std::uint16_t recMode = pset0.RS_232_Mode;
+    if (recMode == kPolledMode) {
+      if (dt >= increment) {
+        last = Timer();
+        state.Show(kStateBusy);
+        if (!FetchRecord()) {
+          // A wait given up for the window's close ends it as STOP would.
+          if (exit_flag == 1) {
+            stop_flag = 1;
+            break;
+          }
+          ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
+                                                  : "Timeout TCP-Server-error!");
+          stop_flag = -1;
+          break;
+        }
+        PlotVIDEOBarGraph(ActiveGraphPage());
+        taken = true;
+      }
+    } else if (recMode == kTriggerMode) {
+      state.Show(kStateWaiting);
+      if (ReceiveRecord(stream)) {
+        PlotVIDEOBarGraph(ActiveGraphPage());
+        taken = true;
+        last = Timer();
+        dt = 0.0;
+      }
+      if (dt >= kLampHold) LampOff();
+    }
+    if (taken) {
+      state.Show(kStateAppend);
+      error = file.Append(RecordFileLine(raw));
+      if (error != 0) break;
+      ++count;
+      SetCtrlVal(pRec, REC_NUMsampleCount, count);
+      ShowStatusLine("Data-Recorder active!   Sample: " + std::to_string(count));
+    }
+    const int elapsed = static_cast<int>(std::trunc(Timer() - t0));
+    if (elapsed != shownSeconds) {
+      shownSeconds = elapsed;
+      CalcRecTime(elapsed);
+    }
+    if (count >= limit || count >= kMostSamples) stop_flag = kCompleted;
+    // Between samples the loop waits here (up to a millisecond, or until an
+    // event comes) rather than spin. A polled sample due at once needs no
+    // wait: its exchange lets pending events run while it waits for the reply.
+    const bool sampleDue = recMode == kPolledMode && Timer() - last >= increment;
+    if (stop_flag == 0 && !sampleDue) ProcessSystemEvents();
+  }
+  const int closed = file.Close();
+  if (error == 0) error = closed;
+  End(state, error);
+}
