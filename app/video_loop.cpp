@@ -147,7 +147,7 @@ void PushVIDEO() {
       stop_flag = 1;
       break;
     }
-    ProcessSystemEvents();
+    ProcessPendingEvents();
     if (stop_flag != 0) break;
   }
   PushSTOP();

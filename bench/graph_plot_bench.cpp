@@ -63,6 +63,45 @@ BENCHMARK(BM_PlotAndPaint)
     ->Args({512, 0, 2})
     ->Unit(benchmark::kMicrosecond);
 
+// One pass of the video loop on a graph page the size of the window: a
+// spectrum (bars and line) and a video frame, each plotted and painted.
+void BM_SpectrumAndVideoFrame(benchmark::State& state) {
+  const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  GraphControl spectrum;
+  GraphControl video;
+  for (GraphControl* g : {&spectrum, &video}) {
+    g->resize(size);
+    g->setAttribute(Attr::NumCursors, 10);
+    g->setAttribute(Attr::RefreshGraph, 0);
+    g->setAxisScaling(Axis::Y, AxisScaling::AutoScale, 0, 0);
+  }
+  spectrum.setAxisScaling(Axis::X, AxisScaling::Manual, 0, 127);
+  video.setAxisScaling(Axis::X, AxisScaling::Manual, 1, 256);
+  std::vector<double> x(256);
+  for (std::size_t i = 0; i < x.size(); ++i) x[i] = static_cast<double>(i + 1);
+  QImage target(size, QImage::Format_ARGB32_Premultiplied);
+  std::vector<std::vector<double>> lines;
+  std::vector<std::vector<double>> frames;
+  for (int f = 0; f < 16; ++f) {
+    lines.push_back(Signal(128, f * 7));
+    frames.push_back(Signal(256, f * 5));
+  }
+  std::size_t f = 0;
+  for (auto _ : state) {
+    PlotFrame(spectrum, target, lines[f % lines.size()], true, 2);
+    video.deletePlot(VAL_ALL_PLOTS, Redraw::Delayed);
+    video.plotXY(x, frames[f % frames.size()], VAL_RED, PlotStyle::Line, 2);
+    video.refreshGraph();
+    video.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+    ++f;
+  }
+}
+BENCHMARK(BM_SpectrumAndVideoFrame)
+    ->ArgNames({"width", "height"})
+    ->Args({820, 548})
+    ->Unit(benchmark::kMicrosecond);
+
 // Only the cursors and axes change (the teach-vector views per record).
 void BM_CursorMove(benchmark::State& state) {
   GraphControl graph;

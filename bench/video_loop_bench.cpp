@@ -28,16 +28,25 @@
 
 namespace {
 
-constexpr double kSeconds = 3.0;
+// Each page runs in slices that alternate with slices of the bare client.
+constexpr int kSlices = 6;
+constexpr double kSliceSeconds = 0.5;
+
+// Passes and the seconds they took, summed over slices.
+struct Tally {
+  double passes = 0.0;
+  double seconds = 0.0;
+  double perSecond() const { return seconds > 0.0 ? passes / seconds : 0.0; }
+};
 
 // With --screenshots DIR: the window while VIDEO runs, one picture per page.
 std::string screenshotDir;
 
 // The same three requests per pass, read whole, with nothing drawn.
-double BareClientPassesPerSecond(int port) {
+void RunBareClient(int port, Tally& tally) {
   QTcpSocket socket;
   socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-  if (!socket.waitForConnected(2000)) return 0.0;
+  if (!socket.waitForConnected(2000)) return;
   const auto exchange = [&socket](std::uint8_t order, std::uint16_t argument) {
     FillTxBuf(order, argument, nullptr, 0);
     socket.write(reinterpret_cast<const char*>(szWriteBuf.data()), FRAME_HEADER_SIZE);
@@ -56,18 +65,19 @@ double BareClientPassesPerSecond(int port) {
   };
   int passes = 0;
   const double start = Timer();
-  while (Timer() - start < kSeconds) {
+  while (Timer() - start < kSliceSeconds) {
     if (!exchange(ORD_RAW, 0) || !exchange(ORD_DATA, 0) || !exchange(ORD_DATA, 1)) break;
     ++passes;
   }
-  return passes / (Timer() - start);
+  tally.passes += passes;
+  tally.seconds += Timer() - start;
 }
 
-double VideoPassesPerSecond(int page) {
+void RunVideo(int page, bool picture, Tally& tally) {
   SetActiveTabPage(pPA, PANEL_TABgraph, page);
   const std::uint64_t before = videoPasses;
-  QTimer::singleShot(static_cast<int>(kSeconds * 1000), [page] {
-    if (!screenshotDir.empty()) {
+  QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000), [page, picture] {
+    if (picture && !screenshotDir.empty()) {
       const QString file =
           QString::fromStdString(screenshotDir) + QStringLiteral("/video-page-%1.png").arg(page);
       PanelWidget(pPA)->grab().save(file);
@@ -77,8 +87,8 @@ double VideoPassesPerSecond(int page) {
   const double start = Timer();
   DeliverEvent(pPA, PANEL_BTNVideo, EVENT_LEFT_CLICK);
   DeliverEvent(pPA, PANEL_BTNVideo, EVENT_COMMIT);
-  const double seconds = Timer() - start;
-  return static_cast<double>(videoPasses - before) / seconds;
+  tally.seconds += Timer() - start;
+  tally.passes += static_cast<double>(videoPasses - before);
 }
 
 }  // namespace
@@ -104,30 +114,38 @@ int main(int argc, char** argv) {
   SetPanelSize(pPA, kMainPanelHeight, kMainPanelWidth);
   DisplayPanel(pPA);
   comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
-                         2 * TCP_TIMEOUT) != 0) {
-    return 1;
-  }
-  tcp_con = 1;
   stop_flag = 1;
 
-  std::array<double, 5> program{};
-  for (int page = 0; page < 5; ++page) {
-    SetTabPageAttribute(pPA, PANEL_TABgraph, page, Attr::Visible, 1);
-    program[static_cast<std::size_t>(page)] = VideoPassesPerSecond(page);
-  }
-  DisconnectFromTCPServer(tcp_hconversation);
-  // The simulator serves one client at a time: the bare client comes after
-  // the program has gone.
-  const double until = Timer() + 0.5;
-  while (Timer() < until) ProcessSystemEvents();
-  const double bare = BareClientPassesPerSecond(sim.tcpPort());
-  std::printf("bare client: %.1f passes/s\n", bare);
+  // The machine may be shared: each page runs right beside a bare-client run
+  // of its own, so that both see the same load. The simulator serves one
+  // client at a time: the program goes before the bare client comes.
+  const auto settle = [] {
+    const double until = Timer() + 0.1;
+    while (Timer() < until) ProcessSystemEvents();
+  };
   constexpr std::array<const char*, 5> kPages = {"small video and spectrum", "spectrum", "video",
                                                  "2D view", "3D view"};
-  for (std::size_t page = 0; page < 5; ++page) {
-    std::printf("page %zu (%s): %.1f passes/s, %.2f of the bare client\n", page, kPages[page],
-                program[page], program[page] / bare);
+  for (int page = 0; page < 5; ++page) {
+    SetTabPageAttribute(pPA, PANEL_TABgraph, page, Attr::Visible, 1);
+    Tally program;
+    Tally bare;
+    for (int slice = 0; slice < kSlices; ++slice) {
+      if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
+                             2 * TCP_TIMEOUT) != 0) {
+        return 1;
+      }
+      tcp_con = 1;
+      RunVideo(page, slice == kSlices - 1, program);
+      DisconnectFromTCPServer(tcp_hconversation);
+      tcp_con = 0;
+      settle();
+      RunBareClient(sim.tcpPort(), bare);
+      settle();
+    }
+    std::printf("page %d (%s): %.1f passes/s, bare client %.1f passes/s, %.2f of the bare client\n",
+                page, kPages[static_cast<std::size_t>(page)], program.perSecond(), bare.perSecond(),
+                program.perSecond() / bare.perSecond());
+    std::fflush(stdout);
   }
   DiscardPanel(pPA);
   return 0;

@@ -57,11 +57,15 @@ enum class Wait { Complete, TimedOut, Abandoned };
 // Waits until `needed` bytes are there: queued at the serial port, or stored
 // by CC_ClientTCP. Each pass lets pending events run; ProcessSystemEvents
 // sleeps until the next event (serial bytes wake it) or about a millisecond.
+// Bytes already there end it before any event runs: the data frame has mostly
+// come with its header, and a sleep for it would cost a millisecond an exchange.
 Wait WaitForBytes(std::int32_t needed) {
   const double t0 = Timer();
   const double limit = Serial() ? TIMEOUT : TIMEOUT + 0.5;
   bool timedOut = false;
   for (;;) {
+    if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
+    if (dataSizeRec >= needed) break;
     ProcessSystemEvents();
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
     if (Timer() - t0 > limit) {

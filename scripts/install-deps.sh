@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core
 )
 case "${1:-test}" in
-  run) packages+=(xvfb xauth imagemagick x11-utils) ;;
+  run) packages+=(xvfb xauth imagemagick x11-utils xdotool) ;;
   test) packages+=(clang libclang-rt-14-dev) ;;
 esac
 

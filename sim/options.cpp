@@ -30,6 +30,8 @@ std::string Usage() {
          "  --pty-link PATH     symlink to the pseudo-terminal (implies --pty)\n"
          "  --control PATH      control socket for run-time commands\n"
          "  --pace              send at the wire speed of the current baud rate\n"
+         "  --taught            start taught on the simulated surface: FREQ/AMPL mode,\n"
+         "                      six teach vectors around its stripes (both sets, RAM and EE)\n"
          "  --baud INDEX        start baud index 0-4 (9600 ... 115200, default 4)\n"
          "  --family TEXT       family name in the version text (default VELMAR-PX3)\n"
          "  --firmware N        firmware number (default 205)\n"
@@ -63,6 +65,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (a == "--pace") {
       o.pace = true;
+      continue;
+    }
+    if (a == "--taught") {
+      o.taught = true;
       continue;
     }
     static constexpr std::array<std::string_view, 15> kValued = {

@@ -18,6 +18,7 @@ struct Options {
   std::string pty_link;
   std::string control;
   bool pace = false;
+  bool taught = false;  // start with teach vectors taught on the simulated surface
   int baud_index = kDefaultBaudIndex;
   int trigger_ms = 100;
   int idle_ms = 200;

@@ -5,12 +5,19 @@
 #include <QHostAddress>
 
 #include "sim/orders.h"
+#include "sim/surface.h"
 
 namespace sim {
 
 Simulator::Simulator(const Options& options, QObject* parent) : QObject(parent), options_(options) {
   core_.start_state = DefaultSensorState(options.identity);
   core_.start_state.baud_index = options.baud_index;
+  if (options.taught) {
+    core_.start_state.ram_sets.fill(TaughtParamSet());
+    core_.start_state.ee_sets = core_.start_state.ram_sets;
+    core_.start_state.ram_tables.fill(TaughtTeachTable(options.identity.adc_max));
+    core_.start_state.ee_tables = core_.start_state.ram_tables;
+  }
   core_.state = core_.start_state;
   for (const FaultRule& rule : options.faults) {
     core_.faults.Add(rule);

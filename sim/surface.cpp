@@ -168,4 +168,41 @@ SurfaceScan ScanSurface(double t, const ParamSet& set, int adc_max) {
   return scan;
 }
 
+ParamSet TaughtParamSet() {
+  ParamSet set = DefaultParamSet();
+  set.words[kCalcMode] = 4;         // FREQ, AMPL and the exposure time
+  set.words[kExposureTime] = 1000;  // microseconds
+  set.words[kMaxVectorNo] = 6;
+  return set;
+}
+
+TeachTable TaughtTeachTable(int adc_max) {
+  // The main stripes drift between lines 17 and 35, their amplitude between
+  // about 3 % and 15 % of the ADC range: two frequencies by three amplitudes,
+  // each vector +-10 lines and +-100 wide, overlapping.
+  constexpr std::array<std::uint16_t, 2> kFreqs = {200, 300};  // tenths of a line
+  constexpr std::array<double, 3> kAmplShares = {0.05, 0.09, 0.13};
+  constexpr std::uint16_t kTolerance = 100;
+  constexpr std::uint16_t kExposure = 100;  // 1 ms in units of 10 microseconds
+  constexpr std::uint16_t kExposureTolerance = 20;
+  TeachTable table = DefaultTeachTable();
+  std::size_t row = 0;
+  for (const std::uint16_t freq : kFreqs) {
+    for (const double share : kAmplShares) {
+      const auto ampl = static_cast<std::uint16_t>(std::lround(share * adc_max));
+      const auto vlen = static_cast<std::uint16_t>(std::lround(1.2 * ampl));
+      table.rows[row].words = {freq,
+                               ampl,
+                               0,
+                               vlen,
+                               kExposure,
+                               kTolerance,
+                               kExposureTolerance,
+                               static_cast<std::uint16_t>(row + 1)};
+      ++row;
+    }
+  }
+  return table;
+}
+
 }  // namespace sim

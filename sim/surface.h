@@ -41,4 +41,10 @@ Features ExtractFeatures(const SpectrumWords& spectrum, const ParamSet& set);
 // One complete scan at surface time t (seconds) with the settings of a set.
 SurfaceScan ScanSurface(double t, const ParamSet& set, int adc_max);
 
+// A sensor taught on this surface: the set compares frequency, amplitude and
+// exposure time, and its teach vectors cover where the surface's stripes
+// drift, so that every scan hits one of them.
+ParamSet TaughtParamSet();
+TeachTable TaughtTeachTable(int adc_max);
+
 }  // namespace sim

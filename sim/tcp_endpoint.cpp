@@ -20,6 +20,13 @@ bool TcpEndpoint::Listen(const QHostAddress& address, quint16 port, std::string&
 }
 
 void TcpEndpoint::Accept() {
+  // A client that reconnects at once may come before the close of its old
+  // connection has been seen here: look at the old one first, so that the
+  // close ends its session and the newcomer is served instead of refused.
+  if (session_ != nullptr && sessionSocket_ && server_.hasPendingConnections()) {
+    sessionSocket_->waitForReadyRead(0);
+    if (session_ == nullptr) return;  // the session's end has taken the newcomer
+  }
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     if (session_ != nullptr) {
       socket->abort();
@@ -43,6 +50,7 @@ void TcpEndpoint::Accept() {
     auto* session = new Session(core_, options_, std::move(io), this);
     socket->setParent(session);
     session_ = session;
+    sessionSocket_ = socket;
     connect(socket, &QTcpSocket::readyRead, session, [socket, session] {
       std::array<std::uint8_t, 4096> buf{};
       for (;;) {

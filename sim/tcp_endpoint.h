@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <string>
 
 #include "sim/session.h"
@@ -30,6 +31,7 @@ class TcpEndpoint : public QObject {
   SessionOptions options_;
   QTcpServer server_;
   QPointer<Session> session_;
+  QPointer<QTcpSocket> sessionSocket_;
 };
 
 }  // namespace sim

@@ -106,7 +106,24 @@ QLabel* CaptionLabel(const QWidget* control) {
   return parent->findChild<QLabel*>(control->objectName() + "_label");
 }
 
+// True when the widget already shows this colour in the role, set by the
+// attribute before: the live loops set the same colours pass after pass, and a
+// new palette costs a style update and a repaint each time.
+bool ShowsColour(const QWidget* w, const char* property, QPalette::ColorRole role, int rgb) {
+  if (w->property(property) != QVariant(rgb)) return false;
+  const QColor c = ToQColor(rgb);
+  const QPalette& pal = w->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    if (pal.color(group, role) != c) return false;
+  }
+  return true;
+}
+
 void SetTextColor(QWidget* w, int rgb) {
+  if (ShowsColour(w, "textColor", TextRole(w), rgb) &&
+      ShowsColour(w, "textColor", QPalette::WindowText, rgb)) {
+    return;
+  }
   QPalette pal = w->palette();
   pal.setColor(TextRole(w), ToQColor(rgb));
   if (TextRole(w) != QPalette::WindowText) pal.setColor(QPalette::WindowText, ToQColor(rgb));
@@ -115,6 +132,10 @@ void SetTextColor(QWidget* w, int rgb) {
 }
 
 void SetBackgroundColor(QWidget* w, int rgb) {
+  if (ShowsColour(w, "textBgColor", BackgroundRole(w), rgb) &&
+      (BackgroundRole(w) != QPalette::Window || w->autoFillBackground())) {
+    return;
+  }
   QPalette pal = w->palette();
   pal.setColor(BackgroundRole(w), ToQColor(rgb));
   w->setPalette(pal);

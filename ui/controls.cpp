@@ -90,7 +90,12 @@ int SetCtrlValNumber(int panel, int control, double value) {
   if (w == nullptr) return MissingCtrlError(panel);
   QSignalBlocker block(w);
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
-    spin->setValue(value);
+    // The same value over the same text changes nothing, but would lay the
+    // text out again: the live loops set their indicators every pass. Text
+    // the operator has typed and not yet entered is replaced as before.
+    if (spin->value() != value || spin->cleanText() != spin->textFromValue(value)) {
+      spin->setValue(value);
+    }
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {
     slider->setValue(static_cast<int>(std::lround(value * SlideScale(slider))));
   } else if (auto* combo = qobject_cast<QComboBox*>(w)) {

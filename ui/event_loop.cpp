@@ -91,18 +91,29 @@ void QuitUserInterface(int code) {
   }
 }
 
-void ProcessSystemEvents() {
-  // First everything that is already pending, without waiting.
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+namespace {
+
+// Runs what is pending now, without waiting; true when something ran.
+bool RunPendingEvents() {
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  const bool ran = dispatcher != nullptr && dispatcher->processEvents(QEventLoop::AllEvents);
   // Outside every callback nothing of the user interface is on the stack:
   // what was deleted-later (sockets dropped in their own signals) can go.
   // Inside one, a panel discarded by it may still be handling its event.
   if (!DeliveringEvent()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  // Then sleep in the dispatcher until the next event arrives (input, socket
-  // or serial data, a timer) or the short timer below fires. A busy loop
-  // around this call therefore costs next to no processor time.
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  if (dispatcher == nullptr) return;
+  return ran;
+}
+
+}  // namespace
+
+void ProcessSystemEvents() {
+  // Whatever ran may have been what the caller waits for: it looks before
+  // anything sleeps.
+  if (RunPendingEvents()) return;
+  // Nothing was pending: sleep in the dispatcher until the next event arrives
+  // (input, socket or serial data, a timer) or the short timer below fires. A
+  // busy loop around this call therefore costs next to no processor time.
+  if (QAbstractEventDispatcher::instance() == nullptr) return;
   static QTimer* wake = [] {
     auto* timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
@@ -113,6 +124,10 @@ void ProcessSystemEvents() {
   wake->start(kMaxWaitMs);
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   wake->stop();
+}
+
+void ProcessPendingEvents() {
+  RunPendingEvents();
 }
 
 void PostDeferredCall(DeferredCallback fn, void* data) {

@@ -53,6 +53,11 @@ void QuitUserInterface(int code);
 // loop around it costs almost no processor time and still reacts at once.
 void ProcessSystemEvents();
 
+// Runs the pending events and returns without waiting: for a loop that waits
+// elsewhere in each pass (the video loop waits in its exchanges), where an idle
+// millisecond per pass would cost a large share of its speed.
+void ProcessPendingEvents();
+
 // A file descriptor whose readability should wake ProcessSystemEvents (the
 // serial port). The handler runs inside event processing when data is there.
 void RegisterWakeFd(int fd);

@@ -31,6 +31,7 @@ constexpr int kEllipseVertices = 256;
 // Wide lines are stroked a few points at a time: the rasteriser fills one long
 // zigzag outline several times slower than many short ones.
 constexpr qsizetype kChunk = 8;
+constexpr int kMaxSweptThickness = 3;
 
 bool ValidColor(int c) {
   return (c >= 0 && c <= 0xFFFFFF) || c == VAL_TRANSPARENT;
@@ -515,15 +516,16 @@ GraphControl::Layout GraphControl::layout() const {
   const double plotWidth = std::max(1.0, width() - left - right);
   l.plot = QRectF(left, top, plotWidth, plotHeight);
 
-  // As many x ticks as fit without their labels touching.
+  // As many x ticks as fit without their labels touching: one tick fewer at a
+  // time, so a narrow graph keeps two labels where halving would leave one.
   double target = std::clamp(std::floor(plotWidth / 60.0), 2.0, 10.0);
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
     l.xTicks = MakeTicks(l.x, xLabelGain_, target);
     if (l.xTicks.count < 2) break;
     const double spacing =
         std::abs(l.xTicks.value[1] - l.xTicks.value[0]) * plotWidth / (l.x.max - l.x.min);
     if (spacing >= WidestLabel(l.xTicks, fm) + 8 || target <= 1) break;
-    target = std::max(1.0, std::floor(target / 2));
+    target = std::max(1.0, target - 1);
   }
   return l;
 }
@@ -729,22 +731,41 @@ void DrawLines(QPainter& painter, const Plot& p, std::span<const QPointF> points
                QPolygonF& run) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setBrush(Qt::NoBrush);
-  QPen pen(ToQColor(p.color), p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
-  if (p.thickness <= 1) pen.setCosmetic(true);
+  // Thin and slightly wide lines take the painter's fast one-pixel path:
+  // a width of two or three is that line drawn at each offset of a square of
+  // that width. The painter's stroker, for wider lines, costs several times more.
+  const bool swept = p.thickness <= kMaxSweptThickness;
+  QPen pen(ToQColor(p.color), swept ? 1 : p.thickness, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin);
+  if (swept) pen.setCosmetic(true);
   painter.setPen(pen);
   run.clear();
-  const auto flush = [&] {
-    if (run.size() >= 2) {
-      if (p.thickness <= 1) {
-        painter.drawPolyline(run);
-      } else {
-        for (qsizetype i = 0; i + 1 < run.size(); i += kChunk - 1) {
-          painter.drawPolyline(run.constData() + i,
-                               static_cast<int>(std::min<qsizetype>(kChunk, run.size() - i)));
-        }
+  const double sweep = (p.thickness - 1) / 2.0;
+  const auto draw = [&] {
+    if (run.size() == 1) {
+      painter.drawPoint(run.front());
+    } else if (swept) {
+      painter.drawPolyline(run);
+    } else {
+      for (qsizetype i = 0; i + 1 < run.size(); i += kChunk - 1) {
+        painter.drawPolyline(run.constData() + i,
+                             static_cast<int>(std::min<qsizetype>(kChunk, run.size() - i)));
       }
     }
-    if (run.size() == 1) painter.drawPoint(run.front());
+  };
+  const auto flush = [&] {
+    if (!run.isEmpty()) {
+      if (swept) {
+        for (double dy = -sweep; dy <= sweep; dy += 1.0) {
+          for (double dx = -sweep; dx <= sweep; dx += 1.0) {
+            painter.translate(dx, dy);
+            draw();
+            painter.translate(-dx, -dy);
+          }
+        }
+      } else {
+        draw();
+      }
+    }
     run.clear();
   };
   const PixelBox clipBox = ToPixelBox(box);

@@ -15,6 +15,7 @@
 #include "ui/led_control.h"
 #include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
+#include "ui/repaint_pacer.h"
 #include "ui/utility.h"
 
 namespace {
@@ -78,6 +79,7 @@ int LoadPanel(int parentPanel, const std::string& fileName, int panelNumber) {
   if (parent == nullptr) {
     panel->setParent(nullptr, Qt::Window);
     panel->setAttribute(Qt::WA_DeleteOnClose, false);
+    PaceRepaints(panel);
   } else {
     panel->setParent(parent);
     panel->setAutoFillBackground(true);

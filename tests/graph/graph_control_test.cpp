@@ -319,6 +319,16 @@ TEST_F(GraphTest, TickLabelsUseRoundSteps) {
   }
 }
 
+// The video graph of the main window: 1024 pixels on a plot a little under
+// 200 pixels wide, where labels every 200 would touch.
+TEST_F(GraphTest, NarrowGraphKeepsTwoXLabels) {
+  g().resize(272, 302);
+  ASSERT_EQ(g().setAxisScaling(Axis::X, AxisScaling::Manual, 1, 1024), UIE_NO_ERROR);
+  const QStringList labels = g().tickLabels(Axis::X);
+  ASSERT_GE(labels.size(), 2);
+  EXPECT_EQ(labels.back(), "1000");
+}
+
 TEST_F(GraphTest, PixelAndAxisMappingsAreInverse) {
   g().setAxisScaling(Axis::X, AxisScaling::Manual, 1, 256);
   g().setAxisScaling(Axis::Y, AxisScaling::Manual, -50, 4095);

@@ -141,4 +141,19 @@ TEST(SimEvaluation, TeachRowTakesFeaturesAndKeepsTolerances) {
   EXPECT_EQ(row.words, (std::array<std::uint16_t, 8>{311, 512, 77, 640, 123, 9, 8, 3}));
 }
 
+// The taught start: wherever the stripes have drifted, the scan lies in the
+// box of a vector, for the ADC ranges the sensors come with.
+TEST(SimSurface, TaughtSensorHitsOnEveryScan) {
+  const ParamSet set = sim::TaughtParamSet();
+  for (const int adc_max : {1023, 4095}) {
+    const sim::TeachTable table = sim::TaughtTeachTable(adc_max);
+    int misses = 0;
+    for (double t = 0.0; t < 61.0 * 37.0; t += 0.25) {
+      const sim::Features f = sim::ScanSurface(t, set, adc_max).features;
+      if (sim::Evaluate(f, set, table).hit == 255) ++misses;
+    }
+    EXPECT_EQ(misses, 0) << adc_max;
+  }
+}
+
 }  // namespace
