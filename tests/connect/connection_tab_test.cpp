@@ -19,12 +19,12 @@
 #include "app/main_window.h"
 #include "app/operation_flags.h"
 #include "app/status_line.h"
-#include "support/connect_fixture.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
 #include "link/line_state.h"
 #include "link/rs232.h"
+#include "support/connect_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 

@@ -11,7 +11,6 @@
 #include "app/main_window.h"
 #include "app/panel_mapping.h"
 #include "app/status_line.h"
-#include "support/connect_fixture.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
@@ -19,6 +18,7 @@
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
+#include "support/connect_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
