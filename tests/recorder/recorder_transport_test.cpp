@@ -17,17 +17,12 @@
 
 namespace {
 
-enum class Transport { Tcp, Pty };
+using Transport = SimTransport;
 
 class RecorderTransportTest : public ConnectTest, public testing::WithParamInterface<Transport> {
  protected:
   void Connect() {
-    if (GetParam() == Transport::Pty) {
-      StartProgram(true);
-    } else {
-      StartProgram(false);
-      ConnectOverTcp();
-    }
+    StartConnectedBy(GetParam());
     ASSERT_EQ(stop_flag, 1) << Status();
     Sim("surface freeze");
     ASSERT_EQ(GetRAW(0), 1) << Status();

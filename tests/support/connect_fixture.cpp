@@ -88,6 +88,15 @@ void ConnectTest::ConnectOverTcp(const std::string& portText) {
   Click(pConn, CONN_CBTNTryToConnect);
 }
 
+void ConnectTest::StartConnectedBy(SimTransport transport) {
+  if (transport == SimTransport::Pty) {
+    StartProgram(true);
+  } else {
+    StartProgram(false);
+    ConnectOverTcp();
+  }
+}
+
 void ConnectTest::Click(int panel, int control) {
   DeliverEvent(panel, control, EVENT_LEFT_CLICK);
   DeliverEvent(panel, control, EVENT_COMMIT);

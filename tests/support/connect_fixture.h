@@ -14,6 +14,10 @@
 #include "support/sim_process.h"
 #include "ui/dialogs.h"
 
+// The two ways the program reaches the simulator: the pseudo-terminal that
+// serial port 1 is mapped to, found at start-up, or TCP through CONNECT.
+enum class SimTransport { Tcp, Pty };
+
 class ConnectTest : public testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -28,6 +32,7 @@ class ConnectTest : public testing::Test {
   // Selects TCP/IP on the tab, enters the simulator's address and the port
   // text (the simulator's port when empty), and presses CONNECT.
   void ConnectOverTcp(const std::string& portText = {});
+  void StartConnectedBy(SimTransport transport);
   // Mouse-down, then commit, as a click on the control delivers them.
   static void Click(int panel, int control);
 

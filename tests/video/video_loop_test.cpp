@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Transport { Tcp, Pty };
+using Transport = SimTransport;
 
 // What a graph shows, in a form two passes can be compared by.
 std::vector<double> Shown(int panel, int graph) {
@@ -36,12 +36,7 @@ std::vector<double> Shown(int panel, int graph) {
 class VideoTest : public ConnectTest, public testing::WithParamInterface<Transport> {
  protected:
   void Connect() {
-    if (GetParam() == Transport::Pty) {
-      StartProgram(true);
-    } else {
-      StartProgram(false);
-      ConnectOverTcp();
-    }
+    StartConnectedBy(GetParam());
     ASSERT_EQ(stop_flag, 1) << Status();
     ASSERT_FALSE(Dimmed(pPA, PANEL_BTNVideo)) << Status();
   }
