@@ -3,7 +3,11 @@
 
 #include "app/enabling.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
+
+#include "app/teach_grid.h"
 
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -42,7 +46,66 @@ void DimButtonsLockedBy(LockedBy occasion, int dimmed) {
   }
 }
 
+// Teach-grid columns as bits: bit c - 1 stands for column c.
+constexpr unsigned Columns(std::initializer_list<TeachWord> words) {
+  unsigned bits = 0;
+  for (const TeachWord w : words) bits |= 1U << static_cast<unsigned>(w);
+  return bits;
+}
+
+// What a calculation mode leaves unused in the rows in use, and whether it
+// compares the exposure time (the 2D view's exposure graph).
+struct CalcModeColumns {
+  unsigned dimmed;
+  bool exposureGraph;
+};
+
+constexpr std::array<CalcModeColumns, 14> kCalcModeColumns = {{
+    {Columns({AMPL, AREA, VLEN, EXPT, EXPT_TOL, GROUP}), false},  // 0 FREQ
+    {Columns({FREQ, AREA, VLEN, EXPT, EXPT_TOL, GROUP}), false},  // 1 AMPL
+    {Columns({FREQ, AMPL, VLEN, EXPT, EXPT_TOL, GROUP}), false},  // 2 AREA
+    {Columns({FREQ, AMPL, AREA, EXPT, EXPT_TOL, GROUP}), false},  // 3 VLEN
+    {Columns({AREA, VLEN, GROUP}), true},                         // 4 FREQ/AMPL (2D) + EXPT
+    {Columns({AMPL, VLEN, GROUP}), true},                         // 5 FREQ/AREA (2D) + EXPT
+    {Columns({AMPL, AREA, GROUP}), true},                         // 6 FREQ/VLEN (2D) + EXPT
+    {Columns({FREQ, AREA, GROUP}), true},                         // 7 VLEN/AMPL (2D) + EXPT
+    {Columns({FREQ, AMPL, GROUP}), true},                         // 8 VLEN/AREA + EXPT
+    {Columns({VLEN, EXPT, EXPT_TOL, GROUP}), false},              // 9 FREQ/AREA/AMPL (3D)
+    {Columns({AREA, EXPT, EXPT_TOL, GROUP}), false},              // 10 FREQ/VLEN/AMPL (3D)
+    {Columns({FREQ, AREA, EXPT_TOL, GROUP}), false},              // 11 VLEN/AMPL/EXPT (3D)
+    {Columns({FREQ, AMPL, EXPT_TOL, GROUP}), false},              // 12 VLEN/AREA/EXPT (3D)
+    {Columns({FREQ, EXPT, EXPT_TOL, GROUP}), false},              // 13 VLEN/AREA/AMPL (3D)
+}};
+
+constexpr std::uint16_t kEvalMinDist = 2;
+
+void DimGridColumn(TeachWord word, int rows, int dimmed) {
+  if (rows < 1) return;
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, GridColumn(word), rows, 1),
+                             Attr::Dimmed, dimmed);
+}
+
 }  // namespace
+
+void DimmTableColumns(std::uint16_t calcMode, std::uint16_t evalMode, std::uint16_t vectors) {
+  const int rows = std::min<int>(vectors, kGridRows);
+  DimGridRows(1, kGridRows, kGridWordColumns, 1);
+  DimGridRows(1, rows, kGridWordColumns, 0);
+  // A mode without columns of its own leaves every column and the graph as they are.
+  if (calcMode < kCalcModeColumns.size()) {
+    const CalcModeColumns& mode = kCalcModeColumns[calcMode];
+    for (std::size_t w = 0; w < TROW_WORDS; ++w) {
+      if ((mode.dimmed & (1U << w)) != 0) DimGridColumn(static_cast<TeachWord>(w), rows, 1);
+    }
+    SetCtrlAttribute(pGraph2D, GRAPH2D_GRAPH2Dexpt, Attr::Dimmed, mode.exposureGraph ? 0 : 1);
+  }
+  DimGridColumn(TOL, rows, evalMode == kEvalMinDist ? 1 : 0);
+  // The structure group as the panels show it: the current set's, or the
+  // operator's choice not yet sent.
+  int group = 0;
+  GetCtrlVal(pPara1, PARA1_DROPstructgroup, group);
+  if (group == 1) DimGridColumn(GROUP, rows, 0);
+}
 
 void DimmButtons(std::uint16_t state) {
   const int locked = state >= 1 ? 1 : 0;

@@ -55,7 +55,11 @@ int ShowHelpPopup(int panel, int control, int top, int left) {
 }
 
 int ShowCtrlHelp(int panel, int control) {
-  const Box c = CtrlBox(panel, control);
+  return ShowCtrlHelpLevelWith(panel, control, control);
+}
+
+int ShowCtrlHelpLevelWith(int panel, int control, int placeControl) {
+  const Box c = CtrlBox(panel, placeControl);
   if (panel != pPA && IsPageOf(panel, PANEL_TABmain)) {
     const Box tab = CtrlBox(pPA, PANEL_TABmain);
     return ShowHelpPopup(panel, control, tab.top + c.top + kTabBarHeight,

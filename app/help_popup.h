@@ -9,6 +9,9 @@ int ShowHelpPopup(int panel, int control, int top, int left);
 // controls on a tab page of TABmain get the popup to the right of the tab
 // control, level with the control; other controls right beside themselves.
 int ShowCtrlHelp(int panel, int control);
+// The same placement, level with another control of the page (placeControl)
+// instead of the clicked one.
+int ShowCtrlHelpLevelWith(int panel, int control, int placeControl);
 
 // Bound to every control whose callback the program does not have (yet):
 // a right click shows the control's help text.

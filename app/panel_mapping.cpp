@@ -4,18 +4,18 @@
 
 #include "app/panel_mapping.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "app/pending_steps.h"
+#include "app/enabling.h"
+#include "app/graph_pages.h"
+#include "app/parameter_rules.h"
+#include "app/teach_grid.h"
 #include "graphs/graph_setup.h"
 #include "model/captions.h"
 #include "model/parameter_model.h"
-#include "model/sensor_limits.h"
 #include "model/shown_value.h"
 #include "model/units.h"
 #include "ui/panel_handles.h"
@@ -73,13 +73,7 @@ constexpr std::uint16_t kFirTypeMax = 7;
 
 // Microseconds per millisecond shown on the exposure-time slider.
 constexpr int kExposureUnits = 1000;
-// The teach grid's exposure columns show hundredths.
-constexpr int kExptUnits = 100;
-
-constexpr int kGridRows = static_cast<int>(TTABLE_USED_ROWS);
-constexpr int kGridWordColumns = static_cast<int>(TROW_WORDS);
-constexpr int kGridColumns = kGridWordColumns + 1;  // and the colour column
-constexpr int kGroupColumn = static_cast<int>(GROUP) + 1;
+constexpr int kGroupColumn = GridColumn(GROUP);
 
 // The split cursor on the three spectrum graphs.
 constexpr int kSplitCursor = 11;
@@ -120,8 +114,6 @@ constexpr std::array<Ctrl, 3> kParaSetCaptions = {{
 // Calculation modes 9 to 13 compare three features: the 3D view.
 constexpr std::uint16_t kFirst3DCalcMode = 9;
 constexpr std::uint16_t kLast3DCalcMode = 13;
-// Hardware without power control of its light source.
-constexpr std::uint16_t kFixedPowerHwType = 1;
 
 int DimValue(bool dimmed) {
   return dimmed ? 1 : 0;
@@ -141,43 +133,6 @@ void ReadWord(const WordCtrl& w, ParameterSet& p) {
 
 void ShowWord(const WordCtrl& w, const ParameterSet& p) {
   SetCtrlVal(*w.ctrl.panel, w.ctrl.control, p.*w.word);
-}
-
-int GridUnits(int column) {
-  return column == static_cast<int>(EXPT) + 1 || column == static_cast<int>(EXPT_TOL) + 1
-             ? kExptUnits
-             : 1;
-}
-
-void ReadGrid(TeachTable& t) {
-  for (int row = 1; row <= kGridRows; ++row) {
-    for (int column = 1; column <= kGridWordColumns; ++column) {
-      double shown = 0.0;
-      if (GetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown) >= 0) {
-        // The grid takes any number typed into it: one beyond what a word
-        // holds is held to the word's range rather than wrapped round.
-        const double largest = 65535.0 / GridUnits(column);
-        shown = std::isnan(shown) ? 0.0 : std::clamp(shown, 0.0, largest);
-        t[row - 1][column - 1] = WordFromShown(shown, GridUnits(column));
-      }
-    }
-  }
-}
-
-void ShowGrid(const TeachTable& t) {
-  for (int row = 1; row <= kGridRows; ++row) {
-    for (int column = 1; column <= kGridWordColumns; ++column) {
-      const double shown =
-          static_cast<double>(t[row - 1][column - 1]) / static_cast<double>(GridUnits(column));
-      SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown);
-    }
-  }
-}
-
-void SetGridRows(int firstRow, int lastRow, int columns, Attr attr, const AttrValue& value) {
-  if (lastRow < firstRow) return;
-  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach,
-                             MakeRect(firstRow, 1, lastRow - firstRow + 1, columns), attr, value);
 }
 
 // Grid rows in use: Max-Vector-No, of which the grid has 21.
@@ -229,26 +184,24 @@ std::uint16_t ReadFirType() {
 
 void PrepareGrid(const ParameterSet& p) {
   // White clears the mark of the last hit vector.
-  SetGridRows(1, kGridRows, kGridWordColumns, Attr::TextBgColor, VAL_WHITE);
-  SetGridRows(1, kGridRows, kGridColumns, Attr::Dimmed, 0);
-  SetGridRows(RowsInUse(p) + 1, kGridRows, kGridColumns, Attr::Dimmed, 1);
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, 1, kGridRows, kGridWordColumns),
+                             Attr::TextBgColor, VAL_WHITE);
+  DimGridRows(1, kGridRows, kGridColumns, 0);
+  DimGridRows(RowsInUse(p) + 1, kGridRows, kGridColumns, 1);
   SetCtrlAttribute(pTTAB, TTAB_NUMrow, Attr::MaxValue, static_cast<double>(p.Max_Vector_No) - 1.0);
 }
 
-void ShowSliders(const ParameterSet& p) {
-  const bool dimExposure = p.Exposure_Mode == EXPOSURE_DYN_EXPOSE;
-  const bool dimPower = p.Exposure_Mode == EXPOSURE_DYN_POW || HWTYPE == kFixedPowerHwType;
-  SetCtrlAttribute(*kExposureSlide.panel, kExposureSlide.control, Attr::Dimmed,
-                   DimValue(dimExposure));
-  SetCtrlAttribute(*kPowerSlide.panel, kPowerSlide.control, Attr::Dimmed, DimValue(dimPower));
+// The set switch is usable only when the trigger mode lets input IN0 choose
+// the set; the set that decides the view is then the current one, else set 0,
+// which the sensor then evaluates.
+const ParameterSet& DecidingSet(const ParameterSet& p) {
+  return p.Ext_Trigger_Mode == TRIGGER_SELECTS_SET ? *ppset : pset0;
 }
 
-// The set switch is usable only when the trigger mode lets input IN0 choose
-// the set; the set that decides the view is then the current one, else set 0.
 void ShowSwitchAndView(const ParameterSet& p) {
   const bool switchable = p.Ext_Trigger_Mode == TRIGGER_SELECTS_SET;
   SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, DimValue(!switchable));
-  const ParameterSet& deciding = switchable ? *ppset : pset0;
+  const ParameterSet& deciding = DecidingSet(p);
 
   const bool view3D = deciding.Calc_Mode >= kFirst3DCalcMode;
   SetTabPageAttribute(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH3D, Attr::Visible, view3D ? 1 : 0);
@@ -289,8 +242,8 @@ void GetPanelValues(ParameterSet* set, TeachTable* table) {
   ReadWord(kRs232Mode, p);
   ReadWord(kRs232Baudrate, p);
 
-  PendingDimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
-  ReadGrid(*table);
+  DimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
+  ReadTeachGrid(*table);
 
   if (p.Calc_Mode >= kFirst3DCalcMode && p.Calc_Mode <= kLast3DCalcMode) {
     Init3DGraph(static_cast<std::int16_t>(p.Calc_Mode), *table);
@@ -332,10 +285,10 @@ void SetPanelValues(ParameterSet* set, TeachTable* table) {
   }
 
   ShowWord(kVideoMode, p);
-  ShowSliders(p);
+  ShowSlidersFor(p.Exposure_Mode);
 
-  PendingDimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
-  ShowGrid(*table);
+  DimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
+  ShowTeachGrid(*table);
 
   ShowSwitchAndView(p);
 
@@ -344,5 +297,6 @@ void SetPanelValues(ParameterSet* set, TeachTable* table) {
     SetCtrlVal(*c.panel, c.control, szSelPara[paraSet == 0 ? 0 : 1]);
   }
 
-  PendingShowHideGraph(p.Calc_Mode);
+  // The pages and graphs of the view the deciding set's mode chose above.
+  ShowHideGraph(DecidingSet(p).Calc_Mode);
 }

@@ -5,9 +5,11 @@
 #include "app/help_popup.h"
 #include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/parameter_rules.h"
 #include "app/recorder.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
+#include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
 #include "link/status_text.h"
@@ -58,6 +60,8 @@ void RegisterProgramCallbacks() {
       {"CC_NUMinctime", CC_NUMinctime},
       {"CC_DROPrs232mode", CC_DROPrs232mode},
   });
+  RegisterParameterCallbacks();
+  RegisterTeachTableCallbacks();
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);
   // Sensor commands show their outcome on the status line; commands clicked

@@ -136,7 +136,7 @@ int CC_ButtonReset(int, int, int event, void*, int, int) {
     RunOnFreeLine(Reset);
     reset_flag = 0;
   } else {
-    reset_flag = 1;
+    RaiseReset(RESET_ROW);
   }
   return 0;
 }

@@ -4,14 +4,16 @@
 #include <cstdio>
 
 #include "app/connection_tab.h"
+#include "app/enabling.h"
+#include "app/graph_pages.h"
 #include "app/identification.h"
 #include "app/line_commands.h"
 #include "app/logo.h"
 #include "app/main_window.h"
 #include "app/operation_flags.h"
-#include "app/pending_steps.h"
 #include "app/program_callbacks.h"
 #include "app/spectrum_steps.h"
+#include "app/teach_table_editor.h"
 #include "files/settings_file.h"
 #include "graphs/graph_export.h"
 #include "graphs/graph_setup.h"
@@ -97,7 +99,7 @@ void InitVars() {
   InitSensorLimits();
   InitGraphScales();
   // The 3D set-up shows the graphs of its mode as the editing rules say.
-  SetShowHideGraphFunction(PendingShowHideGraph);
+  SetShowHideGraphFunction(ShowHideGraph);
 
   szVersion = "V2.0";
   szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
@@ -131,7 +133,7 @@ void InitGUI() {
   MarkTeachTable();
   // The recorder page stays hidden: no operation shows it again.
   SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
-  PendingTeachTableMenuItems();
+  AddTeachTableMenuItems();
 
   SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
   SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
@@ -142,8 +144,12 @@ void InitGUI() {
     SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, cursor, 1.0, 1.0);
     SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, cursor, 1.0, 1.0);
   }
-  PendingShowHideGraph(ppset->Calc_Mode);
-  PendingDimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+  // The view of the current set, with the graph page start-up chose kept in front.
+  int graphPage = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &graphPage);
+  ShowHideGraph(ppset->Calc_Mode);
+  SetActiveTabPage(pPA, PANEL_TABgraph, graphPage);
+  DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
 
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);

@@ -214,7 +214,32 @@ void SwitchSet(int value) {
   }
 }
 
+void ReturnToSet0Now(int triggerMode) {
+  const auto mode = static_cast<std::uint16_t>(triggerMode);
+  if (paraSet == 0) {
+    // Set 0 is shown already: set 1 takes the mode now, set 0 when its
+    // panels are read back.
+    pset1.Ext_Trigger_Mode = mode;
+    SetCtrlVal(pPA, PANEL_BINSWpset, 0);
+    return;
+  }
+  GetPanelValues(&pset1, &ttable1);
+  pset1.Ext_Trigger_Mode = mode;
+  pset0.Ext_Trigger_Mode = mode;
+  SetCtrlVal(pPA, PANEL_BINSWpset, 0);
+  SwitchSet(0);
+}
+
 }  // namespace
+
+void ReturnToSet0(std::uint16_t triggerMode) {
+  if (transferRunning || LineCommandQueued(SwitchSet)) {
+    // After the transfer and after a set switch clicked before.
+    RunOnFreeLine(ReturnToSet0Now, triggerMode);
+    return;
+  }
+  ReturnToSet0Now(triggerMode);
+}
 
 void SelectTarget(std::int32_t where) {
   target = where;

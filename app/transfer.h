@@ -15,6 +15,13 @@ int PushGET(std::int32_t target, std::uint16_t set);
 // Writes set `set` and its teach table to the sensor's RAM or EEPROM.
 void PushSEND(std::int32_t target, std::uint16_t set);
 
+// The trigger mode `triggerMode` no longer lets input IN0 choose the set:
+// both sets take it and set 0 becomes the current one. When set 1 is shown,
+// what its panels show is kept in set 1 first, and then set 0 is shown, so
+// the switch, the panels and the current set always agree. Waits for a
+// running transfer to end first.
+void ReturnToSet0(std::uint16_t triggerMode);
+
 // Makes where (RAM, EEPROM or DATFILE) the target; exactly its radio button is on.
 void SelectTarget(std::int32_t where);
 

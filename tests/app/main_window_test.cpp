@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
   }
   std::string menu = "?";
   GetCtrlMenuItemLabels(pTTAB, TTAB_TABLEteach, menu);
-  EXPECT_EQ(menu, "");
+  EXPECT_EQ(menu, "Set selection to ...\nReset selection ...");
 }
 
 TEST_F(MainWindowTest, RightClickShowsHelpBesideControlAndPopupHidesAgain) {

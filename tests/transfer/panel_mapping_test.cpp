@@ -88,10 +88,10 @@ TEST_F(PanelMappingTest, ExposureValuesStoreWhatIsShown) {
     std::uint16_t word;
   };
   const Case cases[] = {
-      {0.29, 100, 29},    {0.30, 100, 30},      {0.57, 100, 57},   {0.999, 100, 99},
-      {4.90, 100, 490},   {655.35, 100, 65535}, {0.0, 100, 0},     {12.3456, 1000, 12345},
-      {0.0019, 1000, 1},  {2.5, 1000, 2500},    {0.029, 1000, 29}, {65.535, 1000, 65535},
-      {70.0, 1000, 4464}, {-0.004, 100, 0},
+      {0.29, 100, 29},     {0.30, 100, 30},      {0.57, 100, 57},   {0.999, 100, 99},
+      {4.90, 100, 490},    {655.35, 100, 65535}, {0.0, 100, 0},     {12.3456, 1000, 12345},
+      {0.0019, 1000, 1},   {2.5, 1000, 2500},    {0.029, 1000, 29}, {65.535, 1000, 65535},
+      {70.0, 1000, 65535}, {-0.004, 100, 0},     {1e300, 1, 65535},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WordFromShown(c.shown, c.unitsPerShown), c.word)
@@ -182,9 +182,12 @@ TEST_F(PanelMappingTest, GridRowsBeyondTheVectorCountAreDimmed) {
   const TeachTable& t = ttable0;
   SetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(2, 3), Attr::TextBgColor, VAL_RED);
   SetPanelValues(&pset0, &ttable0);
+  // Calculation mode 11 leaves FREQ, AREA and EXPT-TOL unused, MIN DIST the
+  // tolerance; GROUP and the colour column stay usable.
   for (int row = 1; row <= 21; ++row) {
     for (int column = 1; column <= 9; ++column) {
-      EXPECT_EQ(GridDimmed(column, row), row <= 4 ? 0 : 1) << column << "," << row;
+      const bool unused = column == 1 || column == 3 || column == 6 || column == 7;
+      EXPECT_EQ(GridDimmed(column, row), row <= 4 && !unused ? 0 : 1) << column << "," << row;
     }
   }
   int background = 0;

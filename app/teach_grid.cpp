@@ -1,0 +1,80 @@
+#include "app/teach_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/shown_value.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+// The grid's exposure columns show hundredths.
+constexpr int kExptUnits = 100;
+
+int GridUnits(int column) {
+  return column == GridColumn(EXPT) || column == GridColumn(EXPT_TOL) ? kExptUnits : 1;
+}
+
+constexpr TeachRow kClearedRow = {1, 1, 1, 1, 100, 40, 50, 0};
+
+}  // namespace
+
+void ShowTeachGrid(const TeachTable& table) {
+  for (int row = 1; row <= kGridRows; ++row) {
+    for (int column = 1; column <= kGridWordColumns; ++column) {
+      const double shown =
+          static_cast<double>(table[row - 1][column - 1]) / static_cast<double>(GridUnits(column));
+      SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown);
+    }
+  }
+}
+
+void ReadTeachGrid(TeachTable& table) {
+  for (int row = 1; row <= kGridRows; ++row) {
+    for (int column = 1; column <= kGridWordColumns; ++column) {
+      double shown = 0.0;
+      if (GetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown) >= 0) {
+        table[row - 1][column - 1] = WordFromShown(shown, GridUnits(column));
+      }
+    }
+  }
+}
+
+void ShowClearedRow(int gridRow) {
+  for (int column = 1; column <= kGridWordColumns; ++column) {
+    const double shown = static_cast<double>(kClearedRow[static_cast<std::size_t>(column - 1)]) /
+                         static_cast<double>(GridUnits(column));
+    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, gridRow), shown);
+  }
+}
+
+void DimGridRows(int firstRow, int lastRow, int columns, int dimmed) {
+  firstRow = std::max(firstRow, 1);
+  lastRow = std::min(lastRow, kGridRows);
+  if (lastRow < firstRow || columns < 1) return;
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach,
+                             MakeRect(firstRow, 1, lastRow - firstRow + 1, columns), Attr::Dimmed,
+                             dimmed);
+}
+
+void MarkActiveGridRow(int gridRow) {
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, 1, kGridRows, kGridColumns),
+                             Attr::TextBold, 0);
+  if (gridRow >= 1 && gridRow <= kGridRows) {
+    SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(gridRow, 1, 1, kGridColumns),
+                               Attr::TextBold, 1);
+  }
+}
+
+void ShowActiveRow(int row) {
+  SetCtrlVal(pTTAB, TTAB_NUMrow, row);
+  MarkActiveGridRow(row + 1);
+}
+
+int ActiveRow() {
+  int row = 0;
+  GetCtrlVal(pTTAB, TTAB_NUMrow, row);
+  return row;
+}

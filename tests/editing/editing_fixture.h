@@ -1,0 +1,30 @@
+#pragma once
+// What the editing tests share: reading the teach grid's marks back.
+
+#include <string>
+
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+// The grid rows shown in bold, "3" or "1 7".
+inline std::string BoldRows() {
+  std::string rows;
+  for (int row = 1; row <= 21; ++row) {
+    int bold = 0;
+    GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(1, row), Attr::TextBold, bold);
+    if (bold != 0) rows += (rows.empty() ? "" : " ") + std::to_string(row);
+  }
+  return rows;
+}
+
+// The usable columns 1..9 of a grid row, "1236 9" style: digits of the enabled ones.
+inline std::string UsableColumns(int row) {
+  std::string columns;
+  for (int column = 1; column <= 9; ++column) {
+    int dimmed = 1;
+    GetTableCellAttribute(pTTAB, TTAB_TABLEteach, MakePoint(column, row), Attr::Dimmed, dimmed);
+    if (dimmed == 0) columns += std::to_string(column);
+  }
+  return columns;
+}
