@@ -108,11 +108,16 @@ void DimmTableColumns(std::uint16_t calcMode, std::uint16_t evalMode, std::uint1
 }
 
 void DimmButtons(std::uint16_t state) {
-  const int locked = state >= 1 ? 1 : 0;
-  const int color = locked == 1 ? VAL_RED : VAL_BLACK;
-  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, color);
-  SetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, color);
-  DimButtonsLockedBy(kRefusedSensor, locked);
+  // Unlocked (0) or locked (1 and above): the texts' colour and the buttons.
+  struct LockState {
+    int textColour;
+    int dimmed;
+  };
+  constexpr std::array<LockState, 2> kLockStates = {{{VAL_BLACK, 0}, {VAL_RED, 1}}};
+  const LockState& lock = kLockStates[state >= 1 ? 1 : 0];
+  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, lock.textColour);
+  SetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, lock.textColour);
+  DimButtonsLockedBy(kRefusedSensor, lock.dimmed);
 }
 
 void DimmConnectionButtons(int dimmed) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of VIDEO running against the simulated sensor, for the README:
-# the video page, the spectrum page and the 2D view with its teach vectors.
+# Pictures of the control panel against the simulated sensor, for the README:
+# VIDEO running on the video page, the spectrum page and the 2D view with its
+# teach vectors; then the teach-table page with the taught table, and the 3D
+# view after the calculation mode is set to 9.
 # The simulator starts taught on its surface (--taught), the window runs under
 # Xvfb and is driven with xdotool clicks like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
@@ -67,5 +69,12 @@ click 596 79  # the SPECTRA page
 shoot spectrum-page.png
 click 713 79  # the 2D view
 shoot view-2d.png
+click 556 457 # STOP
+click 150 79  # the TEACH-TABLE page
+shoot teach-table.png
+click 30 79   # the PARA-1 page
+click 281 143 # the calculation mode's list, picked by keys as an operator may
+xdotool key --window "$window" Home Down Down Down Down Down Down Down Down Down Return
+shoot view-3d.png
 kill -TERM "$app"
 wait "$app" || true

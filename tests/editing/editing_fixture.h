@@ -1,6 +1,7 @@
 #pragma once
 // What the editing tests share: reading the teach grid's marks back.
 
+#include <algorithm>
 #include <string>
 
 #include "ui/panel_handles.h"
@@ -27,4 +28,17 @@ inline std::string UsableColumns(int row) {
     if (dimmed == 0) columns += std::to_string(column);
   }
   return columns;
+}
+
+// The simulator's order log without the records RUN fetched (order 8): what
+// the operator's commands sent, "6:24 11:44".
+inline std::string SensorCommands(const std::string& log) {
+  std::string commands;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = std::min(log.find(' ', at), log.size());
+    const std::string entry = log.substr(at, end - at);
+    if (entry.rfind("8:", 0) != 0) commands += (commands.empty() ? "" : " ") + entry;
+    at = end + 1;
+  }
+  return commands;
 }

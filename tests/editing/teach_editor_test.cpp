@@ -290,14 +290,7 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();
-  std::string commands;
-  for (std::size_t at = 0; at < log.size();) {
-    const std::size_t end = std::min(log.find(' ', at), log.size());
-    const std::string entry = log.substr(at, end - at);
-    if (entry.rfind("8:", 0) != 0) commands += (commands.empty() ? "" : " ") + entry;
-    at = end + 1;
-  }
-  EXPECT_EQ(commands, "6:24 6:25 11:44") << log;
+  EXPECT_EQ(SensorCommands(log), "6:24 6:25 11:44") << log;
   EXPECT_EQ(teach_flag + reset_flag, 0);
 }
 
