@@ -79,12 +79,6 @@ constexpr std::array<CalcModeColumns, 14> kCalcModeColumns = {{
 
 constexpr std::uint16_t kEvalMinDist = 2;
 
-void DimGridColumn(TeachWord word, int rows, int dimmed) {
-  if (rows < 1) return;
-  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, GridColumn(word), rows, 1),
-                             Attr::Dimmed, dimmed);
-}
-
 }  // namespace
 
 void DimmTableColumns(std::uint16_t calcMode, std::uint16_t evalMode, std::uint16_t vectors) {
@@ -102,9 +96,7 @@ void DimmTableColumns(std::uint16_t calcMode, std::uint16_t evalMode, std::uint1
   DimGridColumn(TOL, rows, evalMode == kEvalMinDist ? 1 : 0);
   // The structure group as the panels show it: the current set's, or the
   // operator's choice not yet sent.
-  int group = 0;
-  GetCtrlVal(pPara1, PARA1_DROPstructgroup, group);
-  if (group == 1) DimGridColumn(GROUP, rows, 0);
+  if (CtrlValue<int>(pPara1, PARA1_DROPstructgroup) == 1) DimGridColumn(GROUP, rows, 0);
 }
 
 void DimmButtons(std::uint16_t state) {

@@ -73,15 +73,6 @@ constexpr std::uint16_t kFirTypeMax = 7;
 
 // Microseconds per millisecond shown on the exposure-time slider.
 constexpr int kExposureUnits = 1000;
-constexpr int kGroupColumn = GridColumn(GROUP);
-
-// The split cursor on the three spectrum graphs.
-constexpr int kSplitCursor = 11;
-constexpr std::array<Ctrl, 3> kSpectrumGraphs = {{
-    {&pVisp, VISP_GRAPHSpectraSmall},
-    {&pSpec, SPEC_GRAPHSpectra},
-    {&pGraph3D, GRAPH3D_GRAPH3DSpectra},
-}};
 
 // The mode captions on the graph pages.
 constexpr std::array<Ctrl, 5> kEvalCaptions = {{
@@ -113,7 +104,6 @@ constexpr std::array<Ctrl, 3> kParaSetCaptions = {{
 
 // Calculation modes 9 to 13 compare three features: the 3D view.
 constexpr std::uint16_t kFirst3DCalcMode = 9;
-constexpr std::uint16_t kLast3DCalcMode = 13;
 
 int DimValue(bool dimmed) {
   return dimmed ? 1 : 0;
@@ -212,12 +202,7 @@ void ShowSwitchAndView(const ParameterSet& p) {
     Init2DGraph(static_cast<std::int16_t>(p.Calc_Mode), *pttable);
   }
 
-  const bool groups = deciding.Structure_Group == 1;
-  SetCtrlAttribute(pPA, PANEL_NUMgroup, Attr::Dimmed, DimValue(!groups));
-  if (RowsInUse(p) > 0) {
-    SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, kGroupColumn, RowsInUse(p), 1),
-                               Attr::Dimmed, DimValue(!groups));
-  }
+  ShowStructureGroup(deciding.Structure_Group == 1, RowsInUse(p));
 }
 
 }  // namespace
@@ -245,11 +230,7 @@ void GetPanelValues(ParameterSet* set, TeachTable* table) {
   DimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
   ReadTeachGrid(*table);
 
-  if (p.Calc_Mode >= kFirst3DCalcMode && p.Calc_Mode <= kLast3DCalcMode) {
-    Init3DGraph(static_cast<std::int16_t>(p.Calc_Mode), *table);
-  } else {
-    Init2DGraph(static_cast<std::int16_t>(p.Calc_Mode), *table);
-  }
+  InitTeachVectorView(static_cast<std::int16_t>(p.Calc_Mode), *table);
 
   ShowModeCaptions(p);
   LabelIndicators(p.Fir_Filter_Type);
@@ -280,9 +261,7 @@ void SetPanelValues(ParameterSet* set, TeachTable* table) {
   ShowWord(kEvalBeg, p);
   ShowWord(kEvalEnd, p);
   ShowWord(kAreaSplit, p);
-  for (const Ctrl& g : kSpectrumGraphs) {
-    SetGraphCursor(*g.panel, g.control, kSplitCursor, SplitCursorLine(p.Spectra_Area_Split), 1.0);
-  }
+  ShowSplitCursor(p.Spectra_Area_Split);
 
   ShowWord(kVideoMode, p);
   ShowSlidersFor(p.Exposure_Mode);

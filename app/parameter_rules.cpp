@@ -1,6 +1,5 @@
 #include "app/parameter_rules.h"
 
-#include <algorithm>
 #include <array>
 
 #include "app/enabling.h"
@@ -22,21 +21,7 @@ namespace {
 
 constexpr int kOutputBinary = 2;
 constexpr std::uint16_t kFixedPowerHwType = 1;
-constexpr std::uint16_t kFirst3DCalcMode = 9;
-constexpr std::uint16_t kLast3DCalcMode = 13;
 constexpr int kSplitCursor = 11;
-
-int Read(int panel, int control) {
-  int value = 0;
-  GetCtrlVal(panel, control, value);
-  return value;
-}
-
-std::uint16_t ReadWord(int panel, int control) {
-  std::uint16_t value = 0;
-  GetCtrlVal(panel, control, value);
-  return value;
-}
 
 // Two controls of pPara2 place their help level with the power mode.
 struct HelpPlace {
@@ -57,29 +42,20 @@ int Help(int panel, int control) {
   return ShowCtrlHelp(panel, control);
 }
 
-void RedrawView(std::uint16_t calcMode, const TeachTable& table) {
-  if (calcMode >= kFirst3DCalcMode && calcMode <= kLast3DCalcMode) {
-    Init3DGraph(static_cast<std::int16_t>(calcMode), table);
-  } else {
-    Init2DGraph(static_cast<std::int16_t>(calcMode), table);
-  }
-}
-
-void CalcModeChanged() {
-  const std::uint16_t calcMode = ReadWord(pPara1, PARA1_DROPcalcmode);
-  const std::uint16_t evalMode = ReadWord(pPara1, PARA1_DROPevalmode);
-  const std::uint16_t vectors = ReadWord(pTTAB, TTAB_NUMmaxvec);
+void CalcModeChanged(int, int) {
+  const auto calcMode = CtrlValue<std::uint16_t>(pPara1, PARA1_DROPcalcmode);
   ShowHideGraph(calcMode);
-  DimmTableColumns(calcMode, evalMode, vectors);
+  DimmTableColumns(calcMode, CtrlValue<std::uint16_t>(pPara1, PARA1_DROPevalmode),
+                   CtrlValue<std::uint16_t>(pTTAB, TTAB_NUMmaxvec));
   // Grid edits not sent yet give way to the table as the sensor has it.
   ShowTeachGrid(*pttable);
   // The view's shapes belong to the new mode.
-  RedrawView(calcMode, *pttable);
+  InitTeachVectorView(static_cast<std::int16_t>(calcMode), *pttable);
 }
 
-void OutputModeChanged() {
-  const bool binary = Read(pPara1, PARA1_DROPoutmode) == kOutputBinary;
-  const bool group = Read(pPara1, PARA1_DROPstructgroup) == 1;
+void OutputModeChanged(int, int) {
+  const bool binary = CtrlValue<int>(pPara1, PARA1_DROPoutmode) == kOutputBinary;
+  const bool group = CtrlValue<int>(pPara1, PARA1_DROPstructgroup) == 1;
   if (binary || group) {
     // The count a DIRECT mode lowered comes back from the shown set's record.
     ShowVectorCount(ppset->Max_Vector_No, false);
@@ -88,30 +64,46 @@ void OutputModeChanged() {
   ApplyVectorLimit(LimitTexts::OutputMode);
 }
 
-void StructureGroupChanged() {
-  const bool group = Read(pPara1, PARA1_DROPstructgroup) == 1;
-  const int vectors = Read(pTTAB, TTAB_NUMmaxvec);
-  SetCtrlAttribute(pPA, PANEL_NUMgroup, Attr::Dimmed, group ? 0 : 1);
-  const int rows = std::min(vectors, kGridRows);
-  if (rows >= 1) {
-    SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, GridColumn(GROUP), rows, 1),
-                               Attr::Dimmed, group ? 0 : 1);
-  }
+void StructureGroupChanged(int, int) {
+  ShowStructureGroup(CtrlValue<int>(pPara1, PARA1_DROPstructgroup) == 1,
+                     CtrlValue<int>(pTTAB, TTAB_NUMmaxvec));
   checkOutMode();
 }
 
-void PowerModeChanged() {
-  ShowSlidersFor(ReadWord(pPara2, PARA2_DROPpowerMode));
+void PowerModeChanged(int, int) {
+  ShowSlidersFor(CtrlValue<std::uint16_t>(pPara2, PARA2_DROPpowerMode));
 }
 
-void TriggerModeChanged() {
-  const std::uint16_t mode = ReadWord(pPara1, PARA1_DROP_TrigMode);
+void TriggerModeChanged(int, int) {
+  const auto mode = CtrlValue<std::uint16_t>(pPara1, PARA1_DROP_TrigMode);
   if (mode == TRIGGER_SELECTS_SET) {
     SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, 0);
     return;
   }
   SetCtrlAttribute(pPA, PANEL_BINSWpset, Attr::Dimmed, 1);
   ReturnToSet0(mode);
+}
+
+void SplitInputCommitted(int, int) {
+  ShowSplitCursor(CtrlValue<std::uint16_t>(pPara2, PARA2_NUMsplitfreq));
+}
+
+void FilterToggled(int panel, int control) {
+  if (CtrlValue<int>(panel, control) != 0) {
+    SetCtrlAttribute(pPara2, PARA2_DROPnumPoints, Attr::Dimmed, 0);
+  } else if (pset0.Fir_Filter_Type == 0) {
+    SetCtrlAttribute(pPara2, PARA2_DROPnumPoints, Attr::Dimmed, 1);
+  }
+}
+
+// A callback that acts on one event and explains its control on a right click.
+int React(int panel, int control, int event, int actsOn, void (*action)(int panel, int control)) {
+  if (event == EVENT_RIGHT_CLICK) {
+    Help(panel, control);
+  } else if (event == actsOn) {
+    action(panel, control);
+  }
+  return 0;
 }
 
 }  // namespace
@@ -123,67 +115,44 @@ void ShowSlidersFor(std::uint16_t exposureMode) {
   SetCtrlAttribute(pPara2, PARA2_SLIDEPower, Attr::Dimmed, dimPower ? 1 : 0);
 }
 
-namespace {
+void ShowStructureGroup(bool groups, int vectors) {
+  SetCtrlAttribute(pPA, PANEL_NUMgroup, Attr::Dimmed, groups ? 0 : 1);
+  DimGridColumn(GROUP, vectors, groups ? 0 : 1);
+}
 
-void MoveSplitCursor() {
-  const std::uint16_t split = ReadWord(pPara2, PARA2_NUMsplitfreq);
+void ShowSplitCursor(std::uint16_t split) {
   const double x = SplitCursorLine(split);
   SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, kSplitCursor, x, 1.0);
   SetGraphCursor(pSpec, SPEC_GRAPHSpectra, kSplitCursor, x, 1.0);
   SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, kSplitCursor, x, 1.0);
 }
 
-void FilterToggled(int panel, int control) {
-  if (Read(panel, control) != 0) {
-    SetCtrlAttribute(pPara2, PARA2_DROPnumPoints, Attr::Dimmed, 0);
-  } else if (pset0.Fir_Filter_Type == 0) {
-    SetCtrlAttribute(pPara2, PARA2_DROPnumPoints, Attr::Dimmed, 1);
-  }
-}
-
-// A callback that acts on one event and explains its control on a right click.
-template <int Event, auto Action>
-int React(int panel, int control, int event) {
-  if (event == EVENT_RIGHT_CLICK) {
-    Help(panel, control);
-  } else if (event == Event) {
-    if constexpr (requires { Action(panel, control); }) {
-      Action(panel, control);
-    } else {
-      Action();
-    }
-  }
-  return 0;
-}
-
-}  // namespace
-
 int CC_DROPcalcmode(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_VAL_CHANGED, CalcModeChanged>(panel, control, event);
+  return React(panel, control, event, EVENT_VAL_CHANGED, CalcModeChanged);
 }
 
 int CC_DROPoutmode(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_VAL_CHANGED, OutputModeChanged>(panel, control, event);
+  return React(panel, control, event, EVENT_VAL_CHANGED, OutputModeChanged);
 }
 
 int CC_DROPstructgroup(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_COMMIT, StructureGroupChanged>(panel, control, event);
+  return React(panel, control, event, EVENT_COMMIT, StructureGroupChanged);
 }
 
 int CC_DROPpowerMode(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_COMMIT, PowerModeChanged>(panel, control, event);
+  return React(panel, control, event, EVENT_COMMIT, PowerModeChanged);
 }
 
 int CC_DROP_TrigMode(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_VAL_CHANGED, TriggerModeChanged>(panel, control, event);
+  return React(panel, control, event, EVENT_VAL_CHANGED, TriggerModeChanged);
 }
 
 int CC_NUMsplitCursor(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_COMMIT, MoveSplitCursor>(panel, control, event);
+  return React(panel, control, event, EVENT_COMMIT, SplitInputCommitted);
 }
 
 int CC_PICBTNfirToggle(int panel, int control, int event, void*, int, int) {
-  return React<EVENT_VAL_CHANGED, FilterToggled>(panel, control, event);
+  return React(panel, control, event, EVENT_VAL_CHANGED, FilterToggled);
 }
 
 int CC_ParameterHelp(int panel, int control, int event, void*, int, int) {

@@ -13,6 +13,11 @@
 // operator, DYN-EXPOSE only the power; hardware without power control never
 // offers the power.
 void ShowSlidersFor(std::uint16_t exposureMode);
+// The structure group on (groups) or off: NUMgroup and the GROUP cells of
+// grid rows 1..vectors usable or dimmed.
+void ShowStructureGroup(bool groups, int vectors);
+// Cursor 11 of the three spectrum graphs at the split line of split.
+void ShowSplitCursor(std::uint16_t split);
 
 int CC_DROPcalcmode(int panel, int control, int event, void* callbackData, int eventData1,
                     int eventData2);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/status_line.h"
+#include "app/teach_grid.h"
 #include "common/little_endian.h"
 #include "link/connection.h"
 #include "link/request.h"
@@ -12,23 +13,6 @@
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
-
-namespace {
-
-// The sensor shows the exposure time in hundredths on the grid.
-constexpr double kExposureScale = 100.0;
-
-// Grid row row + 1 shows the features of the row; tolerances and group stay.
-void ShowTaughtRow(std::uint16_t row, const TeachRow& words) {
-  const int gridRow = row + 1;
-  for (int column = 1; column <= 4; ++column) {
-    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, gridRow),
-                    words[static_cast<std::size_t>(column - 1)]);
-  }
-  SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(5, gridRow), words[EXPT] / kExposureScale);
-}
-
-}  // namespace
 
 int PushTEACH(std::uint16_t row, std::uint16_t set) {
   if (row > MAXVECT) row = MAXVECT;
@@ -43,7 +27,8 @@ int PushTEACH(std::uint16_t row, std::uint16_t set) {
     for (std::size_t i = 0; i < TROW_WORDS; ++i) words[i] = LoadLe16(bytes, 2 * i);
     TeachTable& table = set == 0 ? ttable0 : ttable1;
     if (row < TTABLE_ROWS) table[row] = words;
-    ShowTaughtRow(row, words);
+    // The features of the row; tolerances and group stay as the grid shows them.
+    ShowGridWords(row + 1, words, GridColumn(EXPT));
     r = 1;
   } else {
     szStatus =

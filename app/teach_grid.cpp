@@ -1,7 +1,6 @@
 #include "app/teach_grid.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "model/shown_value.h"
 #include "ui/panel_handles.h"
@@ -21,14 +20,16 @@ constexpr TeachRow kClearedRow = {1, 1, 1, 1, 100, 40, 50, 0};
 
 }  // namespace
 
-void ShowTeachGrid(const TeachTable& table) {
-  for (int row = 1; row <= kGridRows; ++row) {
-    for (int column = 1; column <= kGridWordColumns; ++column) {
-      const double shown =
-          static_cast<double>(table[row - 1][column - 1]) / static_cast<double>(GridUnits(column));
-      SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, row), shown);
-    }
+void ShowGridWords(int gridRow, const TeachRow& words, int columns) {
+  for (int column = 1; column <= std::min(columns, kGridWordColumns); ++column) {
+    const double shown = static_cast<double>(words[static_cast<std::size_t>(column - 1)]) /
+                         static_cast<double>(GridUnits(column));
+    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, gridRow), shown);
   }
+}
+
+void ShowTeachGrid(const TeachTable& table) {
+  for (int row = 1; row <= kGridRows; ++row) ShowGridWords(row, table[row - 1]);
 }
 
 void ReadTeachGrid(TeachTable& table) {
@@ -43,11 +44,7 @@ void ReadTeachGrid(TeachTable& table) {
 }
 
 void ShowClearedRow(int gridRow) {
-  for (int column = 1; column <= kGridWordColumns; ++column) {
-    const double shown = static_cast<double>(kClearedRow[static_cast<std::size_t>(column - 1)]) /
-                         static_cast<double>(GridUnits(column));
-    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, gridRow), shown);
-  }
+  ShowGridWords(gridRow, kClearedRow);
 }
 
 void DimGridRows(int firstRow, int lastRow, int columns, int dimmed) {
@@ -57,6 +54,13 @@ void DimGridRows(int firstRow, int lastRow, int columns, int dimmed) {
   SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach,
                              MakeRect(firstRow, 1, lastRow - firstRow + 1, columns), Attr::Dimmed,
                              dimmed);
+}
+
+void DimGridColumn(TeachWord word, int rows, int dimmed) {
+  rows = std::min(rows, kGridRows);
+  if (rows < 1) return;
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, GridColumn(word), rows, 1),
+                             Attr::Dimmed, dimmed);
 }
 
 void MarkActiveGridRow(int gridRow) {
@@ -70,11 +74,9 @@ void MarkActiveGridRow(int gridRow) {
 
 void ShowActiveRow(int row) {
   SetCtrlVal(pTTAB, TTAB_NUMrow, row);
-  MarkActiveGridRow(row + 1);
+  MarkActiveGridRow(ActiveRow() + 1);
 }
 
 int ActiveRow() {
-  int row = 0;
-  GetCtrlVal(pTTAB, TTAB_NUMrow, row);
-  return row;
+  return CtrlValue<int>(pTTAB, TTAB_NUMrow);
 }

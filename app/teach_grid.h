@@ -15,7 +15,10 @@ constexpr int GridColumn(TeachWord word) {
   return static_cast<int>(word) + 1;
 }
 
-// Rows 1..21 from rows 0..20 of the table; columns 5 and 7 show hundredths.
+// Columns 1..columns of grid row gridRow from the words of a row; columns 5
+// and 7 show hundredths.
+void ShowGridWords(int gridRow, const TeachRow& words, int columns = kGridWordColumns);
+// Rows 1..21 from rows 0..20 of the table.
 void ShowTeachGrid(const TeachTable& table);
 // Rows 0..20 of the table from the grid. A number beyond what a word holds is
 // held to the word's range.
@@ -28,8 +31,11 @@ void ShowClearedRow(int gridRow);
 // Dims (1) or enables (0) columns 1..columns of grid rows first..last; an
 // empty range does nothing.
 void DimGridRows(int firstRow, int lastRow, int columns, int dimmed);
+// Dims (1) or enables (0) the column of a word in grid rows 1..rows.
+void DimGridColumn(TeachWord word, int rows, int dimmed);
 
-// The active row (from 0): NUMrow shows it and its grid row alone is bold.
+// The active row (from 0) into NUMrow, whose range follows the vector count
+// and may hold it lower; the grid row of what it holds alone is bold.
 void ShowActiveRow(int row);
 // Only the bold mark moves to grid row gridRow.
 void MarkActiveGridRow(int gridRow);

@@ -53,16 +53,6 @@ constexpr double kBandRight = 100.0;
 constexpr double kBandCursorX = 50.0;
 constexpr int kBandCursor = 2;
 
-int Read(int panel, int control) {
-  int value = 0;
-  GetCtrlVal(panel, control, value);
-  return value;
-}
-
-TeachTable& CurrentTable() {
-  return paraSet == 0 ? ttable0 : ttable1;
-}
-
 // The press of TEACH during a loop already asked for this click's TEACH.
 bool teachPressed = false;
 
@@ -96,15 +86,8 @@ void ResetStoredSpectra(std::int32_t what) {
   }
 }
 
-// The active row moves to row; NUMrow may hold less (its range follows the
-// vector count), and the bold mark follows what it holds.
-void MoveActiveRow(int row) {
-  SetCtrlVal(pTTAB, TTAB_NUMrow, row);
-  MarkActiveGridRow(ActiveRow() + 1);
-}
-
 void TeachCommit() {
-  const bool nextRow = Read(pTTAB, TTAB_BINSWnextRow) == 1;
+  const bool nextRow = CtrlValue<int>(pTTAB, TTAB_BINSWnextRow) == 1;
   const int row = ActiveRow();
   tRow = static_cast<std::uint16_t>(row);
   if (teachPressed) {
@@ -122,7 +105,7 @@ void TeachCommit() {
     const int vectors = std::max<int>(ppset->Max_Vector_No, 1);
     active = (row + 1) % vectors;
   }
-  MoveActiveRow(active);
+  ShowActiveRow(active);
 }
 
 void TeachPress() {
@@ -138,14 +121,14 @@ void ClearActiveRow() {
   tRow = static_cast<std::uint16_t>(row);
   ShowClearedRow(row + 1);
   int active = row;
-  if (Read(pTTAB, TTAB_BINSWnextRow) == 1) {
+  if (CtrlValue<int>(pTTAB, TTAB_BINSWnextRow) == 1) {
     active = (row + 1) % kGridRows;
     double lastRow = 0.0;
     GetCtrlAttribute(pTTAB, TTAB_NUMrow, Attr::MaxValue, lastRow);
     // A row beyond the rows in use cannot be the active one: start again.
     if (active > lastRow) active = 0;
   }
-  MoveActiveRow(active);
+  ShowActiveRow(active);
   ResetStoredSpectra(RESET_ROW);
 }
 
@@ -159,7 +142,7 @@ void ClearWholeTable() {
 // The exposure band of the active row, as the live display draws it for a hit.
 void ShowExposureBand(int row) {
   if (row < 0 || row >= static_cast<int>(TTABLE_ROWS)) return;
-  const TeachRow& words = CurrentTable()[static_cast<std::size_t>(row)];
+  const TeachRow& words = (*pttable)[static_cast<std::size_t>(row)];
   const double expt = words[EXPT] / kExptUnits;
   const double tol = words[EXPT_TOL] / kExptUnits;
   const double lo = std::max(expt - tol, 0.0);
@@ -179,16 +162,12 @@ void ActiveRowChanged() {
   ShowExposureBand(row);
 }
 
-void ShowStoredSpectrumNow(int row) {
-  ShowStoredSpectrum(row);
-}
-
 void RowLabelClicked(int gridRow) {
   const int row = gridRow - 1;
   if (stop_flag == 0) {
     storedSpectrumRow = row;
   } else {
-    RunOnFreeLine(ShowStoredSpectrumNow, row);
+    RunOnFreeLine(ShowStoredSpectrum, row);
   }
   ShowActiveRow(row);
 }
@@ -308,7 +287,7 @@ int CC_NUMmaxvec(int, int, int event, void*, int, int) {
 
 int CC_PICBTNclearTable(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  if (Read(pTTAB, TTAB_BINSWclearAll) == 0) {
+  if (CtrlValue<int>(pTTAB, TTAB_BINSWclearAll) == 0) {
     ClearActiveRow();
   } else {
     ClearWholeTable();

@@ -44,12 +44,6 @@ void Inform(std::string_view text) {
   MessagePopup(std::string(kInfoTitle), std::string(text));
 }
 
-int Read(int panel, int control) {
-  int value = 0;
-  GetCtrlVal(panel, control, value);
-  return value;
-}
-
 // The binary-output texts: the structure group's check speaks of seven
 // vectors only; the Max-Vector-No control by hardware type.
 void InformBinary(LimitTexts texts, int vectors) {
@@ -73,9 +67,9 @@ void InformDirect(LimitTexts texts, int vectors) {
 }  // namespace
 
 void ApplyVectorLimit(LimitTexts texts) {
-  const bool group = Read(pPara1, PARA1_DROPstructgroup) == 1;
-  const bool binary = Read(pPara1, PARA1_DROPoutmode) == kOutputBinary;
-  int vectors = std::max(Read(pTTAB, TTAB_NUMmaxvec), 1);
+  const bool group = CtrlValue<int>(pPara1, PARA1_DROPstructgroup) == 1;
+  const bool binary = CtrlValue<int>(pPara1, PARA1_DROPoutmode) == kOutputBinary;
+  int vectors = std::max(CtrlValue<int>(pTTAB, TTAB_NUMmaxvec), 1);
   bool lowered = false;
   const auto holdTo = [&](int limit) {
     if (vectors > limit) {
@@ -105,8 +99,8 @@ void ShowVectorCount(int vectors, bool lowered) {
   const int activeRow = ActiveRow();
   SetCtrlVal(pTTAB, TTAB_NUMmaxvec, vectors);
   DimGridRows(1, vectors, kGridColumns, 0);
-  DimmTableColumns(static_cast<std::uint16_t>(Read(pPara1, PARA1_DROPcalcmode)),
-                   static_cast<std::uint16_t>(Read(pPara1, PARA1_DROPevalmode)),
+  DimmTableColumns(CtrlValue<std::uint16_t>(pPara1, PARA1_DROPcalcmode),
+                   CtrlValue<std::uint16_t>(pPara1, PARA1_DROPevalmode),
                    static_cast<std::uint16_t>(vectors));
   DimGridRows(vectors + 1, kGridRows, kGridColumns, 1);
   SetCtrlAttribute(pTTAB, TTAB_NUMrow, Attr::MaxValue, static_cast<double>(vectors - 1));

@@ -236,3 +236,13 @@ void Init3DGraph(std::int16_t mode, const TeachTable& table) {
   for (const GraphPair& g : k3DGraphs) RefreshGraph(pGraph3D, g.graph);
   PlaceSpectrumCursor1();
 }
+
+void InitTeachVectorView(std::int16_t mode, const TeachTable& table) {
+  constexpr std::int16_t kFirst3DMode = 9;
+  constexpr std::int16_t kLast3DMode = 13;
+  if (mode >= kFirst3DMode && mode <= kLast3DMode) {
+    Init3DGraph(mode, table);
+  } else {
+    Init2DGraph(mode, table);
+  }
+}

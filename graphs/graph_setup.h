@@ -11,6 +11,9 @@
 // of the current set are drawn, whichever table is passed.
 void Init2DGraph(std::int16_t mode, const TeachTable& table);
 void Init3DGraph(std::int16_t mode, const TeachTable& table);
+// The view a calculation mode compares its features in: the 3D set-up for
+// modes 9 to 13, the 2D set-up for any other.
+void InitTeachVectorView(std::int16_t mode, const TeachTable& table);
 
 // The pages and graphs of the teach-vector views that belong to a
 // calculation mode are the program's business: the 3D set-up applies them

@@ -41,6 +41,13 @@ int GetCtrlVal(int panel, int control, T& value) {
   if (r >= 0) value = NumberAs<T>(v);
   return r;
 }
+// The control's number as T; T{} when it cannot be read.
+template <typename T>
+requires std::is_arithmetic_v<T> T CtrlValue(int panel, int control) {
+  T value{};
+  GetCtrlVal(panel, control, value);
+  return value;
+}
 
 int SetCtrlAttribute(int panel, int control, Attr attr, const AttrValue& value);
 int GetCtrlAttribute(int panel, int control, Attr attr, int& value);

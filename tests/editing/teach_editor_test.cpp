@@ -20,6 +20,13 @@
 
 namespace {
 
+// TEACH or a single-row CLEAR on a row of a set with a number of vectors in use.
+struct RowCommandCase {
+  int set, row, nextRow, vectors;
+  std::string sent;
+  int activeAfter;
+};
+
 class TeachEditorTest : public SimTest {
  protected:
   void SetUp() override {
@@ -48,6 +55,15 @@ class TeachEditorTest : public SimTest {
     SetActiveRow(0);
   }
   static void SetActiveRow(int row) { Flip(pTTAB, TTAB_NUMrow, row); }
+  // The case's set shown with its vector count, NEXT ROW and active row; the
+  // simulator's log cleared.
+  static void ShowRowOf(const RowCommandCase& c) {
+    (c.set == 0 ? pset0 : pset1).Max_Vector_No = static_cast<std::uint16_t>(c.vectors);
+    Show(c.set);
+    SetCtrlVal(pTTAB, TTAB_BINSWnextRow, c.nextRow);
+    SetActiveRow(c.row);
+    ASSERT_EQ(Sim("log clear"), "OK");
+  }
   static void LabelClick(int row, int column) {
     DeliverEvent(pTTAB, TTAB_TABLEteach, EVENT_TABLE_ROW_COL_LABEL_CLICK, row, column);
   }
@@ -185,26 +201,15 @@ TEST_F(TeachEditorTest, ResetSelectionWritesEachColumnsStartValue) {
   EXPECT_EQ(GridCell(8, 3), 0.0);
 }
 
-struct TeachCase {
-  int set, row, nextRow, vectors;
-  std::string sent;
-  int activeAfter;
-};
-
 TEST_F(TeachEditorTest, TeachSendsTheVectorOfTheSetAndMovesTheActiveRow) {
-  const TeachCase cases[] = {
+  const RowCommandCase cases[] = {
       {0, 20, 1, 21, "6:20", 0},
       {0, 5, 1, 6, "6:5", 0},
       {1, 3, 0, 21, "6:24", 3},
       {1, 3, 1, 21, "6:24", 4},
   };
-  for (const TeachCase& c : cases) {
-    ppset = c.set == 0 ? &pset0 : &pset1;
-    ppset->Max_Vector_No = static_cast<std::uint16_t>(c.vectors);
-    Show(c.set);
-    SetCtrlVal(pTTAB, TTAB_BINSWnextRow, c.nextRow);
-    SetActiveRow(c.row);
-    ASSERT_EQ(Sim("log clear"), "OK");
+  for (const RowCommandCase& c : cases) {
+    ShowRowOf(c);
     Click(pTTAB, TTAB_ButtonTeach);
     EXPECT_EQ(SimLog(), c.sent);
     EXPECT_EQ(teach_flag, 0);
@@ -216,26 +221,19 @@ TEST_F(TeachEditorTest, TeachSendsTheVectorOfTheSetAndMovesTheActiveRow) {
     EXPECT_EQ(CtrlInt(pTTAB, TTAB_NUMrow), c.activeAfter) << c.sent;
     EXPECT_EQ(BoldRows(), std::to_string(c.activeAfter + 1)) << c.sent;
   }
+  // Outside a loop the press alone asks for nothing: a flag raised now would
+  // teach at the next RUN.
+  DeliverEvent(pTTAB, TTAB_ButtonTeach, EVENT_LEFT_CLICK);
+  EXPECT_EQ(teach_flag, 0);
 }
 
-struct ClearCase {
-  int set, row, nextRow, vectors;
-  std::string sent;
-  int activeAfter;
-};
-
 TEST_F(TeachEditorTest, ClearOfOneRowResetsItsStoredSpectrumAndCountsModuloTwentyOne) {
-  const ClearCase cases[] = {
+  const RowCommandCase cases[] = {
       {0, 2, 0, 21, "11:2", 2}, {1, 2, 0, 21, "11:7", 2}, {0, 20, 1, 21, "", 0},
       {0, 3, 1, 21, "11:3", 4}, {0, 5, 1, 6, "", 0},
   };
-  for (const ClearCase& c : cases) {
-    ppset = c.set == 0 ? &pset0 : &pset1;
-    ppset->Max_Vector_No = static_cast<std::uint16_t>(c.vectors);
-    Show(c.set);
-    SetCtrlVal(pTTAB, TTAB_BINSWnextRow, c.nextRow);
-    SetActiveRow(c.row);
-    ASSERT_EQ(Sim("log clear"), "OK");
+  for (const RowCommandCase& c : cases) {
+    ShowRowOf(c);
     Click(pTTAB, TTAB_PICBTNclearTable);
     EXPECT_EQ(SimLog(), c.sent) << "row " << c.row;
     ExpectClearedRow(c.row + 1);
@@ -284,7 +282,9 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
     SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
     Answer(1);
     Click(pTTAB, TTAB_PICBTNclearTable);
-    Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset
+    Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset,
+    SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 0);
+    Click(pTTAB, TTAB_PICBTNclearTable);  // nor a single-row CLEAR
   });
   PressStopAfter(900);
   Click(pPA, PANEL_BTNRun);
