@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr std::string_view kProgramName = "VELMAR-Vudad";
-constexpr std::string_view kBuildText = "Build: V2.0.6  08/Nov/2016";
 constexpr std::string_view kFileName = "HardwareInfoFile.ini";
 constexpr std::string_view kFileFilter = "*.ini";
 constexpr std::string_view kFileTitle = "Generate Hardware Info File";
@@ -49,9 +47,9 @@ void Generate(int) {
                                      std::string(kFileTitle), FileSelectMode::Save, path);
   if (chosen != VAL_NO_FILE_SELECTED && !path.empty()) {
     hwini_pathname = path;
-    szSoftwareVersion = kProgramName;
+    szSoftwareVersion = kSoftName;
     szSoftwareVersion += " ";
-    szSoftwareVersion += kBuildText;
+    szSoftwareVersion += kSoftBuildDate;
     if (WriteHardwareInfoFile(path, dataText) < 0) szStatus = kTextWriteFailed;
   }
   ShowStatusLine(szStatus.view());

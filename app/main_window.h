@@ -7,7 +7,11 @@
 #include "common/fixed_text.h"
 #include "ui/panel_handles.h"
 
-// Program identity.
+// Program identity: what start-up puts into the three texts below, and what
+// the hardware-info file names the program by.
+inline constexpr const char* kSoftVersion = "V2.0";
+inline constexpr const char* kSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
+inline constexpr const char* kSoftName = "VELMAR-Vudad";
 extern FixedText<72> szVersion;
 extern FixedText<72> szSoftBuildDate;
 extern FixedText<72> szSoftName;

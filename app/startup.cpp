@@ -101,9 +101,9 @@ void InitVars() {
   // The 3D set-up shows the graphs of its mode as the editing rules say.
   SetShowHideGraphFunction(ShowHideGraph);
 
-  szVersion = "V2.0";
-  szSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
-  szSoftName = "VELMAR-Vudad";
+  szVersion = kSoftVersion;
+  szSoftBuildDate = kSoftBuildDate;
+  szSoftName = kSoftName;
   SetPanelAttribute(pPA, Attr::Title, std::string(kWindowTitle));
 
   ShowLogo(2);

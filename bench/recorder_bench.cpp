@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/program_callbacks.h"
+#include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/tcp_client.h"
@@ -44,14 +44,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
     return 1;
   }
-  RegisterProgramCallbacks();
-  pPA = LoadPanel(0, kUirFile, PANEL);
-  pPO = LoadPanel(pPA, kUirFile, PANELpopup);
-  if (pPA < 0 || pPO < 0) return 1;
-  FetchTabPages();
-  InitParameterModel();
-  InitSensorLimits();
-  DisplayPanel(pPA);
+  if (!OpenProgramWindow()) return 1;
   comtype = COMTYPE_TCP;
   if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
                          2 * TCP_TIMEOUT) != 0) {

@@ -13,8 +13,8 @@
 
 #include "app/main_window.h"
 #include "app/operation_flags.h"
-#include "app/program_callbacks.h"
 #include "app/video_loop.h"
+#include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
@@ -104,15 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
     return 1;
   }
-  RegisterProgramCallbacks();
-  pPA = LoadPanel(0, kUirFile, PANEL);
-  pPO = LoadPanel(pPA, kUirFile, PANELpopup);
-  if (pPA < 0 || pPO < 0) return 1;
-  FetchTabPages();
-  InitParameterModel();
-  InitSensorLimits();
-  SetPanelSize(pPA, kMainPanelHeight, kMainPanelWidth);
-  DisplayPanel(pPA);
+  if (!OpenProgramWindow()) return 1;
   comtype = COMTYPE_TCP;
   stop_flag = 1;
 
