@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <string>
 
 #include "app/operation_flags.h"
@@ -73,6 +74,38 @@ TEST_F(SetSwitchTest, TriggerModeLeavingThreeWithSetOneShownNeverWritesOneSetInt
   EXPECT_EQ(pset1.Ext_Trigger_Mode, 1);
   EXPECT_EQ(paraSet, 0);
   EXPECT_EQ(CtrlInt(pPara1, PARA1_NUMcorrthd), 11);
+}
+
+// The trigger mode changed while a GET of set 1 waits for its reply: the
+// switch back to set 0 waits for the GET, so set 1 keeps what arrived.
+TEST_F(SetSwitchTest, TriggerModeChangedDuringAGetWaitsForIt) {
+  InitSensorLimits();
+  pset0 = SampleSet();
+  pset0.Ext_Trigger_Mode = 3;
+  pset1 = pset0;
+  SelectParameterSet(0);
+  SetPanelValues(&pset0, &ttable0);
+  Flip(pPA, PANEL_BINSWpset, 1);
+  ParameterSet onSensor = SampleSet();
+  onSensor.Corr_Threshold = 55;
+  onSensor.Ext_Trigger_Mode = 3;
+  SetSimRecord(false, 1, Hex(ToWire(onSensor)));
+  ASSERT_EQ(Sim("fault delay 600 order 2 count 1").substr(0, 2), "OK");
+  bool switchedDuring = true;
+  QTimer::singleShot(100, [&] {
+    Flip(pPara1, PARA1_DROP_TrigMode, 2);
+    switchedDuring = paraSet == 0;
+  });
+
+  Click(pPA, PANEL_BTNGet);
+  ProcessSystemEvents();
+
+  EXPECT_FALSE(switchedDuring) << "set 1 stays current while its GET runs";
+  EXPECT_EQ(paraSet, 0);
+  EXPECT_EQ(CtrlInt(pPA, PANEL_BINSWpset), 0);
+  EXPECT_EQ(pset1.Corr_Threshold, 55) << "what the GET brought stays in set 1";
+  EXPECT_EQ(pset1.Ext_Trigger_Mode, 2);
+  EXPECT_EQ(pset0.Ext_Trigger_Mode, 2);
 }
 
 }  // namespace
