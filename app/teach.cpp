@@ -10,9 +10,6 @@
 #include "link/status_text.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
-#include "ui/panel_handles.h"
-#include "ui/uir_ids.h"
-#include "ui/userint.h"
 
 int PushTEACH(std::uint16_t row, std::uint16_t set) {
   if (row > MAXVECT) row = MAXVECT;
