@@ -7,8 +7,8 @@
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/identification.h"
-#include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
@@ -72,11 +72,13 @@ void TakeTabSettings() {
   tcp_port = TcpPortFromText(szPortNum);
 }
 
-void Connect(int) {
+void Connect(int, int) {
   // CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
   // run; another of them arriving meanwhile must not close the line under them.
   const LineHold running;
-  stop_flag = 1;
+  StopLoops();
+  // The sets are read anew: what waited to be sent or fetched is void.
+  DropBetweenFrames();
   CloseOpenTransports(false);
   ReportConnection(kTryToConnect);
   TakeTabSettings();
@@ -106,9 +108,10 @@ void Connect(int) {
   }
 }
 
-void Disconnect(int) {
+void Disconnect(int, int) {
   const LineHold running;
-  stop_flag = 1;
+  StopLoops();
+  DropBetweenFrames();
   CloseOpenTransports(true);
   ReportConnection(kDisconnected);
   DimmConnectionButtons(1);
@@ -140,7 +143,7 @@ void ReopenAtNewRate() {
   SetCtrlAttribute(pConn, CONN_CBTNTryToConnect, Attr::Dimmed, 0);
 }
 
-void ChangeBaudRate(int) {
+void ChangeBaudRate(int, int) {
   const LineHold running;
   GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
   // The order goes over the port that is open, whatever the port field says now.
@@ -217,7 +220,7 @@ int CC_NUMrs232comport(int panel, int control, int event, void*, int, int) {
 int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
-      stop_flag = 1;
+      StopLoops();
       SetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, VAL_BLACK);
       SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, VAL_BLACK);
       break;
@@ -237,7 +240,7 @@ int CC_CBTNDisconnect(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
       ShowStatusLine(kDisconnection);
-      stop_flag = 1;
+      StopLoops();
       break;
     case EVENT_COMMIT:
       RunOnFreeLine(Disconnect);
@@ -253,7 +256,7 @@ int CC_CBTNDisconnect(int panel, int control, int event, void*, int, int) {
 
 int CC_CBTNAcceptComSetting(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) {
-    stop_flag = 1;
+    StopLoops();
   } else if (event == EVENT_COMMIT) {
     AcceptSettings();
   }
@@ -262,7 +265,7 @@ int CC_CBTNAcceptComSetting(int, int, int event, void*, int, int) {
 
 int CC_CBTNChangeBaudRate(int, int, int event, void*, int, int) {
   if (event == EVENT_LEFT_CLICK) {
-    stop_flag = 1;
+    StopLoops();
     ReportConnection(kTryBaudrate);
   } else if (event == EVENT_COMMIT) {
     RunOnFreeLine(ChangeBaudRate);

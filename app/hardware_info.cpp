@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/connection_tab.h"
-#include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
 #include "files/hardware_info_file.h"
 #include "link/line_state.h"
@@ -30,7 +30,7 @@ constexpr std::string_view kTextWriteFailed = "Writing [HW-INFO-FILE] failed!";
 
 namespace {
 
-void Generate(int) {
+void Generate(int, int) {
   const LineHold hold;
   // A reply shorter than the block would be written out padded with zeros.
   if (RequestRecord(ORD_HWDUMP, ORD_HWDUMP_RELEASE, HWDUMP_SIZE) != 1) {
@@ -69,7 +69,7 @@ int CC_CBTNGenerateHardwareInfo(int panel, int control, int event, void*, int, i
       break;
     case EVENT_LEFT_CLICK:
       // Ends a running live loop before the commit arrives.
-      stop_flag = 1;
+      StopLoops();
       break;
     case EVENT_RIGHT_CLICK:
       ShowConnHelp(panel, control);

@@ -8,7 +8,6 @@
 
 #include "app/enabling.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
 #include "app/panel_mapping.h"
 #include "app/status_line.h"
 #include "app/transfer.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
 #include "files/settings_file.h"
 #include "graphs/teach_vector_plots.h"
 #include "link/connection.h"
@@ -40,7 +39,7 @@ void CoupleSplitCursor(int fromPanel, int fromGraph, int toPanel, int toGraph) {
 int CC_PANEL(int panel, int, int event, void*, int, int) {
   switch (event) {
     case EVENT_CLOSE:
-      stop_flag = 1;
+      StopLoops();
       exit_flag = 1;
       WriteIniFile(appini_pathname);
       if (comtype == COMTYPE_RS232 && rs232_con > 0) {

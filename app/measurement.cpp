@@ -27,7 +27,6 @@ void CopyReplyWords(std::array<std::uint16_t, N>& words) {
 
 int Failed() {
   szStatus = TransportText("TCP-Server-error!", "Timeout RS232-Line!");
-  stop_flag = 1;
   return -1;
 }
 
@@ -41,8 +40,12 @@ int GetDATA(std::uint16_t which) {
 }
 
 int GetSPECTRA(std::uint16_t index) {
+  return GetSPECTRA(index, paraSet);
+}
+
+int GetSPECTRA(std::uint16_t index, std::uint16_t set) {
   if (index > kIndexCap) index = kIndexCap;
-  const auto slot = static_cast<std::uint16_t>(paraSet == 0 ? index : index + kSlotsPerSet);
+  const auto slot = static_cast<std::uint16_t>(set == 0 ? index : index + kSlotsPerSet);
   if (Request(ORD_SPECTRA, slot) != 1) return Failed();
   szStatus = kTextOk;
   // Slot 10 (index 5 of set 1) has no buffer: the reply is not stored.

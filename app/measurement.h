@@ -7,9 +7,12 @@
 #include <cstdint>
 
 // which 0: the video signal into adbuf; any other value: the spectrum into
-// spectra. 1, or -1 with the transport's failure text and stop_flag raised.
+// spectra. 1, or -1 with the transport's failure text in szStatus; the loop
+// that asked decides whether it ends.
 int GetDATA(std::uint16_t which);
 
 // The spectrum the sensor keeps for teach vector index + 1 of the current
 // set, into its fftspec slot. 1, or -1 as GetDATA.
 int GetSPECTRA(std::uint16_t index);
+// The same for set `set` (0, or any other value for set 1).
+int GetSPECTRA(std::uint16_t index, std::uint16_t set);

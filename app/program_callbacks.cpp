@@ -3,8 +3,8 @@
 #include "app/connection_tab.h"
 #include "app/hardware_info.h"
 #include "app/help_popup.h"
-#include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "app/parameter_rules.h"
 #include "app/recorder.h"
 #include "app/run_loop.h"
@@ -67,5 +67,5 @@ void RegisterProgramCallbacks() {
   // Sensor commands show their outcome on the status line; commands clicked
   // while the line is held start when it is free.
   SetStatusDisplay(ShowStatusLine);
-  InitLineCommands();
+  InitOperationQueue();
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/line_commands.h"
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "app/recorder_run.h"
 #include "app/status_line.h"
 #include "files/record_file.h"
@@ -29,7 +29,7 @@ constexpr int kSecondsPerDay = 86400;
 constexpr int kSecondsPerHour = 3600;
 constexpr int kSecondsPerMinute = 60;
 
-void Record(int) {
+void Record(int, int) {
   RecordSamples();
 }
 
@@ -75,13 +75,13 @@ void CalcRecTime(int seconds) {
 int CC_CBTNStartRecord(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   // A recording beside a running loop would be a second loop on the line.
-  if (stop_flag != 0) RunOnFreeLine(Record);
+  if (stop_flag != LOOP_RUNNING) RunOnFreeLine(Record, 0, 0, Repeat::OneLoop);
   return 0;
 }
 
 int CC_PICBTNStopRecord(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  stop_flag = 1;
+  StopLoops();
   SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
   SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 0);
   return 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "app/recorder.h"
 #include "app/recorder_run.h"
 #include "app/status_line.h"
@@ -37,9 +38,6 @@ constexpr std::size_t kStatusMax = 71;
 constexpr std::string_view kStateBusy = "DATA-RECORDER: RS-232-BUSY ...";
 constexpr std::string_view kStateWaiting = "WAITING FOR EXT.-TRIGGER ...";
 constexpr std::string_view kStateAppend = "APPEND TO DATA-FILE...";
-
-// stop_flag of a recording that reached its count.
-constexpr std::int32_t kCompleted = 2;
 
 bool recording = false;
 
@@ -135,17 +133,17 @@ void End(RecState& state, int writeError) {
   if (writeError != 0) {
     state.Final("DATA-REC. ERROR - FILE NOT WRITTEN!", kErrorColour);
     ShowStatusLine(WriteErrorText(writeError));
-  } else if (stop_flag == kCompleted) {
+  } else if (stop_flag == LOOP_RECORDED) {
     state.Final("DATA-RECORDER COMPLETED!", kStateColour);
     ShowStatusLine("Data-Recorder completed successfully!");
-  } else if (stop_flag == -1) {
+  } else if (stop_flag == LOOP_FAILED) {
     state.Final("DATA-REC. ERROR - TIMEOUT!", kErrorColour);
     ShowStatusLine("Data-Recorder error - rs232 timeout!");
   } else {
     state.Final("DATA-RECORDER STOPPED!", kErrorColour);
     ShowStatusLine("Data-Recorder stopped!");
   }
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
 }
 
 }  // namespace
@@ -183,8 +181,8 @@ void RecordSamples() {
   FrameStream stream;
   // Records the sensor sent before the start belong to no recording.
   DiscardUnsolicitedBytes();
-  stop_flag = error == 0 ? 0 : 1;
-  while (stop_flag == 0) {
+  stop_flag = error == 0 ? LOOP_RUNNING : LOOP_IDLE;
+  while (stop_flag == LOOP_RUNNING) {
     double dt = Timer() - last;
     bool taken = false;
     // The sensor sends by itself as set 0 says, whichever set is shown.
@@ -196,12 +194,12 @@ void RecordSamples() {
         if (!FetchRecord()) {
           // A wait given up for the window's close ends it as STOP would.
           if (exit_flag == 1) {
-            stop_flag = 1;
+            stop_flag = LOOP_IDLE;
             break;
           }
           ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                                   : "Timeout TCP-Server-error!");
-          stop_flag = -1;
+          stop_flag = LOOP_FAILED;
           break;
         }
         PlotVIDEOBarGraph(ActiveGraphPage());
@@ -224,18 +222,22 @@ void RecordSamples() {
       ++count;
       SetCtrlVal(pRec, REC_NUMsampleCount, count);
       ShowStatusLine("Data-Recorder active!   Sample: " + std::to_string(count));
+      // Between two polled samples the line is the loop's to lend; in trigger
+      // mode the sensor talks by itself, and what was clicked waits for the
+      // recording's end.
+      if (recMode == kPolledMode) ServeBetweenFrames();
     }
     const int elapsed = static_cast<int>(std::trunc(Timer() - t0));
     if (elapsed != shownSeconds) {
       shownSeconds = elapsed;
       CalcRecTime(elapsed);
     }
-    if (count >= limit || count >= kMostSamples) stop_flag = kCompleted;
+    if (count >= limit || count >= kMostSamples) stop_flag = LOOP_RECORDED;
     // Between samples the loop waits here (up to a millisecond, or until an
     // event comes) rather than spin. A polled sample due at once needs no
     // wait: its exchange lets pending events run while it waits for the reply.
     const bool sampleDue = recMode == kPolledMode && Timer() - last >= increment;
-    if (stop_flag == 0 && !sampleDue) ProcessSystemEvents();
+    if (stop_flag == LOOP_RUNNING && !sampleDue) ProcessSystemEvents();
   }
   const int closed = file.Close();
   if (error == 0) error = closed;

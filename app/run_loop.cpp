@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "app/help_popup.h"
-#include "app/line_commands.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
+#include "app/teach.h"
 #include "app/transfer.h"
 #include "graphs/graph_setup.h"
 #include "graphs/record_display.h"
@@ -49,12 +49,8 @@ int ActiveGraphPage() {
   return page;
 }
 
-void Run(int) {
+void Run(int, int) {
   PushRUN();
-}
-
-void Reset(int) {
-  PushRESET(tRow, paraSet);
 }
 
 }  // namespace
@@ -65,13 +61,14 @@ void PushRUN() {
   SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
   SelectTarget(RAM);
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   std::size_t arrow = 0;
   for (;;) {
     if (!FetchRecord()) {
       ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                               : "Timeout TCP-Server-error!");
-      stop_flag = -1;
+      stop_flag = LOOP_FAILED;
+      ReportWaitingAfterFailure();
       break;
     }
     ShowStatusLine(kTextRecordOk[arrow]);
@@ -79,12 +76,12 @@ void PushRUN() {
     const int page = ActiveGraphPage();
     if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
     PlotVIDEOBarGraph(page);
-    ServiceOperationFlags();
+    ServeBetweenFrames();
     if (exit_flag == 1) {
-      stop_flag = 1;
+      stop_flag = LOOP_IDLE;
       break;
     }
-    if (stop_flag != 0) break;
+    if (stop_flag != LOOP_RUNNING) break;
   }
   PushSTOP();
 }
@@ -92,8 +89,8 @@ void PushRUN() {
 void PushSTOP() {
   SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 0);
-  ShowStatusLine(stop_flag == -1 ? kTextTimedOut : kTextStopped);
-  if (stop_flag == 0) stop_flag = 1;
+  ShowStatusLine(stop_flag == LOOP_FAILED ? kTextTimedOut : kTextStopped);
+  if (stop_flag == LOOP_RUNNING) stop_flag = LOOP_IDLE;
 }
 
 int CC_BTNRun(int, int, int event, void*, int, int) {
@@ -102,8 +99,9 @@ int CC_BTNRun(int, int, int event, void*, int, int) {
     Init2DGraph(static_cast<std::int16_t>(pset0.Calc_Mode), ttable0);
     if (ActiveGraphPage() < kPage2D) SetActiveTabPage(pPA, PANEL_TABgraph, kPage2D);
   } else if (event == EVENT_COMMIT) {
-    // A second RUN while the loop runs would be a second loop on the line.
-    if (stop_flag != 0) RunOnFreeLine(Run);
+    // A second RUN while the loop runs would be a second loop on the line;
+    // one clicked as a loop ends starts after it.
+    if (stop_flag != LOOP_RUNNING) RunOnFreeLine(Run, 0, 0, Repeat::OneLoop);
   }
   return 0;
 }
@@ -112,10 +110,10 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
       // The mouse-down alone ends a running loop after its current record.
-      stop_flag = 1;
+      StopLoops();
       break;
     case EVENT_COMMIT:
-      stop_flag = 1;
+      StopLoops();
       PushSTOP();
       break;
     case EVENT_RIGHT_CLICK: {
@@ -132,11 +130,6 @@ int CC_BTNStop(int panel, int control, int event, void*, int, int) {
 
 int CC_ButtonReset(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
-  if (stop_flag == 1) {
-    RunOnFreeLine(Reset);
-    reset_flag = 0;
-  } else {
-    RaiseReset(RESET_ROW);
-  }
+  RunBetweenFrames(ResetOperation(tRow, paraSet));
   return 0;
 }

@@ -7,13 +7,13 @@
 #include "app/enabling.h"
 #include "app/graph_pages.h"
 #include "app/identification.h"
-#include "app/line_commands.h"
 #include "app/logo.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/program_callbacks.h"
 #include "app/spectrum_steps.h"
 #include "app/teach_table_editor.h"
+#include "app/transfer.h"
 #include "files/settings_file.h"
 #include "graphs/graph_export.h"
 #include "graphs/graph_setup.h"
@@ -21,6 +21,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/line_state.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "model/captions.h"
@@ -89,12 +90,8 @@ void InitVars() {
   head = FrameHeader{0x55, 1, 0, 0, 0, 0};
 
   target = RAM;
-  teach_flag = 0;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
   exit_flag = 0;
-  send_flag = 0;
-  get_flag = 0;
-  reset_flag = 0;
 
   InitSensorLimits();
   InitGraphScales();
@@ -183,7 +180,7 @@ int StartUp() {
 }
 
 void ShutDown() {
-  DiscardLineCommands();
+  DiscardOperations();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   // The port number may have been edited since the port was opened.

@@ -1,12 +1,15 @@
 #include "app/teach.h"
 
+#include <string>
 #include <string_view>
 
 #include "app/status_line.h"
 #include "app/teach_grid.h"
 #include "common/little_endian.h"
+#include "graphs/graph_setup.h"
 #include "link/connection.h"
 #include "link/request.h"
+#include "link/sensor_commands.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -33,4 +36,33 @@ int PushTEACH(std::uint16_t row, std::uint16_t set) {
   }
   ShowStatusLine(szStatus.view());
   return r;
+}
+
+namespace {
+
+std::string SetName(int set) {
+  return set == 0 ? " SET0" : " SET1";
+}
+
+void TeachNow(int row, int set) {
+  PushTEACH(static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(set));
+  // The views show the taught vector at once.
+  Init2DGraph(static_cast<std::int16_t>(ppset->Calc_Mode), *pttable);
+  Init3DGraph(static_cast<std::int16_t>(ppset->Calc_Mode), *pttable);
+}
+
+void ResetNow(int code, int set) {
+  PushRESET(static_cast<std::uint16_t>(code), static_cast<std::uint16_t>(set));
+}
+
+}  // namespace
+
+Operation TeachOperation(int row, int set) {
+  return {TeachNow, row, set, Repeat::Each, "TEACH row " + std::to_string(row + 1) + SetName(set)};
+}
+
+Operation ResetOperation(int code, int set) {
+  const bool wholeSet = code == RESET_ALL_SET0 || code == RESET_ALL_SET1;
+  std::string name = wholeSet ? "RESET all rows" : "RESET row " + std::to_string(code + 1);
+  return {ResetNow, code, set, Repeat::Each, name + SetName(set)};
 }

@@ -10,14 +10,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/line_commands.h"
 #include "app/measurement.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
 #include "app/teach.h"
 #include "app/teach_grid.h"
 #include "app/vector_limit.h"
 #include "graphs/graph_setup.h"
+#include "link/line_state.h"
 #include "link/sensor_commands.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
@@ -56,49 +56,20 @@ constexpr int kBandCursor = 2;
 // The press of TEACH during a loop already asked for this click's TEACH.
 bool teachPressed = false;
 
-void RedrawViews() {
-  Init2DGraph(static_cast<std::int16_t>(ppset->Calc_Mode), *pttable);
-  Init3DGraph(static_cast<std::int16_t>(ppset->Calc_Mode), *pttable);
-}
-
-void TeachNow(int row) {
-  PushTEACH(static_cast<std::uint16_t>(row), paraSet);
-  teach_flag = 0;
-  RedrawViews();
-}
-
-void ResetNow(int code) {
-  PushRESET(static_cast<std::uint16_t>(code), paraSet);
-  reset_flag = 0;
-}
-
-// Outside a loop the RESET goes to the sensor as soon as the line is free;
-// during one the loop sends it after its next frame: of the row, or of the
-// whole table with the code of the set.
-void ResetStoredSpectra(std::int32_t what) {
-  if (stop_flag == 1) {
-    const std::uint16_t code =
-        what == RESET_ROW ? tRow : (paraSet == 0 ? RESET_ALL_SET0 : RESET_ALL_SET1);
-    RunOnFreeLine(ResetNow, code);
-    reset_flag = 0;
-  } else {
-    RaiseReset(what);
-  }
+// The RESET of the stored spectra: of the row, or of the whole table with
+// the code of the set. Outside a loop it goes to the sensor as soon as the
+// line is free; during one the loop sends it after its next frame.
+void ResetStoredSpectra(bool wholeTable) {
+  const int code = !wholeTable ? tRow : (paraSet == 0 ? RESET_ALL_SET0 : RESET_ALL_SET1);
+  RunBetweenFrames(ResetOperation(code, paraSet));
 }
 
 void TeachCommit() {
   const bool nextRow = CtrlValue<int>(pTTAB, TTAB_BINSWnextRow) == 1;
   const int row = ActiveRow();
   tRow = static_cast<std::uint16_t>(row);
-  if (teachPressed) {
-    // The press asked for it; a loop that ended since leaves it to us.
-    if (stop_flag == 1 && teach_flag == 1) RunOnFreeLine(TeachNow, tRow);
-  } else if (stop_flag == 1) {
-    RunOnFreeLine(TeachNow, tRow);
-    teach_flag = 0;
-  } else {
-    teach_flag = 1;
-  }
+  // A press during a loop has queued this click's TEACH already.
+  if (!teachPressed) RunBetweenFrames(TeachOperation(row, paraSet));
   teachPressed = false;
   int active = row;
   if (nextRow) {
@@ -110,9 +81,9 @@ void TeachCommit() {
 
 void TeachPress() {
   // During a loop the press alone asks for the TEACH, of the row shown now.
-  if (stop_flag == 1) return;
+  if (stop_flag == LOOP_IDLE) return;
   tRow = static_cast<std::uint16_t>(ActiveRow());
-  teach_flag = 1;
+  RunBetweenFrames(TeachOperation(tRow, paraSet));
   teachPressed = true;
 }
 
@@ -129,14 +100,14 @@ void ClearActiveRow() {
     if (active > lastRow) active = 0;
   }
   ShowActiveRow(active);
-  ResetStoredSpectra(RESET_ROW);
+  ResetStoredSpectra(false);
 }
 
 void ClearWholeTable() {
   if (ConfirmPopup(std::string(kClearAllTitle), std::string(kClearAllQuestion)) != 1) return;
   for (int gridRow = 1; gridRow <= kGridRows; ++gridRow) ShowClearedRow(gridRow);
   ShowActiveRow(0);
-  ResetStoredSpectra(RESET_TABLE);
+  ResetStoredSpectra(true);
 }
 
 // The exposure band of the active row, as the live display draws it for a hit.
@@ -162,13 +133,15 @@ void ActiveRowChanged() {
   ShowExposureBand(row);
 }
 
+void StoredSpectrumNow(int row, int set) {
+  ShowStoredSpectrum(row, set);
+}
+
 void RowLabelClicked(int gridRow) {
   const int row = gridRow - 1;
-  if (stop_flag == 0) {
-    storedSpectrumRow = row;
-  } else {
-    RunOnFreeLine(ShowStoredSpectrum, row);
-  }
+  RunBetweenFrames(
+      {StoredSpectrumNow, row, paraSet, Repeat::Each,
+       "stored spectrum row " + std::to_string(gridRow) + (paraSet == 0 ? " SET0" : " SET1")});
   ShowActiveRow(row);
 }
 
@@ -235,11 +208,11 @@ void AddTeachTableMenuItems() {
   NewCtrlMenuItem(pTTAB, TTAB_TABLEteach, kResetSelectionItem, -1, CC_GRIDResetSelection, nullptr);
 }
 
-void ShowStoredSpectrum(int row) {
+void ShowStoredSpectrum(int row, int set) {
   // Only the first five vectors have a spectrum on the sensor to fetch.
   const bool stored = row >= 0 && static_cast<std::size_t>(row) < kStoredSpectraPerSet;
   if (stored) {
-    GetSPECTRA(static_cast<std::uint16_t>(row));
+    GetSPECTRA(static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(set));
     ShowStatusLine(szStatus.view());
   }
   int page = 0;
@@ -247,7 +220,7 @@ void ShowStoredSpectrum(int row) {
   if (page > kSpectrumPage) SetActiveTabPage(pPA, PANEL_TABgraph, kSpectrumPage);
 
   const StoredSpectrum* spectrum =
-      stored ? FftSpec(static_cast<std::size_t>(row) + (paraSet == 0 ? 0 : kStoredSpectraPerSet))
+      stored ? FftSpec(static_cast<std::size_t>(row) + (set == 0 ? 0 : kStoredSpectraPerSet))
              : nullptr;
   std::array<double, SPECTRUM_LINES> line{};
   for (std::size_t i = 0; i < SPECTRUM_LINES; ++i) {

@@ -9,11 +9,11 @@
 // The table's own context-menu items, "Set selection to ..." and "Reset selection ...".
 void AddTeachTableMenuItems();
 
-// Fetches the spectrum the sensor stores for vector row (from 0) of the
-// current set and plots it on the spectrum graphs; a row beyond the first
-// five has none and plots as a flat line, without asking the sensor. Runs
-// between two frames while a loop runs.
-void ShowStoredSpectrum(int row);
+// Fetches the spectrum the sensor stores for vector row (from 0) of set `set`
+// and plots it on the spectrum graphs; a row beyond the first five has none
+// and plots as a flat line, without asking the sensor. Runs between two
+// frames while a loop runs.
+void ShowStoredSpectrum(int row, int set);
 
 int CC_TABLEteach(int panel, int control, int event, void* callbackData, int eventData1,
                   int eventData2);

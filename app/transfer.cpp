@@ -9,9 +9,8 @@
 #include <string_view>
 
 #include "app/help_popup.h"
-#include "app/line_commands.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/status_line.h"
 #include "common/scoped_flag.h"
@@ -24,6 +23,7 @@
 #include "ui/userint.h"
 
 std::string para_pathname;
+std::int32_t target = RAM;
 
 namespace {
 
@@ -127,7 +127,23 @@ bool MustWaitForLine() {
   return transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy());
 }
 
-void GetCommit(int) {
+// How the connection log names a waiting GET or SEND: "SEND RAM SET0".
+std::string TransferName(std::string_view what, std::int32_t where, int set) {
+  std::string name(what);
+  name += where == EEPROM ? " EEPROM" : where == DATFILE ? " FILE" : " RAM";
+  name += set == 0 ? " SET0" : " SET1";
+  return name;
+}
+
+void GetNow(int where, int set) {
+  PushGET(where, static_cast<std::uint16_t>(set));
+}
+
+void SendNow(int where, int set) {
+  PushSEND(where, static_cast<std::uint16_t>(set));
+}
+
+void GetCommit(int, int) {
   if (MustWaitForLine()) {
     RunOnFreeLine(GetCommit);
     return;
@@ -146,12 +162,8 @@ void GetCommit(int) {
     }
     ShowStatusLine(kTextFileRead);
   }
-  if (stop_flag == 1) {
-    PushGET(target, paraSet);
-    get_flag = 0;
-  } else {
-    get_flag = 1;
-  }
+  // A second GET of the same target and set while one waits is that one.
+  RunBetweenFrames({GetNow, target, paraSet, Repeat::Merge, TransferName("GET", target, paraSet)});
 }
 
 void SaveParaFile() {
@@ -172,7 +184,7 @@ void SaveParaFile() {
   if (WriteParaToIniFile(path) < 0) ShowStatusLine(kTextFileSaveFailed);
 }
 
-void SendCommit(int) {
+void SendCommit(int, int) {
   // Reading the panels now would overwrite a set that a transfer is filling,
   // or that the transfer waiting on the line is about to replace.
   if (MustWaitForLine()) {
@@ -184,12 +196,10 @@ void SendCommit(int) {
     SaveParaFile();
     return;
   }
-  if (stop_flag == 1) {
-    PushSEND(target, paraSet);
-    send_flag = 0;
-  } else {
-    send_flag = 1;
-  }
+  // The panels were read into the set just now: a second SEND of the same
+  // target and set while one waits sends them with it.
+  RunBetweenFrames(
+      {SendNow, target, paraSet, Repeat::Merge, TransferName("SEND", target, paraSet)});
 }
 
 // Switching off the button that is on falls back to RAM.
@@ -202,7 +212,7 @@ int TargetButton(int panel, int control, int event, std::int32_t where) {
 }
 
 // Shows set `value` (0 or 1) and makes it the current one.
-void SwitchSet(int value) {
+void SwitchSet(int value, int) {
   if (value == 0) {
     SelectParameterSet(0);
     SetPanelValues(&pset0, &ttable0);
@@ -214,7 +224,7 @@ void SwitchSet(int value) {
   }
 }
 
-void ReturnToSet0Now(int triggerMode) {
+void ReturnToSet0Now(int triggerMode, int) {
   const auto mode = static_cast<std::uint16_t>(triggerMode);
   if (paraSet == 0) {
     // Set 0 is shown already: set 1 takes the mode now, set 0 when its
@@ -227,18 +237,18 @@ void ReturnToSet0Now(int triggerMode) {
   pset1.Ext_Trigger_Mode = mode;
   pset0.Ext_Trigger_Mode = mode;
   SetCtrlVal(pPA, PANEL_BINSWpset, 0);
-  SwitchSet(0);
+  SwitchSet(0, 0);
 }
 
 }  // namespace
 
 void ReturnToSet0(std::uint16_t triggerMode) {
-  if (transferRunning || LineCommandQueued(SwitchSet)) {
+  if (transferRunning || OperationWaiting(SwitchSet)) {
     // After the transfer and after a set switch clicked before.
     RunOnFreeLine(ReturnToSet0Now, triggerMode);
     return;
   }
-  ReturnToSet0Now(triggerMode);
+  ReturnToSet0Now(triggerMode, 0);
 }
 
 void SelectTarget(std::int32_t where) {
@@ -323,7 +333,7 @@ int CC_BTNGet(int panel, int control, int event, void*, int, int) {
       HelpBeside(panel, control, kGetHelpUp, kButtonHelpGap);
       break;
     case EVENT_COMMIT:
-      GetCommit(0);
+      GetCommit(0, 0);
       break;
     default:
       break;
@@ -340,7 +350,7 @@ int CC_BTNSend(int panel, int control, int event, void*, int, int) {
       HelpBeside(panel, control, kSendHelpUp, kButtonHelpGap);
       break;
     case EVENT_COMMIT:
-      SendCommit(0);
+      SendCommit(0, 0);
       break;
     default:
       break;
@@ -373,6 +383,6 @@ int CC_BINSWpset(int panel, int control, int event, void*, int, int) {
     RunOnFreeLine(SwitchSet, value);
     return 0;
   }
-  SwitchSet(value);
+  SwitchSet(value, 0);
   return 0;
 }

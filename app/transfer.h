@@ -8,6 +8,15 @@
 
 #include "common/fixed_text.h"
 
+// Where GET and SEND read and write.
+enum : std::int32_t {
+  RAM = 1,
+  EEPROM = 2,
+  DATFILE = 3,
+};
+// The memory target the radio buttons show: RAM, EEPROM or DATFILE.
+extern std::int32_t target;
+
 // Reads set `set` (0 or 1) and its teach table from target (RAM or EEPROM) and
 // shows them; for DATFILE it only shows the set already in the program.
 // 1 when both arrived (or for DATFILE), -1 when not; the status line says why.

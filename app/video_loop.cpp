@@ -8,9 +8,10 @@
 
 #include "app/help_popup.h"
 #include "app/measurement.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
+#include "app/transfer.h"
 #include "graphs/graph_setup.h"
 #include "graphs/record_display.h"
 #include "graphs/teach_vector_plots.h"
@@ -105,8 +106,17 @@ void FailSpectrum() {
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
   AppendConnLog(kTimeout);
   ShowStatusLine(kTimeout);
-  stop_flag = -1;
+  stop_flag = LOOP_FAILED;
+  ReportWaitingAfterFailure();
   PushSTOP();
+}
+
+void Video(int, int) {
+  SetCtrlVal(pPA, PANEL_RBTRam, 1);
+  target = RAM;
+  SetCtrlVal(pPA, PANEL_RBTEeprom, 0);
+  SetCtrlVal(pPA, PANEL_RBTFile, 0);
+  PushVIDEO();
 }
 
 }  // namespace
@@ -118,10 +128,10 @@ void PushVIDEO() {
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
   std::size_t arrow = 0;
   bool noAnswer = false;
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   for (;;) {
-    // A failed record or video request raises stop_flag, which ends the loop
-    // after this pass; its text goes to the connection log so it is not lost.
+    // A failed record or video request ends the loop after this pass; its
+    // text goes to the connection log so it is not lost.
     for (const auto request : {+[] { return GetRAW(0); }, +[] { return GetDATA(0); }}) {
       if (request() != 1) {
         noAnswer = true;
@@ -142,13 +152,13 @@ void PushVIDEO() {
     PlotVIDEOBarGraph(page);
 
     ++videoPasses;
-    ServiceOperationFlags();
+    ServeBetweenFrames();
     if (exit_flag == 1) {
-      stop_flag = 1;
+      stop_flag = LOOP_IDLE;
       break;
     }
     ProcessPendingEvents();
-    if (stop_flag != 0) break;
+    if (stop_flag != LOOP_RUNNING || noAnswer) break;
   }
   PushSTOP();
   if (noAnswer) ShowStatusLine(kNoAnswer);
@@ -171,13 +181,10 @@ int CC_BTNVideo(int panel, int control, int event, void*, int, int) {
     }
     case EVENT_COMMIT:
       // The button is dimmed while a loop runs; a second loop must never
-      // share the line with the first.
-      if (stop_flag == 0) break;
-      SetCtrlVal(pPA, PANEL_RBTRam, 1);
-      target = RAM;
-      SetCtrlVal(pPA, PANEL_RBTEeprom, 0);
-      SetCtrlVal(pPA, PANEL_RBTFile, 0);
-      PushVIDEO();
+      // share the line with the first: one clicked as a loop ends (STOP
+      // while its last exchange waits) starts after it.
+      if (stop_flag == LOOP_RUNNING) break;
+      RunOnFreeLine(Video, 0, 0, Repeat::OneLoop);
       break;
     case EVENT_RIGHT_CLICK: {
       int top = 0, left = 0, height = 0, width = 0;

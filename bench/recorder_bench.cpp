@@ -14,6 +14,7 @@
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
+#include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   tcp_con = 1;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
 
   const auto file = std::filesystem::temp_directory_path() / "recorder_bench.dat";
   std::filesystem::remove(file);

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
+#include "app/transfer.h"
 #include "app/video_loop.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -82,7 +84,7 @@ void RunVideo(int page, bool picture, Tally& tally) {
           QString::fromStdString(screenshotDir) + QStringLiteral("/video-page-%1.png").arg(page);
       PanelWidget(pPA)->grab().save(file);
     }
-    stop_flag = 1;
+    stop_flag = LOOP_IDLE;
   });
   const double start = Timer();
   DeliverEvent(pPA, PANEL_BTNVideo, EVENT_LEFT_CLICK);
@@ -106,7 +108,7 @@ int main(int argc, char** argv) {
   }
   if (!OpenProgramWindow()) return 1;
   comtype = COMTYPE_TCP;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
 
   // The machine may be shared: each page runs right beside a bare-client run
   // of its own, so that both see the same load. The simulator serves one

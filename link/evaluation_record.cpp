@@ -45,7 +45,6 @@ EvaluationRecord DecodeEvaluationRecord(std::span<const std::uint8_t, RAW_SIZE> 
 int GetRAW(std::uint16_t argument) {
   if (Request(ORD_RAW, argument) != 1) {
     szStatus = TransportText("TCP-Server-error!", "Timeout RS232-Line!");
-    stop_flag = 1;
     return -1;
   }
   szStatus = kTextOk;

@@ -1,6 +1,6 @@
 #include "link/line_state.h"
 
-std::int32_t stop_flag = 1;
+std::int32_t stop_flag = LOOP_IDLE;
 std::int32_t exit_flag = 0;
 bool exchange_busy = false;
 
@@ -27,4 +27,8 @@ LineHold::~LineHold() {
 
 void SetLineReleaseHook(LineReleaseHook hook) {
   releaseHook = hook;
+}
+
+void StopLoops() {
+  stop_flag = LOOP_IDLE;
 }

@@ -5,8 +5,21 @@
 
 #include <cstdint>
 
-// 1 while no loop runs; lowered by RUN and VIDEO, raised to end them.
+// The state of the loops (RUN, VIDEO, the recorder). Only the loops and the
+// commands that stop them write it.
 extern std::int32_t stop_flag;
+
+// The values of stop_flag.
+enum : std::int32_t {
+  LOOP_FAILED = -1,   // the last loop ended because an exchange failed
+  LOOP_RUNNING = 0,   // a loop runs
+  LOOP_IDLE = 1,      // no loop runs; raised to end the one that runs
+  LOOP_RECORDED = 2,  // the recorder has just taken all its samples
+};
+
+// Ends a running loop after its current frame (STOP, a connection command,
+// the window's close); a loop that ended on a failure counts as ended.
+void StopLoops();
 // Raised when the main window closes: every wait gives up at its next pass.
 extern std::int32_t exit_flag;
 

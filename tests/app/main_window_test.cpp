@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
+#include "app/transfer.h"
 #include "link/exchange.h"
+#include "link/line_state.h"
 #include "model/captions.h"
 #include "spectrum/spectrum_buffers.h"
 #include "support/test_support.h"
@@ -89,7 +91,7 @@ TEST_F(MainWindowTest, OpensWithTitleSizeAndPagesInOrder) {
   int port = 0;
   GetCtrlVal(pPA, PANEL_NUMportInfo, port);
   EXPECT_EQ(port, 1);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(exit_flag, 0);
   EXPECT_EQ(xArray[255], 1020.0) << "the spectrum x axis starts at 4 per sample";
 
@@ -165,9 +167,9 @@ TEST_F(MainWindowTest, RightClickOnMainTabsShowsInfo) {
 }
 
 TEST_F(MainWindowTest, ClosingRaisesFlagsAndKeepsPanelsUntilShutDown) {
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   PanelWidget(pPA)->close();  // what the window's close button does
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(exit_flag, 1);
   EXPECT_NE(PanelWidget(pPA), nullptr);
 }

@@ -17,8 +17,9 @@
 #include "app/enabling.h"
 #include "app/identification.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
+#include "app/transfer.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
@@ -204,14 +205,14 @@ std::vector<std::pair<int, int>> SensorButtons() {
 TEST_F(ConnectionTabTest, DisconnectWithNothingOpenOnlyReportsAndDims) {
   StartProgram();
   const std::int32_t failedOpen = rs232_con;
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   Click(pConn, CONN_CBTNDisconnect);
   EXPECT_EQ(Status(), "SENSOR DISCONNECTED!");
   const std::string log = Log();
   EXPECT_EQ(log.substr(log.size() - 21), "SENSOR DISCONNECTED!\n");
   EXPECT_EQ(rs232_con, failedOpen);
   EXPECT_EQ(tcp_con, 0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   for (const auto& [panel, control] : SensorButtons()) {
     EXPECT_TRUE(Dimmed(panel, control)) << control;
   }
@@ -280,9 +281,9 @@ TEST_F(ConnectionTabTest, ConnectLeftClickTurnsTheTextsBlackAgain) {
   EXPECT_EQ(color, VAL_RED);
   EXPECT_TRUE(Dimmed(pConn, CONN_CBTNGenerateHardwareInfo));
   EXPECT_TRUE(Dimmed(pPA, PANEL_BTNVideo));
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_LEFT_CLICK);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   GetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, color);
   EXPECT_EQ(color, VAL_BLACK);
   GetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, color);

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/transfer.h"
 #include "editing_fixture.h"
 #include "link/connection.h"
 #include "model/parameter_model.h"

@@ -7,8 +7,9 @@
 #include <QTimer>
 #include <string>
 
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/transfer.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "support/panel_fixture.h"

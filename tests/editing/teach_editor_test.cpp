@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/teach_grid.h"
 #include "app/teach_table_editor.h"
+#include "app/transfer.h"
 #include "editing_fixture.h"
+#include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
@@ -43,7 +45,7 @@ class TeachEditorTest : public SimTest {
     Show(0);
   }
   void TearDown() override {
-    stop_flag = 1;
+    stop_flag = LOOP_IDLE;
     SelectParameterSet(0);
     SimTest::TearDown();
   }
@@ -212,7 +214,7 @@ TEST_F(TeachEditorTest, TeachSendsTheVectorOfTheSetAndMovesTheActiveRow) {
     ShowRowOf(c);
     Click(pTTAB, TTAB_ButtonTeach);
     EXPECT_EQ(SimLog(), c.sent);
-    EXPECT_EQ(teach_flag, 0);
+    EXPECT_EQ(WaitingOperations(), "");
     EXPECT_EQ(tRow, c.row);
     const TeachTable& table = c.set == 0 ? ttable0 : ttable1;
     for (int column = 1; column <= 4; ++column) {
@@ -221,10 +223,10 @@ TEST_F(TeachEditorTest, TeachSendsTheVectorOfTheSetAndMovesTheActiveRow) {
     EXPECT_EQ(CtrlInt(pTTAB, TTAB_NUMrow), c.activeAfter) << c.sent;
     EXPECT_EQ(BoldRows(), std::to_string(c.activeAfter + 1)) << c.sent;
   }
-  // Outside a loop the press alone asks for nothing: a flag raised now would
+  // Outside a loop the press alone asks for nothing: a TEACH queued now would
   // teach at the next RUN.
   DeliverEvent(pTTAB, TTAB_ButtonTeach, EVENT_LEFT_CLICK);
-  EXPECT_EQ(teach_flag, 0);
+  EXPECT_EQ(WaitingOperations(), "");
 }
 
 TEST_F(TeachEditorTest, ClearOfOneRowResetsItsStoredSpectrumAndCountsModuloTwentyOne) {
@@ -270,8 +272,8 @@ TEST_F(TeachEditorTest, ClearOfTheWholeTableAsksFirstAndResetsTheSetsSpectra) {
 }
 
 // During RUN, TEACH and CLEAR wait for the loop's next frame; the whole-table
-// CLEAR reaches the sensor as the whole set's reset, and each TEACH teaches
-// the row shown when it was pressed.
+// CLEAR reaches the sensor as the whole set's reset, each TEACH teaches the
+// row shown when it was pressed, and a later single-row CLEAR is its own reset.
 TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
   Show(1);
   SetCtrlVal(pTTAB, TTAB_BINSWnextRow, 1);
@@ -282,16 +284,41 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
     SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
     Answer(1);
     Click(pTTAB, TTAB_PICBTNclearTable);
-    Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset,
+    Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset
     SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 0);
-    Click(pTTAB, TTAB_PICBTNclearTable);  // nor a single-row CLEAR
+    Click(pTTAB, TTAB_PICBTNclearTable);
   });
   PressStopAfter(900);
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();
-  EXPECT_EQ(SensorCommands(log), "6:24 6:25 11:44") << log;
-  EXPECT_EQ(teach_flag + reset_flag, 0);
+  EXPECT_EQ(SensorCommands(log), "6:24 6:25 11:44 11:7") << log;
+  EXPECT_EQ(WaitingOperations(), "");
+}
+
+// Every click is its own operation with the row and set it was clicked with:
+// two TEACH presses, a row-label click and a set switch before the loop comes
+// to serve them lose nothing and mix nothing up.
+TEST_F(TeachEditorTest, ClicksBeforeTheLoopServesThemAreEachServedOnce) {
+  Show(0);
+  QTimer::singleShot(150, [] {
+    SetActiveRow(3);
+    Click(pTTAB, TTAB_ButtonTeach);
+    SetActiveRow(5);
+    Click(pTTAB, TTAB_ButtonTeach);
+    LabelClick(2, 0);
+    Show(1);
+    SetActiveRow(1);
+    Click(pTTAB, TTAB_ButtonTeach);
+    EXPECT_EQ(WaitingOperations(),
+              "TEACH row 4 SET0, TEACH row 6 SET0, stored spectrum row 2 SET0, TEACH row 2 SET1");
+  });
+  PressStopAfter(500);
+  Click(pPA, PANEL_BTNRun);
+
+  const std::string log = SimLog();
+  EXPECT_EQ(SensorCommands(log), "6:3 6:5 19:1 6:22") << log;
+  EXPECT_EQ(WaitingOperations(), "");
 }
 
 struct BandCase {

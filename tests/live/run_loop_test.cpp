@@ -9,8 +9,9 @@
 #include <string>
 
 #include "app/connection_tab.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/run_loop.h"
+#include "app/transfer.h"
 #include "graphs/record_display.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
@@ -30,11 +31,10 @@ class RunLoopTest : public SimTest {
     SimTest::SetUp();
     if (HasFatalFailure()) return;
     InitSensorLimits();
-    stop_flag = 1;
-    send_flag = get_flag = teach_flag = reset_flag = 0;
+    stop_flag = LOOP_IDLE;
   }
   void TearDown() override {
-    stop_flag = 1;
+    stop_flag = LOOP_IDLE;
     SimTest::TearDown();
   }
   // STOP's mouse-down after ms, as the operator presses it during the loop.
@@ -72,7 +72,7 @@ TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
   EXPECT_TRUE(dimmedDuring);
   EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNVideo), 0);
   EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNGet), 0);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(StatusLine(), "Data-Transfer Stopped!");
   const std::string log = SimLog();
   EXPECT_GE(Count(log, "8:0"), 5) << log;
@@ -84,22 +84,29 @@ TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
   EXPECT_DOUBLE_EQ(CtrlDouble(pPA, PANEL_NUMexpTime), raw.expt / 1000.0);
 }
 
-TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheirOrder) {
-  tRow = 2;
+// Everything clicked while a record is on its way runs after it, in the
+// order clicked, once each; the loop then goes on.
+TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheOrderClicked) {
   QTimer::singleShot(150, [] {
-    Click(pPA, PANEL_BTNSend);  // a loop runs: SEND only raises its flag
-    get_flag = teach_flag = reset_flag = 1;
+    Click(pPA, PANEL_BTNSend);  // a loop runs: SEND waits for the record
+    Click(pPA, PANEL_BTNSend);  // the same SEND again is that one
+    Click(pPA, PANEL_BTNGet);
+    Flip(pTTAB, TTAB_NUMrow, 2);
+    Click(pTTAB, TTAB_ButtonTeach);
+    Click(pPA, PANEL_ButtonReset);
+    Flip(pTTAB, TTAB_NUMrow, 3);
+    Click(pTTAB, TTAB_ButtonTeach);
   });
   PressStopAfter(600);
 
   Click(pPA, PANEL_BTNRun);
 
-  EXPECT_EQ(send_flag + get_flag + teach_flag + reset_flag, 0);
+  EXPECT_EQ(WaitingOperations(), "");
   const std::string log = SimLog();
   const auto at = log.find("1:0");
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.substr(at - 4, 4), "8:0 ") << "after a record: " << log;
-  EXPECT_EQ(log.substr(at, 28), "1:0 1:2 2:0 2:2 6:2 11:2 8:0") << log;
+  EXPECT_EQ(log.substr(at, 32), "1:0 1:2 2:0 2:2 6:2 11:2 6:3 8:0") << log;
   tRow = 0;
 }
 
@@ -107,24 +114,52 @@ TEST_F(RunLoopTest, SensorLostEndsTheLoopAndLeavesLaterCommandsPending) {
   QTimer::singleShot(200, [] { Sim("fault drop always"); });
   Click(pPA, PANEL_BTNRun);
 
-  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(stop_flag, LOOP_FAILED);
   EXPECT_EQ(StatusLine(), "Timeout RS232 Line!") << "the same text over TCP";
   EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNVideo), 0);
   EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNGet), 0);
   ASSERT_EQ(Sim("fault clear"), "OK");
   ASSERT_EQ(Sim("log clear"), "OK");
   Click(pPA, PANEL_ButtonReset);
-  EXPECT_EQ(reset_flag, 1) << "only raised: the loop ended on a failure";
+  EXPECT_EQ(WaitingOperations(), "RESET row 1 SET0") << "the loop ended on a failure";
+  EXPECT_NE(ConnLog().find("Waiting for the next RUN or VIDEO: RESET row 1 SET0"),
+            std::string::npos);
   ProcessSystemEvents();
   EXPECT_EQ(SimLog(), "");
-  reset_flag = 0;
+
+  // The next RUN carries it out after its first record, once.
+  PressStopAfter(300);
+  Click(pPA, PANEL_BTNRun);
+  const std::string log = SimLog();
+  EXPECT_EQ(log.substr(0, 12), "8:0 11:0 8:0") << log;
+  EXPECT_EQ(Count(log, "11:"), 1) << log;
+  EXPECT_EQ(WaitingOperations(), "");
+}
+
+// DISCONNECT (like CONNECT, which reads the sets anew) voids what waited for
+// a loop: it is not carried out, and the connection log says so.
+TEST_F(RunLoopTest, DisconnectDropsWhatWaitedAfterAFailureAndSaysSo) {
+  QTimer::singleShot(200, [] { Sim("fault drop always"); });
+  Click(pPA, PANEL_BTNRun);
+  ASSERT_EQ(stop_flag, LOOP_FAILED);
+  ASSERT_EQ(Sim("fault clear"), "OK");
+  Click(pPA, PANEL_BTNSend);
+  ASSERT_EQ(WaitingOperations(), "SEND RAM SET0");
+
+  Click(pConn, CONN_CBTNDisconnect);
+  ProcessSystemEvents();
+
+  EXPECT_EQ(WaitingOperations(), "");
+  EXPECT_NE(ConnLog().find("Not carried out: SEND RAM SET0"), std::string::npos);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
+  EXPECT_EQ(Count(SimLog(), "1:0"), 0) << SimLog();
 }
 
 TEST_F(RunLoopTest, ResetOutsideALoopRunsAtOnce) {
   tRow = 3;
   Click(pPA, PANEL_ButtonReset);
   EXPECT_EQ(SimLog(), "11:3");
-  EXPECT_EQ(reset_flag, 0);
+  EXPECT_EQ(WaitingOperations(), "");
   tRow = 0;
 }
 
@@ -133,7 +168,7 @@ TEST_F(RunLoopTest, SecondRunDuringTheLoopStartsNoSecondLoop) {
   PressStopAfter(400);
   Click(pPA, PANEL_BTNRun);
   ProcessSystemEvents();
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   const std::string before = SimLog();
   ProcessSystemEvents();
   EXPECT_EQ(SimLog(), before) << "nothing runs on after STOP";

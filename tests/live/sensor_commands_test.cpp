@@ -34,7 +34,7 @@ class SensorCommandTest : public SimTest {
     SimTest::SetUp();
     if (HasFatalFailure()) return;
     InitSensorLimits();
-    stop_flag = 1;
+    stop_flag = LOOP_IDLE;
   }
   // szWriteBuf's announced data length: what the last request carried.
   static int SentLength() { return szWriteBuf[4] | (szWriteBuf[5] << 8); }
@@ -118,10 +118,10 @@ TEST_F(SensorCommandTest, StoredSpectrumGoesToTheSlotOfTheCurrentSet) {
 TEST_F(SensorCommandTest, FailedRequestsRaiseStopAndNameTheTransport) {
   ASSERT_EQ(Sim("fault drop always").substr(0, 2), "OK");
   raw.freq = 4321;
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   EXPECT_EQ(GetRAW(0), -1);
   EXPECT_EQ(szStatus, "TCP-Server-error!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(raw.freq, 4321) << "a failed request leaves the record";
   comtype = COMTYPE_RS232;
   EXPECT_EQ(GetDATA(1), -1);  // no serial port open: fails at once

@@ -50,7 +50,7 @@ class RecorderPageTest : public SimTest {
     QTimer timer;
     if (check) {
       QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (stop_flag == 0) check();
+        if (stop_flag == LOOP_RUNNING) check();
       });
       timer.start(10);
     }
@@ -79,7 +79,7 @@ TEST_F(RecorderPageTest, PolledSamplesComeOneIncrementApartAndAreWrittenExactly)
   }
   EXPECT_EQ(RecState(), "DATA-RECORDER COMPLETED!");
   EXPECT_EQ(StatusLine(), "Data-Recorder completed successfully!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(Samples(), 3);
   EXPECT_EQ(CtrlDimmed(pRec, REC_CBTNStartRecord), 0);
   EXPECT_EQ(CtrlDimmed(pPA, PANEL_BTNVideo), 0);
@@ -126,7 +126,7 @@ TEST_F(RecorderPageTest, StopEndsTheRecordingAndNoSecondLoopStarts) {
   EXPECT_EQ(file, ExpectedHeader("0.05", "1000") + ExpectedLines(frozen_, 1, lines));
   EXPECT_EQ(RecState(), "DATA-RECORDER STOPPED!");
   EXPECT_EQ(StatusLine(), "Data-Recorder stopped!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_FALSE(SensorLineBusy());
   // Only the recording's requests reached the sensor.
   std::string others = SimLog();
@@ -150,7 +150,7 @@ TEST_F(RecorderPageTest, ASensorThatStopsAnsweringEndsWithTheTimeoutTexts) {
   EXPECT_EQ(file, ExpectedHeader("0.1", "1000") + ExpectedLines(frozen_, 1, lines));
   EXPECT_EQ(RecState(), "DATA-REC. ERROR - TIMEOUT!");
   EXPECT_EQ(StatusLine(), "Data-Recorder error - rs232 timeout!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
 }
 
 TEST_F(RecorderPageTest, AFileThatCannotBeWrittenStopsTheRecordingWithItsError) {
@@ -173,7 +173,7 @@ TEST_F(RecorderPageTest, AFileThatCannotBeWrittenStopsTheRecordingWithItsError) 
     EXPECT_EQ(StatusLine(), std::string("Data-Recorder error - file not written: ") + c.error)
         << c.name;
     EXPECT_EQ(Samples(), 0) << c.name;
-    EXPECT_EQ(stop_flag, 1) << c.name;
+    EXPECT_EQ(stop_flag, LOOP_IDLE) << c.name;
   }
   struct stat st {};
   ASSERT_EQ(::stat("/dev/full", &st), 0);

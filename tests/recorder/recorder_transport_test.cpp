@@ -23,7 +23,7 @@ class RecorderTransportTest : public ConnectTest, public testing::WithParamInter
  protected:
   void Connect() {
     StartConnectedBy(GetParam());
-    ASSERT_EQ(stop_flag, 1) << Status();
+    ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
     Sim("surface freeze");
     ASSERT_EQ(GetRAW(0), 1) << Status();
     frozen_ = raw;
@@ -47,7 +47,7 @@ class RecorderTransportTest : public ConnectTest, public testing::WithParamInter
   static void Record(const std::function<void()>& check) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (stop_flag == 0) check();
+      if (stop_flag == LOOP_RUNNING) check();
     });
     timer.start(10);
     Click(pRec, REC_CBTNStartRecord);
@@ -115,7 +115,7 @@ TEST_P(RecorderTransportTest, TriggerModeRecordsEveryRecordOnceAndPutsTheLampOut
   EXPECT_EQ(Samples(), lines);
   EXPECT_EQ(RecState(), "DATA-RECORDER STOPPED!");
   EXPECT_EQ(Status(), "Data-Recorder stopped!");
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   // Trigger mode only listens.
   EXPECT_EQ(Orders(), "");
 }
@@ -126,7 +126,7 @@ TEST_P(RecorderTransportTest, ClosingTheWindowEndsTheRecordingAndTheProgram) {
   SetCtrlVal(pRec, REC_NUMsample, 1000);
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [] {
-    if (stop_flag == 0 && Samples() >= 3) DeliverEvent(pPA, 0, EVENT_CLOSE);
+    if (stop_flag == LOOP_RUNNING && Samples() >= 3) DeliverEvent(pPA, 0, EVENT_CLOSE);
   });
   timer.start(10);
   QTimer::singleShot(0, [] { Click(pRec, REC_CBTNStartRecord); });
@@ -140,7 +140,7 @@ TEST_P(RecorderTransportTest, ClosingTheWindowEndsTheRecordingAndTheProgram) {
                       ExpectedLines(frozen_, 1, static_cast<unsigned>(lines)));
   EXPECT_TRUE(std::filesystem::exists(settingsFile_));
   exit_flag = 0;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, RecorderTransportTest,

@@ -5,10 +5,12 @@
 #include <filesystem>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/program_callbacks.h"
+#include "app/transfer.h"
 #include "link/connection.h"
 #include "link/exchange.h"
+#include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -35,9 +37,9 @@ void PanelTest::SetUp() {
 
   InitParameterModel();
   InitSensorLimits();
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
   exit_flag = 0;
-  get_flag = send_flag = teach_flag = reset_flag = 0;
+  DiscardOperations();
   target = RAM;
   szStatus = "";
 
@@ -51,6 +53,7 @@ void PanelTest::SetUp() {
 }
 
 void PanelTest::TearDown() {
+  DiscardOperations();
   if (pPA > 0) DiscardPanel(pPA);
   pPA = pPO = 0;
   SetDialogResponder(previous_);
@@ -65,6 +68,12 @@ void PanelTest::Answer(int result, std::string value) {
 std::string PanelTest::StatusLine() {
   std::string text;
   GetCtrlVal(pPA, PANEL_TEXTstatus, text);
+  return text;
+}
+
+std::string PanelTest::ConnLog() {
+  std::string text;
+  GetCtrlVal(pConn, CONN_TEXTBOXconnLog, text);
   return text;
 }
 

@@ -27,6 +27,7 @@ class PanelTest : public testing::Test {
   void ForgetDialogs() { dialogs_.clear(); }
 
   static std::string StatusLine();
+  static std::string ConnLog();
   static int CtrlInt(int panel, int control);
   static double CtrlDouble(int panel, int control);
   static int CtrlDimmed(int panel, int control);

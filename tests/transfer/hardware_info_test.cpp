@@ -11,13 +11,15 @@
 #include "app/hardware_info.h"
 #include "app/identification.h"
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/status_line.h"
+#include "app/transfer.h"
 #include "files/hardware_info_file.h"
 #include "files/parameter_file.h"
 #include "link/exchange.h"
 #include "link/frame.h"
 #include "link/identification.h"
+#include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "sim/sensor_state.h"
 #include "support/panel_fixture.h"
@@ -193,7 +195,7 @@ TEST_F(HardwareInfoTest, WriteFailureIsReportedAndAPressDuringAWaitWaitsForTheLi
 
   // Pressed while another exchange waits: the press ends a live loop, the
   // commit must not start a second exchange on the line; it runs after.
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   ASSERT_EQ(Sim("log clear"), "OK");
   ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
   std::string logDuring;
@@ -203,7 +205,7 @@ TEST_F(HardwareInfoTest, WriteFailureIsReportedAndAPressDuringAWaitWaitsForTheLi
   });
   FillTxBuf(ORD_ECHO, 0, nullptr, 0);
   EXPECT_EQ(DataExchange(8), 1) << szStatus.str();
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(logDuring, "5:0") << "the dump did not start inside the wait";
   EXPECT_EQ(SimLog(), "5:0");
   Answer(VAL_NEW_FILE_SELECTED, path_);

@@ -6,10 +6,11 @@
 #include <sstream>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/transfer.h"
 #include "files/parameter_file.h"
+#include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
@@ -89,7 +90,7 @@ TEST_F(TransferFileTest, SendToAnExistingFileAsksBeforeOverwriting) {
     EXPECT_EQ(dialogs()[1].text, "Parameter-File already exists - overwrite ?");
     EXPECT_EQ(StatusLine(), c.status);
     EXPECT_EQ(Slurp(path_).find("[OLD]") == std::string::npos, c.replaced);
-    EXPECT_EQ(send_flag, 0);
+    EXPECT_EQ(WaitingOperations(), "");
     ForgetDialogs();
   }
 }
@@ -141,14 +142,15 @@ TEST_F(TransferFileTest, GetFromFileShowsTheCurrentSet) {
   EXPECT_EQ(ttable1[20][FREQ], SampleTable(40)[20][FREQ]);
   EXPECT_EQ(ttable1[20][EXPT_TOL], SampleTable(40)[20][EXPT_TOL]);
   EXPECT_EQ(CtrlInt(pPara2, PARA2_SLIDEPower), 202) << "set 1 is the current set";
-  EXPECT_EQ(get_flag, 0);
+  EXPECT_EQ(WaitingOperations(), "");
 
   // During a loop the file is read at once, and the loop shows it.
-  stop_flag = 0;
+  stop_flag = LOOP_RUNNING;
   Answer(VAL_EXISTING_FILE_SELECTED, path_);
   Click(pPA, PANEL_BTNGet);
-  EXPECT_EQ(get_flag, 1);
+  EXPECT_EQ(WaitingOperations(), "GET FILE SET1");
   EXPECT_EQ(StatusLine(), "Parameter read from file!");
+  DiscardOperations();
 }
 
 // Exactly one radio button is on; switching off the one that is on falls back to RAM.

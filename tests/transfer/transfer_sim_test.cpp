@@ -5,11 +5,12 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/transfer.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
@@ -73,7 +74,7 @@ TEST_F(TransferTest, GetReadsTheSetAndItsTableAndShowsThem) {
     EXPECT_DOUBLE_EQ(GridCell(5, 1), 0.29);
     EXPECT_EQ(StatusLine(), w.set == 0 ? "Teach-Table-Set0: Frame received! - Line Ok!"
                                        : "Teach-Table-Set1: Frame received! - Line Ok!");
-    EXPECT_EQ(get_flag, 0);
+    EXPECT_EQ(WaitingOperations(), "");
   }
 }
 
@@ -105,7 +106,7 @@ TEST_F(TransferTest, SendWritesThePanelsIntoTheSetAndBothToTheSensor) {
     EXPECT_EQ(szWriteBuf[4] | (szWriteBuf[5] << 8), 496);
     EXPECT_EQ(StatusLine(), w.set == 0 ? "Transmission successful [SET0] - Line Ok!"
                                        : "Transmission successful [SET1] - Line Ok!");
-    EXPECT_EQ(send_flag, 0);
+    EXPECT_EQ(WaitingOperations(), "");
   }
 }
 
@@ -199,20 +200,24 @@ TEST_F(TransferTest, FailedSendNamesThePartThatFailed) {
   }
 }
 
-// While a loop runs, or after one ended by a timeout, GET and SEND only raise
-// their flags for the loop; SEND takes the panels into the set at once.
+// While a loop runs, or after one ended by a timeout, GET and SEND wait for
+// the loop; SEND takes the panels into the set at once. A second click of the
+// same GET or SEND is the one that waits; another target is its own.
 TEST_F(TransferTest, DuringALoopGetAndSendAreDeferred) {
-  for (const std::int32_t state : {0, -1}) {
+  for (const std::int32_t state : {LOOP_RUNNING, LOOP_FAILED}) {
     SCOPED_TRACE(state);
     stop_flag = state;
-    get_flag = send_flag = 0;
     SetCtrlVal(pPara2, PARA2_SLIDEPower, 444);
     Click(pPA, PANEL_BTNGet);
     Click(pPA, PANEL_BTNSend);
-    EXPECT_EQ(get_flag, 1);
-    EXPECT_EQ(send_flag, 1);
+    Click(pPA, PANEL_BTNSend);
+    Flip(pPA, PANEL_RBTEeprom, 1);
+    Click(pPA, PANEL_BTNSend);
+    Flip(pPA, PANEL_RBTRam, 1);
+    EXPECT_EQ(WaitingOperations(), "GET RAM SET0, SEND RAM SET0, SEND EEPROM SET0");
     EXPECT_EQ(pset0.Power, 444);
     EXPECT_EQ(SimLog(), "");
+    DiscardOperations();
   }
 }
 
@@ -236,8 +241,7 @@ TEST_F(TransferTest, GetAndSendDuringAnotherExchangeWaitForIt) {
     EXPECT_EQ(head.order, ORD_ECHO) << "the waiting exchange got its own reply";
     EXPECT_EQ(SimLog(), "5:0") << "nothing started inside the wait";
     EXPECT_EQ(duringWait, before) << "the panels were not read into the set meanwhile";
-    EXPECT_EQ(get_flag, 0);
-    EXPECT_EQ(send_flag, 0);
+    EXPECT_EQ(WaitingOperations(), "");
 
     // Once the line is free, the click takes effect: no second click needed.
     ProcessSystemEvents();

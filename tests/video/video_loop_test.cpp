@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/operation_flags.h"
+#include "app/operation_queue.h"
+#include "app/transfer.h"
+#include "app/video_loop.h"
 #include "link/evaluation_record.h"
+#include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "support/connect_fixture.h"
 #include "ui/panel_handles.h"
@@ -37,7 +40,7 @@ class VideoTest : public ConnectTest, public testing::WithParamInterface<Transpo
  protected:
   void Connect() {
     StartConnectedBy(GetParam());
-    ASSERT_EQ(stop_flag, 1) << Status();
+    ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
     ASSERT_FALSE(Dimmed(pPA, PANEL_BTNVideo)) << Status();
   }
   // Runs VIDEO; every check runs after each pass until it returns true
@@ -47,10 +50,10 @@ class VideoTest : public ConnectTest, public testing::WithParamInterface<Transpo
     QTimer timer;
     const double start = Timer();
     QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (stop_flag != 0) return;
+      if (stop_flag != LOOP_RUNNING) return;
       if (check() || Timer() - start > 10.0) {
         done = Timer() - start <= 10.0;
-        stop_flag = 1;  // what STOP's mouse-down does
+        stop_flag = LOOP_IDLE;  // what STOP's mouse-down does
       }
     });
     timer.start(20);
@@ -93,7 +96,7 @@ TEST_P(VideoTest, EachPageRedrawsItsGraphsEveryPass) {
     });
     EXPECT_TRUE(changed) << "page " << p.page;
     EXPECT_EQ(Status(), "Data-Transfer Stopped!") << "page " << p.page;
-    EXPECT_EQ(stop_flag, 1);
+    EXPECT_EQ(stop_flag, LOOP_IDLE);
     EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
     EXPECT_FALSE(Dimmed(pPA, PANEL_BTNGet));
   }
@@ -121,11 +124,11 @@ TEST_P(VideoTest, SendDuringVideoRunsAfterThePassAndTheLoopGoesOn) {
   bool sent = false;
   EXPECT_TRUE(RunVideo([&] {
     if (!sent) {
-      Click(pPA, PANEL_BTNSend);  // during the loop: only raises the flag
-      sent = send_flag == 1;
+      Click(pPA, PANEL_BTNSend);  // during the loop: waits for the pass
+      sent = WaitingOperations() == "SEND RAM SET0";
       return false;
     }
-    return send_flag == 0 && Orders().find(" 1:") != std::string::npos &&
+    return WaitingOperations().empty() && Orders().find(" 1:") != std::string::npos &&
            Orders().rfind("9:1") > Orders().find(" 1:");
   }));
   const std::string orders = Orders();
@@ -159,7 +162,7 @@ TEST_F(VideoEndTest, SensorLostEndsTheLoopWithTheTimeoutTexts) {
   });
   timer.start(20);
   Click(pPA, PANEL_BTNVideo);
-  EXPECT_EQ(stop_flag, -1);
+  EXPECT_EQ(stop_flag, LOOP_FAILED);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
   EXPECT_NE(Log().find("Timeout RS232-Line!\n"), std::string::npos) << Log();
   EXPECT_EQ(ActivePage(PANEL_TABmain), TABMAIN_PAGE_CONN);
@@ -176,9 +179,42 @@ TEST_F(VideoEndTest, FailedRecordRequestStaysVisible) {
   ASSERT_FALSE(Dimmed(pPA, PANEL_BTNVideo)) << Status();
   Sim("fault drop order 8 count 1");
   Click(pPA, PANEL_BTNVideo);
-  EXPECT_EQ(stop_flag, 1);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_EQ(Status(), "Data-Transfer Stopped! The sensor did not answer.");
   EXPECT_NE(Log().find("Timeout RS232-Line!"), std::string::npos) << Log();
+}
+
+// STOP and then VIDEO while RUN's last record is still on its way from a slow
+// sensor: VIDEO starts once RUN has ended, never inside its wait.
+TEST_F(VideoEndTest, VideoClickedWhileRunsLastRecordWaitsStartsAfterIt) {
+  StartProgram(true);
+  ASSERT_FALSE(Dimmed(pPA, PANEL_BTNVideo)) << Status();
+  QTimer::singleShot(100, [this] { Sim("fault delay 600 order 8 count 1"); });
+  QTimer::singleShot(350, [] {
+    ASSERT_TRUE(ExchangeInProgress());
+    Click(pPA, PANEL_BTNStop);
+    Click(pPA, PANEL_BTNVideo);
+  });
+  Click(pPA, PANEL_BTNRun);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+
+  const std::uint64_t passesBefore = videoPasses;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (stop_flag == LOOP_RUNNING && videoPasses >= passesBefore + 3) {
+      DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK);
+    }
+  });
+  timer.start(20);
+  const double start = Timer();
+  while (videoPasses < passesBefore + 3 && Timer() - start < 10.0) ProcessSystemEvents();
+  timer.stop();
+
+  EXPECT_GE(videoPasses, passesBefore + 3);
+  EXPECT_EQ(stop_flag, LOOP_IDLE);
+  EXPECT_EQ(Status(), "Data-Transfer Stopped!");
+  EXPECT_EQ(Log().find("Timeout"), std::string::npos) << Log();
+  EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
 }
 
 TEST_F(VideoEndTest, ClosingTheWindowDuringVideoEndsTheEventLoopWithZero) {
@@ -187,15 +223,15 @@ TEST_F(VideoEndTest, ClosingTheWindowDuringVideoEndsTheEventLoopWithZero) {
   int passes = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (stop_flag == 0 && ++passes == 5) DeliverEvent(pPA, 0, EVENT_CLOSE);
+    if (stop_flag == LOOP_RUNNING && ++passes == 5) DeliverEvent(pPA, 0, EVENT_CLOSE);
   });
   timer.start(20);
   QTimer::singleShot(0, [] { Click(pPA, PANEL_BTNVideo); });
   EXPECT_EQ(RunUserInterface(), 0);
   EXPECT_EQ(exit_flag, 1);
-  EXPECT_NE(stop_flag, 0);
+  EXPECT_NE(stop_flag, LOOP_RUNNING);
   exit_flag = 0;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
 }
 
 }  // namespace
