@@ -124,7 +124,7 @@ ParaFile ChooseParaFile(FileSelectMode mode) {
 // The line is held by a transfer, or (outside a loop, whose own deferral
 // serves the sensor's targets) by anything: the command waits for it.
 bool MustWaitForLine() {
-  return transferRunning || (SensorTarget(target) && stop_flag == 1 && SensorLineBusy());
+  return transferRunning || (SensorTarget(target) && stop_flag == LOOP_IDLE && SensorLineBusy());
 }
 
 // How the connection log names a waiting GET or SEND: "SEND RAM SET0".
