@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/operation_queue.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
@@ -64,6 +65,26 @@ TEST_P(RecorderTransportTest, PolledSamplesAreWrittenExactly) {
   EXPECT_EQ(FileBytes(rec_fname), ExpectedHeader("0.5", "3") + ExpectedLines(frozen_, 1, 3));
   EXPECT_EQ(Status(), "Data-Recorder completed successfully!");
   EXPECT_EQ(Orders(), "8:0 8:0 8:0");
+}
+
+// A SEND clicked during a polled recording goes to the sensor between two
+// samples, once, and the recording goes on.
+TEST_P(RecorderTransportTest, SendDuringAPolledRecordingRunsBetweenSamplesOnce) {
+  Connect();
+  SetCtrlVal(pRec, REC_NUMinctime, 0.3);
+  SetCtrlVal(pRec, REC_NUMsample, 3);
+  bool clicked = false;
+  Record([&] {
+    if (clicked || Samples() < 1) return;
+    clicked = true;
+    Click(pPA, PANEL_BTNSend);
+  });
+  EXPECT_EQ(Status(), "Data-Recorder completed successfully!");
+  const std::string polled = Orders();
+  EXPECT_EQ(polled.substr(0, 4), "8:0 ") << polled;
+  EXPECT_NE(polled.find(" 1:0 1:2 "), std::string::npos) << polled;
+  EXPECT_EQ(polled.find("1:0"), polled.rfind("1:0")) << polled;
+  EXPECT_EQ(WaitingOperations(), "");
 }
 
 TEST_P(RecorderTransportTest, TriggerModeRecordsEveryRecordOnceAndPutsTheLampOut) {
