@@ -115,19 +115,22 @@ TEST_F(SensorCommandTest, StoredSpectrumGoesToTheSlotOfTheCurrentSet) {
   EXPECT_GT(std::accumulate(fftspec0.begin(), fftspec0.end(), 0), 0) << "the taught spectrum";
 }
 
-TEST_F(SensorCommandTest, FailedRequestsRaiseStopAndNameTheTransport) {
+// The loop that asked decides what a failure does to it: the request itself
+// leaves stop_flag alone.
+TEST_F(SensorCommandTest, FailedRequestsNameTheTransportAndLeaveTheLoopsState) {
   ASSERT_EQ(Sim("fault drop always").substr(0, 2), "OK");
   raw.freq = 4321;
   stop_flag = LOOP_RUNNING;
   EXPECT_EQ(GetRAW(0), -1);
   EXPECT_EQ(szStatus, "TCP-Server-error!");
-  EXPECT_EQ(stop_flag, LOOP_IDLE);
+  EXPECT_EQ(stop_flag, LOOP_RUNNING);
   EXPECT_EQ(raw.freq, 4321) << "a failed request leaves the record";
   comtype = COMTYPE_RS232;
   EXPECT_EQ(GetDATA(1), -1);  // no serial port open: fails at once
   EXPECT_EQ(szStatus, "Timeout RS232-Line!");
   comtype = COMTYPE_TCP;
   ASSERT_EQ(Sim("fault clear"), "OK");
+  stop_flag = LOOP_IDLE;
 }
 
 TEST_F(SensorCommandTest, TeachNumbersSetOnesVectorsAfterSetZerosAndStoresTheRow) {
