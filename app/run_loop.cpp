@@ -36,9 +36,10 @@ constexpr int kStopHelpDown = 25;
 constexpr int kStopHelpGap = 5;
 
 // One evaluation record into raw. The loop asks for it itself: its failure
-// ends the loop with texts and a stop_flag of its own.
+// ends the loop with texts and a stop_flag of its own. A reply shorter than
+// the record fails too: the display keeps the last whole one.
 bool FetchRecord() {
-  if (Request(ORD_RAW, 0) != 1) return false;
+  if (RequestRecord(ORD_RAW, 0, RAW_SIZE) != 1) return false;
   raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
   return true;
 }
