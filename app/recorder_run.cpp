@@ -201,6 +201,9 @@ void RecordSamples() {
           ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                                   : "Timeout TCP-Server-error!");
           stop_flag = LOOP_FAILED;
+          // As after RUN or VIDEO: what was clicked for between two samples
+          // does not follow a failed exchange at once.
+          ReportWaitingAfterFailure();
           break;
         }
         PlotVIDEOBarGraph(ActiveGraphPage());
