@@ -21,6 +21,8 @@
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
+std::uint64_t runRecords = 0;
+
 namespace {
 
 // The status line alternates with every record, so the operator sees them come.
@@ -77,6 +79,7 @@ void PushRUN() {
     const int page = ActiveGraphPage();
     if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
     PlotVIDEOBarGraph(page);
+    ++runRecords;
     ServeBetweenFrames();
     if (exit_flag == 1) {
       stop_flag = LOOP_IDLE;
