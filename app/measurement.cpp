@@ -17,8 +17,7 @@ constexpr std::string_view kTextOk = "Transmission successful  - Line Ok!";
 constexpr std::uint16_t kIndexCap = 5;
 constexpr std::uint16_t kSlotsPerSet = 5;
 
-// The first N words of the reply, whatever length it announced: bytes it did
-// not carry read as zero, the receive buffer being cleared before each exchange.
+// The first N words of the reply.
 template <std::size_t N>
 void CopyReplyWords(std::array<std::uint16_t, N>& words) {
   const auto bytes = ReplyData<2 * N>();
@@ -33,7 +32,9 @@ int Failed() {
 }  // namespace
 
 int GetDATA(std::uint16_t which) {
-  if (Request(ORD_DATA, which) != 1) return Failed();
+  // A reply shorter than the buffer would leave the rest of it zeros: the
+  // loop would draw a signal or spectrum the sensor never sent.
+  if (RequestRecord(ORD_DATA, which, sizeof(VideoBuffer)) != 1) return Failed();
   szStatus = kTextOk;
   CopyReplyWords(which == 0 ? adbuf : spectra);
   return 1;

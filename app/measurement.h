@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // which 0: the video signal into adbuf; any other value: the spectrum into
-// spectra. 1, or -1 with the transport's failure text in szStatus; the loop
+// spectra. 1, or -1 with the transport's failure text in szStatus (a reply
+// shorter than the buffer fails too, the buffer kept as it was); the loop
 // that asked decides whether it ends.
 int GetDATA(std::uint16_t which);
 

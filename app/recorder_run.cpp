@@ -75,9 +75,10 @@ class ActiveScope {
   ActiveScope& operator=(const ActiveScope&) = delete;
 };
 
-// Polled mode: the record asked for, as the live loop asks for it.
+// Polled mode: the record asked for, as the live loop asks for it (a reply
+// shorter than the record fails: no line of zeros is written).
 bool FetchRecord() {
-  if (Request(ORD_RAW, 0) != 1) return false;
+  if (RequestRecord(ORD_RAW, 0, RAW_SIZE) != 1) return false;
   raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
   return true;
 }
@@ -200,6 +201,9 @@ void RecordSamples() {
           ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                                   : "Timeout TCP-Server-error!");
           stop_flag = LOOP_FAILED;
+          // As after RUN or VIDEO: what was clicked for between two samples
+          // does not follow a failed exchange at once.
+          ReportWaitingAfterFailure();
           break;
         }
         PlotVIDEOBarGraph(ActiveGraphPage());

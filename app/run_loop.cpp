@@ -21,6 +21,8 @@
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
+std::uint64_t runRecords = 0;
+
 namespace {
 
 // The status line alternates with every record, so the operator sees them come.
@@ -36,9 +38,10 @@ constexpr int kStopHelpDown = 25;
 constexpr int kStopHelpGap = 5;
 
 // One evaluation record into raw. The loop asks for it itself: its failure
-// ends the loop with texts and a stop_flag of its own.
+// ends the loop with texts and a stop_flag of its own. A reply shorter than
+// the record fails too: the display keeps the last whole one.
 bool FetchRecord() {
-  if (Request(ORD_RAW, 0) != 1) return false;
+  if (RequestRecord(ORD_RAW, 0, RAW_SIZE) != 1) return false;
   raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
   return true;
 }
@@ -76,6 +79,7 @@ void PushRUN() {
     const int page = ActiveGraphPage();
     if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
     PlotVIDEOBarGraph(page);
+    ++runRecords;
     ServeBetweenFrames();
     if (exit_flag == 1) {
       stop_flag = LOOP_IDLE;

@@ -43,13 +43,12 @@ EvaluationRecord DecodeEvaluationRecord(std::span<const std::uint8_t, RAW_SIZE> 
 }
 
 int GetRAW(std::uint16_t argument) {
-  if (Request(ORD_RAW, argument) != 1) {
+  // A shorter reply would show a record the sensor never sent, its end zeros.
+  if (RequestRecord(ORD_RAW, argument, RAW_SIZE) != 1) {
     szStatus = TransportText("TCP-Server-error!", "Timeout RS232-Line!");
     return -1;
   }
   szStatus = kTextOk;
-  // The whole record whatever length the reply announced: the receive buffer
-  // is cleared before each exchange, so bytes it did not carry read as zero.
   raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
   return 1;
 }

@@ -9,6 +9,7 @@ namespace sim {
 namespace {
 
 constexpr int kMaxDelayMs = 60'000;
+constexpr int kMaxSeed = 2'147'483'647;
 constexpr int kMaxGarbage = 4096;
 constexpr std::size_t kMaxChunks = 16;
 
@@ -35,6 +36,16 @@ std::optional<int> ToInt(std::string_view text, int lo, int hi) {
   int v = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+// A percentage above 0 and at most 100, such as "1" or "0.25".
+std::optional<double> ToPercent(std::string_view text) {
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v > 0.0 && v <= 100.0)) {
     return std::nullopt;
   }
   return v;
@@ -115,6 +126,7 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
   } else if (rule.kind == FaultKind::kBytewise) {
     rule.pause_ms = 2;
   }
+  bool counted = false;
   std::size_t i = 1;
   if (kind->takes_value) {
     if (i >= words.size() || !ParseValue(rule, words[i])) {
@@ -127,13 +139,28 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
     const std::string_view key = words[i];
     if (key == "always") {
       rule.count = 0;
+      counted = true;
       continue;
     }
     const bool has_value = i + 1 < words.size();
+    if (key == "random" && has_value) {
+      const auto percent = ToPercent(words[i + 1]);
+      if (!percent) {
+        error = "bad option 'random'";
+        return std::nullopt;
+      }
+      rule.percent = *percent;
+      ++i;
+      continue;
+    }
     std::optional<int> v;
     if (key == "count" && has_value) {
       v = ToInt(words[i + 1], 1, 1'000'000);
       rule.count = v.value_or(1);
+      counted = true;
+    } else if (key == "seed" && has_value) {
+      v = ToInt(words[i + 1], 0, kMaxSeed);
+      rule.seed = static_cast<std::uint32_t>(v.value_or(0));
     } else if (key == "order" && has_value) {
       v = ToInt(words[i + 1], 0, 255);
       rule.order = v.value_or(-1);
@@ -147,6 +174,11 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
       return std::nullopt;
     }
     ++i;
+  }
+  if (rule.percent > 0.0) {
+    // A random rule goes on hitting until cleared, unless a count says otherwise.
+    if (!counted) rule.count = 0;
+    rule.draw.seed(rule.seed);
   }
   return rule;
 }
@@ -169,10 +201,16 @@ std::string Describe(const FaultRule& rule) {
   if (rule.order >= 0) {
     out << " order " << rule.order;
   }
+  if (rule.percent > 0.0) {
+    out << " random " << rule.percent << " seed " << rule.seed;
+  }
   if (rule.count == 0) {
     out << " always";
   } else {
     out << " count " << rule.count;
+  }
+  if (rule.percent > 0.0) {
+    out << " injected " << rule.injected;
   }
   return out.str();
 }
@@ -191,6 +229,10 @@ ActiveFaults FaultList::Take(int order) {
     if (rule.order >= 0 && rule.order != order) {
       continue;
     }
+    if (rule.percent > 0.0 && !std::bernoulli_distribution(rule.percent / 100.0)(rule.draw)) {
+      continue;
+    }
+    ++rule.injected;
     switch (rule.kind) {
       case FaultKind::kDrop:
         f.drop = true;

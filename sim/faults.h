@@ -1,11 +1,12 @@
 #pragma once
 // Faults on demand: rules that make the sensor misbehave on its next frames
 // (drop, delay, corrupt, refuse, split, mislabel, prefix with garbage, answer
-// with a longer record, hang up), and the send plan that carries a frame out with the faults
-// applied.
+// with a longer record, hang up), on every matching frame or at random, and the send plan that
+// carries a frame out with the faults applied.
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,9 +36,17 @@ struct FaultRule {
   int pause_ms = 0;
   int count = 1;   // frames it applies to; 0 = until cleared ("always")
   int order = -1;  // only frames answering this order; -1 = any
+  // "random P [seed S]": each matching frame meets the fault with probability
+  // P percent, drawn from a generator seeded with S, so a run can be repeated.
+  // Such a rule stays until cleared unless a count limits its hits.
+  double percent = 0.0;  // 0: every matching frame
+  std::uint32_t seed = 1;
+  std::minstd_rand draw{1};
+  std::uint64_t injected = 0;  // frames it has hit so far
 };
 
-// Parses a rule such as "delay 500 count 2" or "error 7 order 10 always".
+// Parses a rule such as "delay 500 count 2", "error 7 order 10 always" or
+// "corrupt-data order 8 random 0.5 seed 7".
 std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& error);
 std::string Describe(const FaultRule& rule);
 

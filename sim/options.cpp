@@ -43,6 +43,10 @@ std::string Usage() {
          "  --trigger-ms N      pace of trigger-mode frames (default 100)\n"
          "  --idle-ms N         quiet time that ends an unfinished request (default 200)\n"
          "  --fault RULE        a fault rule, as the control command 'fault RULE'\n"
+         "                      (KIND [VALUE] [order N] [count N | always] [random P [seed S]]);\n"
+         "                      'random P' hits each matching frame with P percent chance\n"
+         "                      (0 < P <= 100; seed S repeats a run, default 1) until cleared,\n"
+         "                      and 'fault list' shows how many frames it has hit\n"
          "Prints 'TCP <port>', 'PTY <path>', 'CONTROL <path>' and 'READY' on start.\n";
 }
 

@@ -38,6 +38,44 @@ TEST(SimFaultRules, CountOrderAndAlwaysDecideWhichFramesAreHit) {
   EXPECT_FALSE(list.Take(9).drop);
 }
 
+// A random rule hits about its share of the matching frames, the same ones
+// for the same seed, stays until cleared and counts its hits.
+TEST(SimFaultRules, RandomRulesHitTheirShareRepeatablyAndCountIt) {
+  const auto hits = [](const std::string& text, const std::string& described) {
+    sim::FaultList list;
+    std::string error;
+    EXPECT_TRUE(list.Add(*sim::ParseFaultRule(text, error))) << error;
+    std::vector<int> hit;
+    for (int frame = 0; frame < 10'000; ++frame) {
+      EXPECT_FALSE(list.Take(9).drop) << "only order 8";
+      if (list.Take(8).drop) hit.push_back(frame);
+    }
+    EXPECT_EQ(list.rules().size(), 1u);
+    EXPECT_EQ(sim::Describe(list.rules()[0]),
+              described + " always injected " + std::to_string(hit.size()));
+    return hit;
+  };
+  const std::vector<int> a =
+      hits("drop order 8 random 2.5 seed 7", "drop order 8 random 2.5 seed 7");
+  EXPECT_GT(a.size(), 175u);
+  EXPECT_LT(a.size(), 325u);
+  EXPECT_EQ(hits("drop random 2.5 seed 7 order 8", "drop order 8 random 2.5 seed 7"), a);
+  EXPECT_NE(hits("drop order 8 random 2.5", "drop order 8 random 2.5 seed 1"), a);
+
+  sim::FaultList limited;
+  std::string error;
+  ASSERT_TRUE(limited.Add(*sim::ParseFaultRule("error 1 random 50 count 3", error)));
+  int errors = 0;
+  for (int frame = 0; frame < 100; ++frame) errors += limited.Take(8).error.has_value() ? 1 : 0;
+  EXPECT_EQ(errors, 3);
+  EXPECT_TRUE(limited.rules().empty());
+
+  for (const char* text : {"drop random 0", "drop random 101", "drop random 1x", "drop random",
+                           "drop random 5 seed -1"}) {
+    EXPECT_FALSE(sim::ParseFaultRule(text, error).has_value()) << text;
+  }
+}
+
 TEST(SimFaultShape, SplitsAndMislabelsFrames) {
   const Bytes frame = sim::BuildFrame(8, 0, Bytes(90, 3));
   sim::ActiveFaults chunks;
