@@ -165,6 +165,30 @@ const char* Verdict(bool met) {
   return met ? "met" : "NOT MET";
 }
 
+// Records over the serial line since the simulator's order log was cleared:
+// the log keeps the last 1024 orders, more than a measurement at 10 ms takes.
+double SerialRecords(SimProcess& sim) {
+  const std::string log = sim.command("get log");
+  double records = 0.0;
+  for (std::size_t at = log.find("8:0"); at != std::string::npos; at = log.find("8:0", at + 1)) {
+    ++records;
+  }
+  return records;
+}
+
+// The figures of one RUN at the sensor delay. A loaded machine answers more
+// slowly than 100 records a second, and fewer records cost less: the processor
+// time per record times 100 is what 100 records a second would cost at most
+// (the window repaints at most once a screen frame, not once a record).
+void PrintRun(const char* transport, const Tally& t) {
+  const double perRecord = t.records > 0.0 ? t.cpu / t.records : 0.0;
+  std::printf(
+      "RUN over %s, sensor delay %d ms: %.1f records/s, cpu/wall %.4f, %.3f ms per record, "
+      "at most %.4f at 100 records/s (goal <= %.2f: %s)\n",
+      transport, kSensorDelayMs, t.perSecond(), t.cpuPerSecond(), perRecord * 1000.0,
+      perRecord * 100.0, kRunGoal, Verdict(t.cpuPerSecond() <= kRunGoal));
+}
+
 // Processor time at a sensor delay of 10 ms, over TCP and the serial line,
 // running and idle. false when the simulator cannot be reached.
 bool MeasureProcessorTime(SimProcess& sim) {
@@ -178,23 +202,20 @@ bool MeasureProcessorTime(SimProcess& sim) {
   const Tally idle = Idle(kCpuSeconds);
   DisconnectTcp();
   Settle();
-  std::printf(
-      "RUN over TCP, sensor delay %d ms: %.1f records/s, cpu/wall %.4f (goal <= %.2f: %s)\n",
-      kSensorDelayMs, tcp.perSecond(), tcp.cpuPerSecond(), kRunGoal,
-      Verdict(tcp.cpuPerSecond() <= kRunGoal));
+  PrintRun("TCP", tcp);
   std::printf("connected over TCP and idle: cpu/wall %.4f (goal <= %.2f: %s)\n",
               idle.cpuPerSecond(), kIdleGoal, Verdict(idle.cpuPerSecond() <= kIdleGoal));
   std::fflush(stdout);
 
   if (OpenSerial(sim)) {
     Settle();
+    sim.command("log clear");
     Tally serial;
     RunFor(kCpuSeconds, serial);
+    serial.records = SerialRecords(sim);
     const Tally serialIdle = Idle(kCpuSeconds);
     CloseSerial();
-    std::printf("RUN over the serial line, sensor delay %d ms: cpu/wall %.4f (goal <= %.2f: %s)\n",
-                kSensorDelayMs, serial.cpuPerSecond(), kRunGoal,
-                Verdict(serial.cpuPerSecond() <= kRunGoal));
+    PrintRun("the serial line", serial);
     std::printf("connected over the serial line and idle: cpu/wall %.4f (goal <= %.2f: %s)\n",
                 serialIdle.cpuPerSecond(), kIdleGoal,
                 Verdict(serialIdle.cpuPerSecond() <= kIdleGoal));

@@ -12,8 +12,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <memory>
 

@@ -937,8 +937,8 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l, const QRect& dir
   // Texts wholly outside the dirty rectangle are not laid out at all: a
   // repaint of the plot area alone leaves them as they are.
   const auto touches = [&dirty](const QRectF& band) {
-    return dirty.intersects(band.toAlignedRect().adjusted(-kTextBleed, -kTextBleed, kTextBleed,
-                                                          kTextBleed));
+    return dirty.intersects(
+        band.toAlignedRect().adjusted(-kTextBleed, -kTextBleed, kTextBleed, kTextBleed));
   };
   const bool xLabels = touches(QRectF(0, l.plot.bottom() + kTickLength + 1, width(), th));
   const bool yLabels = touches(QRectF(0, 0, l.plot.left() - kTickLength - 2, height()));
