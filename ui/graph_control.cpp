@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -95,6 +96,18 @@ struct Mapping {
     return {x.toPixel(vx), y.toPixel(vy)};
   }
 };
+
+// The pixels a cursor's two lines and its box may cover, within the plot area.
+QRegion CursorStrips(const GraphControl::Layout& l, const GraphControl::Cursor& c) {
+  const Mapping m(l);
+  const QRect area = l.plot.toAlignedRect();
+  const double x = std::round(std::clamp(m.x.toPixel(c.x), -1e6, 1e6));
+  const double y = std::round(std::clamp(m.y.toPixel(c.y), -1e6, 1e6));
+  constexpr int kReach = 4;  // the box reaches 3 pixels around the crossing, one more for rounding
+  QRegion strips(QRect(static_cast<int>(x) - kReach, area.top(), 2 * kReach + 1, area.height()));
+  strips += QRect(area.left(), static_cast<int>(y) - kReach, area.width(), 2 * kReach + 1);
+  return strips & area;
+}
 
 PixelPoint ToPixelPoint(QPointF p) {
   return {p.x(), p.y()};
@@ -471,9 +484,20 @@ int GraphControl::setCursor(int cursor, double x, double y) {
   if (!std::isfinite(x) || !std::isfinite(y)) return UIE_BAD_VALUE;
   Cursor& c = cursors_[cursor - 1];
   if (c.x == ClampAxis(x) && c.y == ClampAxis(y)) return UIE_NO_ERROR;
+  if (!paintedInputs_ || *paintedInputs_ != layoutInputs()) {
+    c.x = ClampAxis(x);
+    c.y = ClampAxis(y);
+    update();
+    return UIE_NO_ERROR;
+  }
+  // The axes stay: only the strips of the cursor's lines, where it was and
+  // where it goes, are painted again.
+  const Layout l = layout();
+  QRegion dirty = CursorStrips(l, c);
   c.x = ClampAxis(x);
   c.y = ClampAxis(y);
-  updatePlotArea();
+  dirty += CursorStrips(l, c);
+  update(dirty);
   return UIE_NO_ERROR;
 }
 
