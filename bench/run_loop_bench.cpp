@@ -37,8 +37,8 @@
 namespace {
 
 constexpr double kCpuSeconds = 3.0;
-constexpr int kSlices = 6;
-constexpr double kSliceSeconds = 0.5;
+constexpr int kSlices = 16;
+constexpr double kSliceSeconds = 0.25;
 constexpr int kSensorDelayMs = 10;
 constexpr double kRunGoal = 0.05;
 constexpr double kIdleGoal = 0.01;
