@@ -31,8 +31,8 @@
 namespace {
 
 // Each page runs in slices that alternate with slices of the bare client.
-constexpr int kSlices = 6;
-constexpr double kSliceSeconds = 0.5;
+constexpr int kSlices = 16;
+constexpr double kSliceSeconds = 0.25;
 
 // Passes and the seconds they took, summed over slices.
 struct Tally {

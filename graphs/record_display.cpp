@@ -75,16 +75,29 @@ void ShowResultValues(const EvaluationRecord& r, bool shown) {
   }
 }
 
-// The hit row in light green; without a hit, the active row in bold.
-void MarkTeachTable(const EvaluationRecord& r, int activeRow) {
-  if (r.hitVector == NO_VECTOR_MATCHED) {
-    SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(activeRow + 1, 1, 1, kTeachColumns),
-                               Attr::TextBold, 1);
-  } else {
+// The rows of the teach table white, but the hit row (from 1; 0: none) in
+// light green. Each cell is set once, to the colour it ends with: the hit row
+// does not go white and back to green on every record.
+void ColourTeachRows(int hitRow) {
+  const auto colour = [](int first, int last, int rgb) {
+    if (last < first) return;
     SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach,
-                               MakeRect(r.hitVector + 1, 1, 1, kTeachColumns), Attr::TextBgColor,
-                               kHitRowColour);
+                               MakeRect(first, 1, last - first + 1, kTeachColumns),
+                               Attr::TextBgColor, rgb);
+  };
+  if (hitRow < 1) {
+    colour(1, kTeachRows, VAL_WHITE);
+    return;
   }
+  colour(1, hitRow - 1, VAL_WHITE);
+  colour(hitRow, hitRow, kHitRowColour);
+  colour(hitRow + 1, kTeachRows, VAL_WHITE);
+}
+
+// Without a hit, the active row in bold.
+void MarkActiveRow(int activeRow) {
+  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(activeRow + 1, 1, 1, kTeachColumns),
+                             Attr::TextBold, 1);
 }
 
 void ShowHitVector(std::uint16_t hit) {
@@ -114,14 +127,12 @@ void PlotVIDEOBarGraph(int page) {
 
   int activeRow = 0;
   GetCtrlVal(pTTAB, TTAB_NUMrow, activeRow);
-  SetTableCellRangeAttribute(pTTAB, TTAB_TABLEteach, MakeRect(1, 1, kTeachRows, kTeachColumns),
-                             Attr::TextBgColor, VAL_WHITE);
   const bool matches = RecordMatchesShownSet(r.outState);
-  ShowResultValues(r, matches);
   // A hit beyond the grid's rows has no row to colour.
-  if (matches && (r.hitVector == NO_VECTOR_MATCHED || r.hitVector < kTeachRows)) {
-    MarkTeachTable(r, activeRow);
-  }
+  const bool marks = matches && (r.hitVector == NO_VECTOR_MATCHED || r.hitVector < kTeachRows);
+  ColourTeachRows(marks && r.hitVector != NO_VECTOR_MATCHED ? r.hitVector + 1 : 0);
+  ShowResultValues(r, matches);
+  if (marks && r.hitVector == NO_VECTOR_MATCHED) MarkActiveRow(activeRow);
 
   ShowHitVector(r.hitVector);
   SetCtrlVal(pPA, PANEL_NUMgroup, r.group);

@@ -55,10 +55,10 @@ class ExchangeScope {
 enum class Wait { Complete, TimedOut, Abandoned };
 
 // Waits until `needed` bytes are there: queued at the serial port, or stored
-// by CC_ClientTCP. Each pass lets pending events run; ProcessSystemEvents
-// sleeps until the next event (serial bytes wake it) or about a millisecond.
-// Bytes already there end it before any event runs: the data frame has mostly
-// come with its header, and a sleep for it would cost a millisecond an exchange.
+// by CC_ClientTCP. Each pass lets pending events run and then sleeps until the
+// next event (serial bytes, socket data, the operator) or the timeout: the
+// wait wakes when there is something to look at. Bytes already there end it
+// before any event runs: the data frame has mostly come with its header.
 Wait WaitForBytes(std::int32_t needed) {
   const double t0 = Timer();
   const double limit = Serial() ? TIMEOUT : TIMEOUT + 0.5;
@@ -66,7 +66,7 @@ Wait WaitForBytes(std::int32_t needed) {
   for (;;) {
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
     if (dataSizeRec >= needed) break;
-    ProcessSystemEvents();
+    WaitForSystemEvents(limit - (Timer() - t0));
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
     if (Timer() - t0 > limit) {
       timedOut = true;

@@ -15,6 +15,7 @@
 
 #include "ui/control_access.h"
 #include "ui/event_wiring.h"
+#include "ui/field_style.h"
 #include "ui/led_control.h"
 #include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
@@ -80,6 +81,8 @@ void PrepareControl(QWidget* control) {
         static_cast<int>(std::lround(slider->property("maxValue").toDouble() * scale)));
   } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
     spin->setKeyboardTracking(false);
+  } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+    DrawFieldPanelFromCache(field);
   } else {
     PrepareTable(control);
   }
@@ -92,8 +95,11 @@ int SetCtrlValNumber(int panel, int control, double value) {
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
     // The same value over the same text changes nothing, but would lay the
     // text out again: the live loops set their indicators every pass. Text
-    // the operator has typed and not yet entered is replaced as before.
-    if (spin->value() != value || spin->cleanText() != spin->textFromValue(value)) {
+    // the operator has typed and not yet entered is replaced as before; text
+    // nobody has typed into shows the value (looked at first: it is cheap).
+    const auto* field = spin->findChild<const QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool typedInto = field == nullptr || field->isModified();
+    if (spin->value() != value || (typedInto && spin->cleanText() != spin->textFromValue(value))) {
       spin->setValue(value);
     }
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {

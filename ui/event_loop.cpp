@@ -8,9 +8,12 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -21,11 +24,14 @@ namespace {
 
 // Ends a wait of ProcessSystemEvents after at most this long when nothing happens.
 constexpr int kMaxWaitMs = 1;
+// How long a wake descriptor rests after it woke a wait.
+constexpr int kWakePauseMs = 1;
 
-// A descriptor whose readable bytes wake a waiting ProcessSystemEvents. Its
-// notifier pauses after each wake-up and is armed again only by a later wait,
-// at most once a millisecond: a descriptor that stays readable (bytes nobody
-// takes yet, a hung-up line) neither spins a wait nor the idle main loop.
+// A descriptor whose readable bytes wake a waiting ProcessSystemEvents or
+// WaitForSystemEvents. Its notifier pauses after each wake-up and is armed
+// again only by a later wait, at most once a millisecond: a descriptor that
+// stays readable (bytes nobody takes yet, a hung-up line) neither spins a wait
+// nor the idle main loop.
 struct WakeFd {
   std::unique_ptr<QSocketNotifier> notifier;
   std::chrono::steady_clock::time_point pausedAt{};
@@ -56,14 +62,23 @@ LoopState& State() {
   return *state;
 }
 
-void ArmWakeFds() {
+// Arms the wake descriptors whose pause is over. Returns how long until the
+// next paused one may be armed, or longest when none is paused: a wait must
+// not sleep past it, or bytes that came meanwhile would wake nobody.
+std::chrono::milliseconds ArmWakeFds(std::chrono::milliseconds longest) {
   const auto now = std::chrono::steady_clock::now();
+  const auto pause = std::chrono::milliseconds(kWakePauseMs);
+  auto until = longest;
   for (auto& [fd, wake] : State().wakeFds) {
-    if (!wake.notifier->isEnabled() &&
-        now - wake.pausedAt >= std::chrono::milliseconds(kMaxWaitMs)) {
+    if (wake.notifier->isEnabled()) continue;
+    const auto paused = now - wake.pausedAt;
+    if (paused >= pause) {
       wake.notifier->setEnabled(true);
+    } else {
+      until = std::min(until, std::chrono::ceil<std::chrono::milliseconds>(pause - paused));
     }
   }
+  return until;
 }
 
 }  // namespace
@@ -106,13 +121,11 @@ bool RunPendingEvents() {
 
 }  // namespace
 
-void ProcessSystemEvents() {
-  // Whatever ran may have been what the caller waits for: it looks before
-  // anything sleeps.
-  if (RunPendingEvents()) return;
-  // Nothing was pending: sleep in the dispatcher until the next event arrives
-  // (input, socket or serial data, a timer) or the short timer below fires. A
-  // busy loop around this call therefore costs next to no processor time.
+namespace {
+
+// Sleeps in the dispatcher until the next event arrives (input, socket or
+// serial data, a timer) or ms milliseconds have passed, and runs what came.
+void SleepForEvents(std::chrono::milliseconds ms) {
   if (QAbstractEventDispatcher::instance() == nullptr) return;
   static QTimer* wake = [] {
     auto* timer = new QTimer(QCoreApplication::instance());
@@ -120,10 +133,30 @@ void ProcessSystemEvents() {
     timer->setTimerType(Qt::PreciseTimer);
     return timer;
   }();
-  ArmWakeFds();
-  wake->start(kMaxWaitMs);
+  wake->start(std::max(ArmWakeFds(ms), std::chrono::milliseconds(1)));
   QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
   wake->stop();
+}
+
+}  // namespace
+
+void ProcessSystemEvents() {
+  // Whatever ran may have been what the caller waits for: it looks before
+  // anything sleeps.
+  if (RunPendingEvents()) return;
+  // Nothing was pending: sleep until the next event or the short timer. A busy
+  // loop around this call therefore costs next to no processor time.
+  SleepForEvents(std::chrono::milliseconds(kMaxWaitMs));
+}
+
+void WaitForSystemEvents(double seconds) {
+  if (RunPendingEvents()) return;
+  if (!(seconds > 0.0)) return;
+  // Whole milliseconds, rounded up: a wait that ends early only looks again.
+  constexpr double kLongestSeconds = 3600.0;
+  const auto ms = std::chrono::milliseconds(
+      static_cast<std::int64_t>(std::ceil(std::min(seconds, kLongestSeconds) * 1000.0)));
+  SleepForEvents(ms);
 }
 
 void ProcessPendingEvents() {

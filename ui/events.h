@@ -53,13 +53,20 @@ void QuitUserInterface(int code);
 // loop around it costs almost no processor time and still reacts at once.
 void ProcessSystemEvents();
 
+// Runs the pending events; when none are pending it sleeps until the next one
+// arrives (input, timer, socket or serial data) or the given seconds have
+// passed. For a wait with a deadline of its own, such as an exchange waiting
+// for its reply: it wakes when there is something to look at, not on a tick.
+void WaitForSystemEvents(double seconds);
+
 // Runs the pending events and returns without waiting: for a loop that waits
 // elsewhere in each pass (the video loop waits in its exchanges), where an idle
 // millisecond per pass would cost a large share of its speed.
 void ProcessPendingEvents();
 
-// A file descriptor whose readability should wake ProcessSystemEvents (the
-// serial port). The handler runs inside event processing when data is there.
+// A file descriptor whose readability should wake ProcessSystemEvents and
+// WaitForSystemEvents (the serial port). The handler runs inside event
+// processing when data is there.
 void RegisterWakeFd(int fd);
 void UnregisterWakeFd(int fd);
 

@@ -16,6 +16,7 @@ inline double ClampAxis(double v) {
 struct AxisRange {
   double min = 0.0;  // a new graph's axes show 0 to 10
   double max = 10.0;
+  bool operator==(const AxisRange&) const = default;
 };
 
 // A usable axis range from two ends in any order (not NaN), within

@@ -5,8 +5,10 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QRegularExpression>
 #include <algorithm>
 #include <climits>
@@ -32,6 +34,8 @@ constexpr int kEllipseVertices = 256;
 // zigzag outline several times slower than many short ones.
 constexpr qsizetype kChunk = 8;
 constexpr int kMaxSweptThickness = 3;
+// How far a text's glyphs may reach beyond the box it is laid out in.
+constexpr int kTextBleed = 3;
 
 bool ValidColor(int c) {
   return (c >= 0 && c <= 0xFFFFFF) || c == VAL_TRANSPARENT;
@@ -63,6 +67,15 @@ QString TickText(const AxisTicks& t, int i) {
   return t.scientific ? QString::number(v, 'g', t.decimals) : QString::number(v, 'f', t.decimals);
 }
 
+// Plots that draw the same, whatever their handles.
+bool SameLook(const GraphControl::PlotList& a, const GraphControl::PlotList& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
+    return p == q || (p->shape == q->shape && p->style == q->style && p->color == q->color &&
+                      p->fillColor == q->fillColor && p->thickness == q->thickness &&
+                      p->x == q->x && p->y == q->y);
+  });
+}
+
 double WidestLabel(const AxisTicks& t, const QFontMetricsF& fm) {
   double w = 0.0;
   for (int i = 0; i < t.count; ++i) w = std::max(w, fm.horizontalAdvance(TickText(t, i)));
@@ -83,6 +96,18 @@ struct Mapping {
     return {x.toPixel(vx), y.toPixel(vy)};
   }
 };
+
+// The pixels a cursor's two lines and its box may cover, within the plot area.
+QRegion CursorStrips(const GraphControl::Layout& l, const GraphControl::Cursor& c) {
+  const Mapping m(l);
+  const QRect area = l.plot.toAlignedRect();
+  const double x = std::round(std::clamp(m.x.toPixel(c.x), -1e6, 1e6));
+  const double y = std::round(std::clamp(m.y.toPixel(c.y), -1e6, 1e6));
+  constexpr int kReach = 4;  // the box reaches 3 pixels around the crossing, one more for rounding
+  QRegion strips(QRect(static_cast<int>(x) - kReach, area.top(), 2 * kReach + 1, area.height()));
+  strips += QRect(area.left(), static_cast<int>(y) - kReach, area.width(), 2 * kReach + 1);
+  return strips & area;
+}
 
 PixelPoint ToPixelPoint(QPointF p) {
   return {p.x(), p.y()};
@@ -122,31 +147,40 @@ int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
     case Attr::LabelText: {
       if (text == nullptr) return UIE_BAD_VALUE;
       const QString s = QString::fromStdString(*text);
-      if (attr == Attr::XName) axes_[0].name = s;
-      if (attr == Attr::YName) axes_[1].name = s;
-      if (attr == Attr::LabelText) {
-        title_ = s;
-        QWidget::setProperty("labelText", s);
-      }
+      QString& target = attr == Attr::XName   ? axes_[0].name
+                        : attr == Attr::YName ? axes_[1].name
+                                              : title_;
+      // What a graph shows already is not painted again: the live loops set
+      // their graphs' attributes on every pass.
+      if (target == s) return UIE_NO_ERROR;
+      target = s;
+      if (attr == Attr::LabelText) QWidget::setProperty("labelText", s);
       break;
     }
     case Attr::XLabelGain:
       if (!AttrAsDouble(value, d) || !std::isfinite(d)) return UIE_BAD_VALUE;
+      if (xLabelGain_ == d) return UIE_NO_ERROR;
       xLabelGain_ = d;
       break;
     case Attr::PlotBgColor:
     case Attr::GridColor:
-    case Attr::FrameColor:
+    case Attr::FrameColor: {
       if (!AttrAsInt(value, i) || !ValidColor(i)) return UIE_BAD_VALUE;
-      (attr == Attr::PlotBgColor ? plotBgColor_
-       : attr == Attr::GridColor ? gridColor_
-                                 : frameColor_) = i;
+      int& colour = attr == Attr::PlotBgColor ? plotBgColor_
+                    : attr == Attr::GridColor ? gridColor_
+                                              : frameColor_;
+      if (colour == i) return UIE_NO_ERROR;
+      colour = i;
       break;
+    }
     case Attr::XGridVisible:
-    case Attr::YGridVisible:
+    case Attr::YGridVisible: {
       if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
-      (attr == Attr::XGridVisible ? xGrid_ : yGrid_) = i != 0;
+      bool& grid = attr == Attr::XGridVisible ? xGrid_ : yGrid_;
+      if (grid == (i != 0)) return UIE_NO_ERROR;
+      grid = i != 0;
       break;
+    }
     case Attr::RefreshGraph:
       if (!AttrAsInt(value, i)) return UIE_BAD_VALUE;
       if ((i != 0) == live_) return UIE_NO_ERROR;
@@ -162,6 +196,7 @@ int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
       break;
     case Attr::NumCursors:
       if (!AttrAsInt(value, i) || i < 0 || i > kMaxCursors) return UIE_BAD_VALUE;
+      if (numCursors_ == i) return UIE_NO_ERROR;
       numCursors_ = i;
       activeCursor_ = std::clamp(activeCursor_, 1, std::max(1, i));
       if (dragCursor_ > i) dragCursor_ = 0;
@@ -173,6 +208,7 @@ int GraphControl::setAttribute(Attr attr, const AttrValue& value) {
     case Attr::CursorColor:
       if (!AttrAsInt(value, i) || !ValidColor(i) || activeCursor_ > numCursors_)
         return UIE_BAD_VALUE;
+      if (cursors_[activeCursor_ - 1].color == i) return UIE_NO_ERROR;
       cursors_[activeCursor_ - 1].color = i;
       break;
     case Attr::CursorEnabled:
@@ -288,7 +324,15 @@ int GraphControl::addPlot(std::shared_ptr<Plot> plot) {
 
 void GraphControl::plotsChanged(bool repaint) {
   modelAutoDirty_ = true;
-  if (live_ && repaint) update();
+  if (live_ && repaint) updatePlotArea();
+}
+
+void GraphControl::updatePlotArea() {
+  if (paintedInputs_ && *paintedInputs_ == layoutInputs()) {
+    update(layout().plot.toAlignedRect());
+  } else {
+    update();
+  }
 }
 
 bool GraphControl::hasPlot(int handle) const {
@@ -400,10 +444,15 @@ int GraphControl::deletePlot(int handle, Redraw redraw) {
 
 void GraphControl::refreshGraph() {
   if (!live_) {
+    const std::array<AxisRange, 2> autoRanges = {modelAutoRange(Axis::X), modelAutoRange(Axis::Y)};
+    // A refresh that shows what is shown already (the live loops replot the
+    // same shapes pass after pass) paints nothing.
+    const bool same = autoRanges == shownAuto_ && SameLook(plots_, shownPlots_);
     shownPlots_ = plots_;
-    shownAuto_ = {modelAutoRange(Axis::X), modelAutoRange(Axis::Y)};
+    shownAuto_ = autoRanges;
+    if (same) return;
   }
-  update();
+  updatePlotArea();
 }
 
 std::vector<GraphPlotData> GraphControl::shownPlotData() const {
@@ -433,9 +482,22 @@ std::vector<GraphPlotData> GraphControl::shownPlotData() const {
 int GraphControl::setCursor(int cursor, double x, double y) {
   if (cursor < 1 || cursor > numCursors_) return UIE_BAD_INDEX;
   if (!std::isfinite(x) || !std::isfinite(y)) return UIE_BAD_VALUE;
-  cursors_[cursor - 1].x = ClampAxis(x);
-  cursors_[cursor - 1].y = ClampAxis(y);
-  update();
+  Cursor& c = cursors_[cursor - 1];
+  if (c.x == ClampAxis(x) && c.y == ClampAxis(y)) return UIE_NO_ERROR;
+  if (!paintedInputs_ || *paintedInputs_ != layoutInputs()) {
+    c.x = ClampAxis(x);
+    c.y = ClampAxis(y);
+    update();
+    return UIE_NO_ERROR;
+  }
+  // The axes stay: only the strips of the cursor's lines, where it was and
+  // where it goes, are painted again.
+  const Layout l = layout();
+  QRegion dirty = CursorStrips(l, c);
+  c.x = ClampAxis(x);
+  c.y = ClampAxis(y);
+  dirty += CursorStrips(l, c);
+  update(dirty);
   return UIE_NO_ERROR;
 }
 
@@ -451,8 +513,11 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
   const int i = AxisIndex(axis);
   if (mode == AxisScaling::Manual) {
     if (!std::isfinite(min) || !std::isfinite(max)) return UIE_BAD_VALUE;
-    a.manual = NormalizedRange(min, max);
+    const AxisRange range = NormalizedRange(min, max);
+    if (a.mode == AxisScaling::Manual && a.manual == range) return UIE_NO_ERROR;
+    a.manual = range;
   } else if (mode == AxisScaling::AutoScale) {
+    if (a.mode == AxisScaling::AutoScale) return UIE_NO_ERROR;
     if (a.mode == AxisScaling::Manual) {
       // Without data the axis keeps what it showed.
       const AxisRange shown = manualRange(axis);
@@ -464,7 +529,7 @@ int GraphControl::setAxisScaling(Axis axis, AxisScaling mode, double min, double
     return UIE_BAD_VALUE;
   }
   a.mode = mode;
-  update();
+  updatePlotArea();
   return UIE_NO_ERROR;
 }
 
@@ -497,10 +562,25 @@ AxisRange GraphControl::shownRange(Axis axis) const {
 // ---------------------------------------------------------------------------
 // Layout and mapping
 
+GraphControl::LayoutInputs GraphControl::layoutInputs() const {
+  return {size(),
+          font(),
+          shownRange(Axis::X),
+          shownRange(Axis::Y),
+          xLabelGain_,
+          !title_.isEmpty(),
+          !axes_[0].name.isEmpty(),
+          !axes_[1].name.isEmpty()};
+}
+
 GraphControl::Layout GraphControl::layout() const {
+  // Measuring the tick labels is most of the work: the layout is made again
+  // only when what it is made from has changed.
+  LayoutInputs inputs = layoutInputs();
+  if (layoutCache_ && layoutCache_->first == inputs) return layoutCache_->second;
   Layout l;
-  l.x = shownRange(Axis::X);
-  l.y = shownRange(Axis::Y);
+  l.x = inputs.x;
+  l.y = inputs.y;
   const QFontMetricsF fm(font());
   const double th = std::ceil(fm.height());
   l.titleHeight = title_.isEmpty() ? 0 : static_cast<int>(th) + 2;
@@ -527,6 +607,7 @@ GraphControl::Layout GraphControl::layout() const {
     if (spacing >= WidestLabel(l.xTicks, fm) + 8 || target <= 1) break;
     target = std::max(1.0, target - 1);
   }
+  layoutCache_.emplace(std::move(inputs), l);
   return l;
 }
 
@@ -558,9 +639,17 @@ QStringList GraphControl::tickLabels(Axis axis) const {
 // ---------------------------------------------------------------------------
 // Painting
 
-void GraphControl::paintEvent(QPaintEvent*) {
+void GraphControl::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  const LayoutInputs inputs = layoutInputs();
   const Layout l = layout();
+  if (event->region().contains(rect())) {
+    paintedInputs_ = inputs;
+  } else if (paintedInputs_ != inputs) {
+    // Only a part is painted but the axes have changed since: all of it follows.
+    paintedInputs_.reset();
+    update();
+  }
   painter.fillRect(rect(),
                    frameColor_ >= 0 ? ToQColor(frameColor_) : palette().color(QPalette::Window));
   if (!isEnabled()) painter.setOpacity(0.5);
@@ -585,7 +674,7 @@ void GraphControl::paintEvent(QPaintEvent*) {
   drawPlots(painter, l);
   drawCursors(painter, l);
   painter.restore();
-  drawAxes(painter, l);
+  drawAxes(painter, l, event->rect());
 }
 
 namespace {
@@ -857,7 +946,7 @@ void GraphControl::drawCursors(QPainter& painter, const Layout& l) const {
   }
 }
 
-void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
+void GraphControl::drawAxes(QPainter& painter, const Layout& l, const QRect& dirty) const {
   const Mapping m(l);
   const QColor text = palette().color(QPalette::WindowText);
   const QFontMetricsF fm(font());
@@ -869,10 +958,19 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
   painter.setRenderHint(QPainter::TextAntialiasing, true);
   painter.setFont(font());
   const double th = fm.height();
+  // Texts wholly outside the dirty rectangle are not laid out at all: a
+  // repaint of the plot area alone leaves them as they are.
+  const auto touches = [&dirty](const QRectF& band) {
+    return dirty.intersects(
+        band.toAlignedRect().adjusted(-kTextBleed, -kTextBleed, kTextBleed, kTextBleed));
+  };
+  const bool xLabels = touches(QRectF(0, l.plot.bottom() + kTickLength + 1, width(), th));
+  const bool yLabels = touches(QRectF(0, 0, l.plot.left() - kTickLength - 2, height()));
   for (int i = 0; i < l.xTicks.count; ++i) {
     const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength));
+    if (!xLabels) continue;
     const QString s = TickText(l.xTicks, i);
     const double w = fm.horizontalAdvance(s);
     painter.drawText(QRectF(x - w / 2 - 1, l.plot.bottom() + kTickLength + 1, w + 2, th),
@@ -882,17 +980,19 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
     const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(l.plot.left() - kTickLength, y), QPointF(l.plot.left(), y));
+    if (!yLabels) continue;
     const QString s = TickText(l.yTicks, i);
     const double right = l.plot.left() - kTickLength - 2;
     painter.drawText(QRectF(0, y - th / 2, right, th), Qt::AlignRight | Qt::AlignVCenter, s);
   }
   painter.setPen(text);
-  if (!axes_[0].name.isEmpty()) {
-    painter.drawText(
-        QRectF(l.plot.left(), l.plot.bottom() + kTickLength + 1 + th, l.plot.width(), th),
-        Qt::AlignCenter, axes_[0].name);
+  const QRectF xName(l.plot.left(), l.plot.bottom() + kTickLength + 1 + th, l.plot.width(), th);
+  if (!axes_[0].name.isEmpty() && touches(xName)) {
+    painter.drawText(xName, Qt::AlignCenter, axes_[0].name);
   }
-  if (!axes_[1].name.isEmpty()) {
+  // The y name stands turned along the left edge, centred on the plot.
+  if (!axes_[1].name.isEmpty() &&
+      touches(QRectF(0, l.plot.center().y() - l.plot.height() / 2, 2 + th, l.plot.height()))) {
     painter.save();
     painter.translate(2, l.plot.center().y());
     painter.rotate(-90);
@@ -900,7 +1000,7 @@ void GraphControl::drawAxes(QPainter& painter, const Layout& l) const {
                      axes_[1].name);
     painter.restore();
   }
-  if (!title_.isEmpty()) {
+  if (!title_.isEmpty() && touches(QRectF(0, 1, width(), l.titleHeight))) {
     QFont bold = font();
     bold.setBold(true);
     painter.setFont(bold);
@@ -981,7 +1081,7 @@ void GraphControl::dragTo(QPointF pixel) {
   if (nx == c.x && ny == c.y) return;
   c.x = nx;
   c.y = ny;
-  update();
+  updatePlotArea();
   deliver(EVENT_VAL_CHANGED, n);
 }
 

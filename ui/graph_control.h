@@ -9,13 +9,17 @@
 // other attributes always show at once: the live views move cursors and
 // rescale axes on graphs whose automatic redraw is off and never refresh them.
 
+#include <QFont>
 #include <QPolygonF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "ui/attributes.h"
@@ -114,6 +118,17 @@ class GraphControl : public QWidget {
     AxisTicks xTicks, yTicks;
     int titleHeight = 0;
   };
+  // What a layout is made from: the same inputs give the same layout.
+  struct LayoutInputs {
+    QSize size;
+    QFont font;
+    AxisRange x, y;
+    double xLabelGain = 1.0;
+    bool title = false;
+    bool xName = false;
+    bool yName = false;
+    bool operator==(const LayoutInputs&) const = default;
+  };
 
  private:
   struct AxisState {
@@ -127,15 +142,22 @@ class GraphControl : public QWidget {
                int fillColor);
   static QPointF toAxis(const Layout& layout, QPointF pixel);
   void plotsChanged(bool repaint = true);
+  // Repaints after a change inside the plot area (cursors, plots): only that
+  // area while the axes stay as last painted, else the whole graph. The live
+  // loops move cursors and replot many times a second; the axes, their labels
+  // and the title need painting only when they change.
+  void updatePlotArea();
   void applyProperty(const QByteArray& name);
   AxisRange manualRange(Axis axis) const;
   AxisRange modelAutoRange(Axis axis) const;
   AxisRange shownRange(Axis axis) const;
   const PlotList& shownPlots() const { return live_ ? plots_ : shownPlots_; }
+  LayoutInputs layoutInputs() const;
   Layout layout() const;
   void drawPlots(QPainter& painter, const Layout& layout) const;
   void drawCursors(QPainter& painter, const Layout& layout) const;
-  void drawAxes(QPainter& painter, const Layout& layout) const;
+  // Frame, ticks and, where they meet the dirty rectangle, the texts.
+  void drawAxes(QPainter& painter, const Layout& layout, const QRect& dirty) const;
   int cursorAt(QPointF pixel, const Layout& layout) const;
   void dragTo(QPointF pixel);
   void deliver(int event, int cursor);
@@ -163,6 +185,10 @@ class GraphControl : public QWidget {
   bool yGrid_ = true;
 
   int dragCursor_ = 0;  // the cursor the operator holds, 0 when none
+
+  // The last layout made, and the inputs of the last one painted whole.
+  mutable std::optional<std::pair<LayoutInputs, Layout>> layoutCache_;
+  std::optional<LayoutInputs> paintedInputs_;
 
   // Scratch buffers reused from paint to paint, so a replot allocates nothing per point.
   mutable std::vector<QPointF> mapped_;

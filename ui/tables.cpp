@@ -72,6 +72,11 @@ void ApplyMode(QTableWidgetItem* item, int mode) {
   item->setFlags(f);
 }
 
+// True when a cell's brush is the plain colour rgb that SetCellAttr sets.
+bool ShowsColour(const QBrush& brush, int rgb) {
+  return brush.style() == Qt::SolidPattern && brush.color() == ToQColor(rgb);
+}
+
 int SetCellAttr(QTableWidget* t, Point cell, Attr attr, const AttrValue& value) {
   QTableWidgetItem* item = Cell(t, cell);
   double dv = 0.0;
@@ -82,16 +87,20 @@ int SetCellAttr(QTableWidget* t, Point cell, Attr attr, const AttrValue& value) 
   if (!ranges && !AttrAsInt(value, iv)) return UIE_BAD_VALUE;
   switch (attr) {
     case Attr::TextBold: {
+      // A look the cell has already is not set again: the live loops mark the
+      // grid on every record, and each change repaints the cell.
+      const QVariant font = item->data(Qt::FontRole);
+      if (font.isValid() && font.value<QFont>().bold() == (iv != 0)) return UIE_NO_ERROR;
       QFont f = item->font();
       f.setBold(iv != 0);
       item->setFont(f);
       return UIE_NO_ERROR;
     }
     case Attr::TextColor:
-      item->setForeground(ToQColor(iv));
+      if (!ShowsColour(item->foreground(), iv)) item->setForeground(ToQColor(iv));
       return UIE_NO_ERROR;
     case Attr::TextBgColor:
-      item->setBackground(ToQColor(iv));
+      if (!ShowsColour(item->background(), iv)) item->setBackground(ToQColor(iv));
       return UIE_NO_ERROR;
     case Attr::Dimmed:
       item->setFlags(iv != 0 ? item->flags() & ~Qt::ItemIsEnabled

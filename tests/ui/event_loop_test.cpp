@@ -1,5 +1,6 @@
 // Event processing from inside long operations. Only what happens is checked
 // here; how little processor time a wait costs is measured by the benchmark.
+#include <poll.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <array>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,43 @@ TEST(ProcessSystemEvents, WakeFdKeepsTheLoopGoing) {
   UnregisterWakeFd(pipe.readEnd());
   UnregisterWakeFd(pipe.readEnd());
   ProcessSystemEvents();
+}
+
+// A wait with a deadline sleeps until something happens, not on a tick: a
+// loop around it until the deadline makes few passes. A descriptor that stays
+// readable wakes it at most about once a millisecond.
+TEST(WaitForSystemEvents, SleepsUntilTheDeadlineOrTheNextEvent) {
+  const auto passesUntil = [](double seconds) {
+    const double end = Timer() + seconds;
+    int passes = 0;
+    for (double left = seconds; left > 0.0; left = end - Timer()) {
+      WaitForSystemEvents(left);
+      ++passes;
+    }
+    return passes;
+  };
+  EXPECT_LT(passesUntil(0.2), 20) << "a millisecond tick makes about 200";
+
+  Pipe pipe;
+  RegisterWakeFd(pipe.readEnd());
+  std::thread writer([&pipe] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const char byte = 'x';
+    EXPECT_EQ(::write(pipe.writeEnd(), &byte, 1), 1);
+  });
+  const double t0 = Timer();
+  while (Timer() - t0 < 10.0) {
+    WaitForSystemEvents(10.0 - (Timer() - t0));
+    pollfd p{pipe.readEnd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1) break;
+  }
+  writer.join();
+  EXPECT_LT(Timer() - t0, 5.0) << "the descriptor woke the wait";
+
+  // The byte stays unread: the wait neither spins nor starves.
+  const int passes = passesUntil(0.1);
+  EXPECT_LT(passes, 1000);
+  UnregisterWakeFd(pipe.readEnd());
 }
 
 TEST(RunUserInterface, ReturnsTheCodeGivenToQuit) {

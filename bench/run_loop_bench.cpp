@@ -1,0 +1,276 @@
+// RUN against the simulator, with the window shown.
+//
+// Processor time: the sensor answers each request after 10 ms (about 100
+// records a second); the program's processor seconds per wall second while
+// RUN shows them (goal: at most 0.05), over TCP loopback and over the
+// simulator's pseudo-terminal, and while connected and idle (goal: at most
+// 0.01).
+//
+// Pace: the sensor answers at once; RUN's records per second as a share of a
+// bare client that makes the same request and draws nothing (goal: at least
+// 0.9), in slices that alternate with the bare client's so both see the same
+// load.
+//
+//   run_loop_bench [cpu | pace]    (both when no part is named)
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/operation_flags.h"
+#include "bench_window.h"
+#include "link/connection.h"
+#include "link/evaluation_record.h"
+#include "link/exchange.h"
+#include "link/frame.h"
+#include "link/rs232.h"
+#include "link/tcp_client.h"
+#include "support/sim_process.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+constexpr double kCpuSeconds = 3.0;
+constexpr int kSlices = 16;
+constexpr double kSliceSeconds = 0.25;
+constexpr int kSensorDelayMs = 10;
+constexpr double kRunGoal = 0.05;
+constexpr double kIdleGoal = 0.01;
+constexpr double kPaceGoal = 0.9;
+constexpr std::int32_t kRecordReply = static_cast<std::int32_t>(FRAME_HEADER_SIZE + RAW_SIZE);
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Records and the seconds they took, summed over slices.
+struct Tally {
+  double records = 0.0;
+  double seconds = 0.0;
+  double cpu = 0.0;
+  double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
+  double cpuPerSecond() const { return seconds > 0.0 ? cpu / seconds : 0.0; }
+};
+
+// Records whose reply came whole over TCP: the conversation callback of the
+// program, counting each reply the moment its last byte is stored.
+long tcpRecords = 0;
+
+int CountingClientTCP(std::uint32_t handle, int event, int error, void* data) {
+  const std::int32_t before = dataSizeRec;
+  const int r = CC_ClientTCP(handle, event, error, data);
+  if (event == TCP_DATAREADY && before < kRecordReply && dataSizeRec >= kRecordReply) ++tcpRecords;
+  return r;
+}
+
+bool ConnectTcp(const SimProcess& sim) {
+  comtype = COMTYPE_TCP;
+  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CountingClientTCP, nullptr,
+                         2 * TCP_TIMEOUT) != 0) {
+    return false;
+  }
+  tcp_con = 1;
+  return true;
+}
+
+void DisconnectTcp() {
+  DisconnectFromTCPServer(tcp_hconversation);
+  tcp_hconversation = 0;
+  tcp_con = 0;
+}
+
+bool OpenSerial(const SimProcess& sim) {
+  comtype = COMTYPE_RS232;
+  rs232port = 1;
+  if (OpenComConfig(rs232port, sim.ptyPath(), 115200, PARITY_NONE, 8, 1, 512, 512) != 0) {
+    return false;
+  }
+  SetComTime(rs232port, TIMEOUT);
+  rs232_con = 1;
+  return true;
+}
+
+void CloseSerial() {
+  CloseCom(rs232port);
+  rs232_con = 0;
+}
+
+// RUN clicked, STOP's mouse-down after seconds; the program's processor time
+// and wall time of the loop are added to the tally.
+void RunFor(double seconds, Tally& tally) {
+  QTimer::singleShot(static_cast<int>(seconds * 1000),
+                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
+  const double cpu0 = CpuSeconds();
+  const double start = Timer();
+  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
+  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
+  tally.seconds += Timer() - start;
+  tally.cpu += CpuSeconds() - cpu0;
+}
+
+// The window's own event loop, connected and idle, for seconds.
+Tally Idle(double seconds) {
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  Tally tally;
+  const double cpu0 = CpuSeconds();
+  const double start = Timer();
+  loop.exec();
+  tally.seconds = Timer() - start;
+  tally.cpu = CpuSeconds() - cpu0;
+  return tally;
+}
+
+// The same request for a record, read whole, with nothing drawn.
+void RunBareClient(int port, Tally& tally) {
+  QTcpSocket socket;
+  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+  if (!socket.waitForConnected(2000)) return;
+  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+  const auto exchange = [&socket] {
+    FillTxBuf(ORD_RAW, 0, nullptr, 0);
+    socket.write(reinterpret_cast<const char*>(szWriteBuf.data()), FRAME_HEADER_SIZE);
+    qint64 got = 0;
+    while (got < kRecordReply) {
+      if (!socket.waitForReadyRead(2000)) return false;
+      got += socket.readAll().size();
+    }
+    return true;
+  };
+  long records = 0;
+  const double start = Timer();
+  while (Timer() - start < kSliceSeconds) {
+    if (!exchange()) break;
+    ++records;
+  }
+  tally.records += static_cast<double>(records);
+  tally.seconds += Timer() - start;
+}
+
+void Settle() {
+  const double until = Timer() + 0.1;
+  while (Timer() < until) ProcessSystemEvents();
+}
+
+const char* Verdict(bool met) {
+  return met ? "met" : "NOT MET";
+}
+
+// Records over the serial line since the simulator's order log was cleared:
+// the log keeps the last 1024 orders, more than a measurement at 10 ms takes.
+double SerialRecords(SimProcess& sim) {
+  const std::string log = sim.command("get log");
+  double records = 0.0;
+  for (std::size_t at = log.find("8:0"); at != std::string::npos; at = log.find("8:0", at + 1)) {
+    ++records;
+  }
+  return records;
+}
+
+// The figures of one RUN at the sensor delay. A loaded machine answers more
+// slowly than 100 records a second, and fewer records cost less: the processor
+// time per record times 100 is what 100 records a second would cost at most
+// (the window repaints at most once a screen frame, not once a record).
+void PrintRun(const char* transport, const Tally& t) {
+  const double perRecord = t.records > 0.0 ? t.cpu / t.records : 0.0;
+  std::printf(
+      "RUN over %s, sensor delay %d ms: %.1f records/s, cpu/wall %.4f, %.3f ms per record, "
+      "at most %.4f at 100 records/s (goal <= %.2f: %s)\n",
+      transport, kSensorDelayMs, t.perSecond(), t.cpuPerSecond(), perRecord * 1000.0,
+      perRecord * 100.0, kRunGoal, Verdict(t.cpuPerSecond() <= kRunGoal));
+}
+
+// Processor time at a sensor delay of 10 ms, over TCP and the serial line,
+// running and idle. false when the simulator cannot be reached.
+bool MeasureProcessorTime(SimProcess& sim) {
+  const std::string delay = "fault delay " + std::to_string(kSensorDelayMs) + " always";
+  if (sim.command(delay).rfind("OK", 0) != 0 || !ConnectTcp(sim)) return false;
+  Settle();
+  Tally tcp;
+  tcpRecords = 0;
+  RunFor(kCpuSeconds, tcp);
+  tcp.records = static_cast<double>(tcpRecords);
+  const Tally idle = Idle(kCpuSeconds);
+  DisconnectTcp();
+  Settle();
+  PrintRun("TCP", tcp);
+  std::printf("connected over TCP and idle: cpu/wall %.4f (goal <= %.2f: %s)\n",
+              idle.cpuPerSecond(), kIdleGoal, Verdict(idle.cpuPerSecond() <= kIdleGoal));
+  std::fflush(stdout);
+
+  if (OpenSerial(sim)) {
+    Settle();
+    sim.command("log clear");
+    Tally serial;
+    RunFor(kCpuSeconds, serial);
+    serial.records = SerialRecords(sim);
+    const Tally serialIdle = Idle(kCpuSeconds);
+    CloseSerial();
+    PrintRun("the serial line", serial);
+    std::printf("connected over the serial line and idle: cpu/wall %.4f (goal <= %.2f: %s)\n",
+                serialIdle.cpuPerSecond(), kIdleGoal,
+                Verdict(serialIdle.cpuPerSecond() <= kIdleGoal));
+  } else {
+    std::printf("serial line: the simulator's pseudo-terminal does not open\n");
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+// RUN's pace beside the bare client's, the sensor answering at once. The
+// simulator serves one client at a time: the program goes before the bare
+// client comes.
+bool MeasurePace(SimProcess& sim) {
+  if (sim.command("fault clear") != "OK") return false;
+  Tally program;
+  Tally bare;
+  for (int slice = 0; slice < kSlices; ++slice) {
+    if (!ConnectTcp(sim)) return false;
+    tcpRecords = 0;
+    Tally run;
+    RunFor(kSliceSeconds, run);
+    program.records += static_cast<double>(tcpRecords);
+    program.seconds += run.seconds;
+    program.cpu += run.cpu;
+    DisconnectTcp();
+    Settle();
+    RunBareClient(sim.tcpPort(), bare);
+    Settle();
+  }
+  const double share = program.perSecond() / bare.perSecond();
+  std::printf(
+      "RUN at the sensor's pace: %.1f records/s, bare client %.1f records/s, %.2f of the "
+      "bare client (goal >= %.1f: %s)\n",
+      program.perSecond(), bare.perSecond(), share, kPaceGoal, Verdict(share >= kPaceGoal));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication app(argc, argv);
+  const std::string part = argc > 1 ? argv[1] : "";
+  SimProcess sim;
+  if (!sim.started()) {
+    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
+    return 1;
+  }
+  if (!OpenProgramWindow()) return 1;
+  stop_flag = 1;
+  std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
+
+  if (part != "pace" && !MeasureProcessorTime(sim)) return 1;
+  if (part != "cpu" && !MeasurePace(sim)) return 1;
+  DiscardPanel(pPA);
+  return 0;
+}
