@@ -22,12 +22,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/operation_flags.h"
+#include "app/transfer.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/line_state.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "support/sim_process.h"
@@ -266,7 +267,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!OpenProgramWindow()) return 1;
-  stop_flag = 1;
+  stop_flag = LOOP_IDLE;
   std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
 
   if (part != "pace" && !MeasureProcessorTime(sim)) return 1;
