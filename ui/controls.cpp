@@ -16,6 +16,7 @@
 #include "ui/control_access.h"
 #include "ui/event_wiring.h"
 #include "ui/field_style.h"
+#include "ui/frame_values.h"
 #include "ui/led_control.h"
 #include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
@@ -45,6 +46,26 @@ constexpr const char* kUnlistedValue = "unlistedValue";
 void ForgetUnlistedValue(QComboBox* c) {
   c->setProperty(kUnlistedValue, QVariant());
   c->setPlaceholderText(QString());
+}
+
+// Attributes that change or depend on how a value is shown: a value deferred
+// to the next repaint is set before them. Colours, dimming and the like are
+// independent of it (the live loops set them with every record).
+bool TouchesValue(Attr attr) {
+  switch (attr) {
+    case Attr::TextColor:
+    case Attr::TextBgColor:
+    case Attr::FrameColor:
+    case Attr::Dimmed:
+    case Attr::Visible:
+    case Attr::TextBold:
+    case Attr::TooltipText:
+    case Attr::HelpText:
+    case Attr::CallbackName:
+      return false;
+    default:
+      return true;
+  }
 }
 
 std::string NumberText(double value) {
@@ -91,6 +112,8 @@ void PrepareControl(QWidget* control) {
 int SetCtrlValNumber(int panel, int control, double value) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
+  if (DeferNumber(w, value)) return UIE_NO_ERROR;
+  ApplyDeferredValue(w);
   QSignalBlocker block(w);
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
     // The same value over the same text changes nothing, but would lay the
@@ -129,6 +152,8 @@ int SetCtrlVal(int panel, int control, std::string_view text) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
   const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  if (DeferText(w, t)) return UIE_NO_ERROR;
+  ApplyDeferredValue(w);
   QSignalBlocker block(w);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(t);
@@ -162,6 +187,7 @@ int SetCtrlVal(int panel, int control, std::string_view text) {
 int GetCtrlValNumber(int panel, int control, double& value) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
+  ApplyDeferredValue(w);
   if (auto* spin = qobject_cast<QDoubleSpinBox*>(w)) {
     value = spin->value();
   } else if (auto* slider = qobject_cast<QSlider*>(w)) {
@@ -187,6 +213,7 @@ int GetCtrlValNumber(int panel, int control, double& value) {
 int GetCtrlVal(int panel, int control, std::string& text) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
+  ApplyDeferredValue(w);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     text = edit->text().toStdString();
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
@@ -208,13 +235,16 @@ int GetCtrlVal(int panel, int control, std::string& text) {
 
 int SetCtrlAttribute(int panel, int control, Attr attr, const AttrValue& value) {
   QWidget* w = CtrlWidget(panel, control);
-  return w == nullptr ? MissingCtrlError(panel) : SetWidgetAttribute(w, attr, value);
+  if (w == nullptr) return MissingCtrlError(panel);
+  if (TouchesValue(attr)) ApplyDeferredValue(w);
+  return SetWidgetAttribute(w, attr, value);
 }
 
 template <typename T>
 static int GetAttrAs(int panel, int control, Attr attr, T& out) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
+  if (TouchesValue(attr)) ApplyDeferredValue(w);
   AttrValue v;
   const int r = GetWidgetAttribute(w, attr, v);
   if (r < 0) return r;
@@ -278,6 +308,7 @@ int GetActiveCtrl(int panel) {
 
 int ResetTextBox(int panel, int control, std::string_view text) {
   QWidget* w = CtrlWidget(panel, control);
+  if (w != nullptr) ApplyDeferredValue(w);
   const QString t = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   if (auto* box = qobject_cast<QPlainTextEdit*>(w)) {
     QSignalBlocker block(box);
@@ -404,6 +435,7 @@ int NewCtrl(int panel, CtrlKind kind, std::string_view label, int top, int left)
 int DiscardCtrl(int panel, int control) {
   QWidget* w = CtrlWidget(panel, control);
   if (w == nullptr) return MissingCtrlError(panel);
+  ApplyDeferredValue(w);
   w->deleteLater();
   w->hide();
   w->setProperty("ctrlNumber", QVariant());

@@ -6,10 +6,18 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <unordered_set>
+
+#include "ui/frame_values.h"
 
 namespace {
 
 constexpr double kFallbackHz = 60.0;
+
+std::unordered_set<const QWidget*>& PacedWindows() {
+  static std::unordered_set<const QWidget*> windows;
+  return windows;
+}
 
 // Holds back the window's update requests that come sooner than a frame after
 // the last repaint. Qt keeps the dirty regions until the next request is
@@ -24,7 +32,9 @@ class RepaintPacer : public QObject {
       QCoreApplication::sendEvent(window_, &request);
     });
     window->installEventFilter(this);
+    PacedWindows().insert(window);
   }
+  ~RepaintPacer() override { PacedWindows().erase(window_); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -33,6 +43,8 @@ class RepaintPacer : public QObject {
     if (!lastRepaint_.isValid() || lastRepaint_.elapsed() >= frameMs) {
       timer_.stop();
       lastRepaint_.start();
+      // What the indicators were last given is laid out now, and painted with the rest.
+      ApplyDeferredValues();
       return false;
     }
     if (!timer_.isActive()) {
@@ -55,6 +67,10 @@ class RepaintPacer : public QObject {
 };
 
 }  // namespace
+
+bool RepaintsPaced(const QWidget* window) {
+  return PacedWindows().contains(window);
+}
 
 void PaceRepaints(QWidget* window) {
   if (window == nullptr || !window->isWindow()) return;

@@ -9,3 +9,6 @@ class QWidget;
 // From now on the window's repaints come at most once per refresh interval of
 // its screen; a change in between is painted at the next frame, as it then is.
 void PaceRepaints(QWidget* window);
+
+// Whether the window's repaints are paced.
+bool RepaintsPaced(const QWidget* window);
