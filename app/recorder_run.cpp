@@ -1,5 +1,6 @@
 // The recording loop: polled or trigger-mode samples into the recorder file.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "link/line_state.h"
 #include "link/request.h"
 #include "model/parameter_model.h"
+#include "ui/events.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -237,11 +239,22 @@ void RecordSamples() {
       CalcRecTime(elapsed);
     }
     if (count >= limit || count >= kMostSamples) stop_flag = LOOP_RECORDED;
-    // Between samples the loop waits here (up to a millisecond, or until an
-    // event comes) rather than spin. A polled sample due at once needs no
-    // wait: its exchange lets pending events run while it waits for the reply.
-    const bool sampleDue = recMode == kPolledMode && Timer() - last >= increment;
-    if (stop_flag == LOOP_RUNNING && !sampleDue) ProcessSystemEvents();
+    // Between samples the loop sleeps until an event comes (a click, the
+    // sensor's bytes in trigger mode) or the next thing it must do: the next
+    // polled sample, the lamp going out, the shown time's next second. A
+    // polled sample due at once needs no wait: its exchange lets pending
+    // events run while it waits for the reply.
+    // A record just taken may have others behind it in the stream: look again
+    // at once.
+    if (stop_flag == LOOP_RUNNING && !(taken && recMode == kTriggerMode)) {
+      const double now = Timer();
+      double wait = std::ceil(now - t0) - (now - t0);
+      if (recMode == kPolledMode) wait = std::min(wait, increment - (now - last));
+      if (recMode == kTriggerMode && now - last < kLampHold) {
+        wait = std::min(wait, kLampHold - (now - last));
+      }
+      if (wait > 0.0) WaitForSystemEvents(wait);
+    }
   }
   const int closed = file.Close();
   if (error == 0) error = closed;
