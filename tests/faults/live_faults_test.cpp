@@ -3,9 +3,9 @@
 // (polled and in trigger mode), over TCP and over the pseudo-terminal, each
 // meeting every fault of the simulated sensor once. For each the loop ends or
 // goes on as it should and says why, the display keeps the last whole record,
-// a SEND and a TEACH clicked just before the fault are carried out once or
-// visibly not at all, CONNECT brings the sensor back, RUN works again and the
-// window still closes with status 0.
+// a SEND (in trigger mode a GET) and a TEACH clicked just before the fault are
+// carried out once or visibly not at all, CONNECT brings the sensor back, RUN
+// works again and the window still closes with status 0.
 
 #include <QTimer>
 #include <filesystem>
@@ -110,7 +110,7 @@ enum class End {
   RecorderTimeout  // "DATA-REC. ERROR - TIMEOUT!"
 };
 
-// What becomes of SEND and TEACH clicked just before the fault.
+// What becomes of SEND (GET in trigger mode) and TEACH clicked just before the fault.
 enum class Clicks {
   Once,     // carried out once each
   Waiting,  // held for the next RUN or VIDEO, and the log says so
@@ -287,7 +287,18 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
     }
   }
 
+  // The transfer clicked with TEACH. In trigger mode it is GET: a SEND of set
+  // 0 would switch the sensor's own frames on again for the exchanges after it.
+  bool clicksGet() const { return loop() == Loop::Trigger; }
+  std::string transferOrder(int part) const {
+    return (clicksGet() ? "2:" : "1:") + std::to_string(part);
+  }
+
+  // STOP; in trigger mode the sensor's trigger has gone quiet first, so that
+  // what was clicked meanwhile, which runs as the recording ends, and CONNECT
+  // after it have the line to themselves.
   void Stop() const {
+    if (loop() == Loop::Trigger && sim_ != nullptr) Trigger(false);
     if (recorder()) {
       DeliverEvent(pRec, REC_PICBTNStopRecord, EVENT_COMMIT);
     } else {
@@ -360,7 +371,7 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
           if (step == Step::Armed) {
             const bool inFlight = row().slowReply && loop() != Loop::Trigger && !simKilled();
             if (inFlight && !AwaitingTheFaultyReply()) return;
-            Click(pPA, PANEL_BTNSend);
+            Click(pPA, clicksGet() ? PANEL_BTNGet : PANEL_BTNSend);
             Click(pTTAB, TTAB_ButtonTeach);
             step = Step::Clicked;
             return;
@@ -495,11 +506,11 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
     }
   }
 
-  // SEND and TEACH, clicked just before the fault: carried out once each,
+  // SEND (GET) and TEACH, clicked just before the fault: carried out once each,
   // or neither and the log says they wait for the next RUN or VIDEO, or
   // tried in vain where no sensor is left; never twice. True when they wait.
   bool ExpectClicksOnceOrWaiting() {
-    const int sends = Count(orders_, "1:0"), tables = Count(orders_, "1:2"),
+    const int sends = Count(orders_, transferOrder(0)), tables = Count(orders_, transferOrder(2)),
               teaches = Count(orders_, "6:0");
     const bool waiting = !WaitingOperations().empty();
     Clicks clicks = ExpectedClicks();
@@ -568,7 +579,6 @@ TEST_P(LiveFaultTest, TheLoopCopesAndTheSensorComesBack) {
   ASSERT_FALSE(SensorLineBusy());
   if (!simKilled()) {
     orders_ = Orders();
-    if (loop() == Loop::Trigger) Trigger(false);
     Sim("fault clear");
   }
   ExpectEndTexts();
@@ -595,7 +605,7 @@ TEST_P(LiveFaultTest, TheLoopCopesAndTheSensorComesBack) {
     EXPECT_EQ(WaitingOperations(), "");
   }
   ExpectRunWorks();
-  EXPECT_EQ(Count(Orders(), "1:0") + Count(Orders(), "6:0"), 0) << "nothing sent twice";
+  EXPECT_EQ(Count(Orders(), transferOrder(0)) + Count(Orders(), "6:0"), 0) << "nothing sent twice";
 
   QTimer::singleShot(0, [] { DeliverEvent(pPA, 0, EVENT_CLOSE); });
   EXPECT_EQ(RunUserInterface(), 0);
