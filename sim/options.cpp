@@ -26,6 +26,10 @@ std::string Usage() {
          "  --tcp-port N        TCP port (default 5000; 0 picks a free one)\n"
          "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
          "  --no-tcp            no TCP port\n"
+         "  --one-client        serve one TCP client at a time as a small sensor does: a\n"
+         "                      newcomer waits in the listen backlog, connected but not\n"
+         "                      accepted, until the current client has closed (default:\n"
+         "                      a second client is accepted and closed at once)\n"
          "  --pty               also play the sensor on a pseudo-terminal\n"
          "  --pty-link PATH     symlink to the pseudo-terminal (implies --pty)\n"
          "  --control PATH      control socket for run-time commands\n"
@@ -57,6 +61,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (a == "--no-tcp") {
       o.tcp = false;
+      continue;
+    }
+    if (a == "--one-client") {
+      o.one_client = true;
       continue;
     }
     if (a == "--pty") {

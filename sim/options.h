@@ -14,6 +14,7 @@ struct Options {
   bool tcp = true;
   std::string listen = "127.0.0.1";
   int tcp_port = 5000;
+  bool one_client = false;  // newcomers wait in the listen backlog while a client is served
   bool pty = false;
   std::string pty_link;
   std::string control;

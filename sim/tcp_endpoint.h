@@ -1,15 +1,22 @@
 #pragma once
-// The sensor's TCP port: one client at a time. A second client is turned away
-// while the first is connected; when a client leaves, its session goes and
-// the next one is taken.
+// The sensor's TCP port: one client at a time. By default a second client is
+// turned away while the first is connected; when a client leaves, its session
+// goes and the next one is taken. With one_client, as on a small sensor whose
+// network stack serves one connection, a newcomer is not accepted at all while
+// a client is served: it waits in the listen backlog, connected as far as its
+// own side can tell, and its requests wait unread until the current client
+// has closed.
 
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <memory>
 #include <string>
 
+#include "common/unique_fd.h"
 #include "sim/session.h"
 
 namespace sim {
@@ -18,18 +25,27 @@ class TcpEndpoint : public QObject {
   Q_OBJECT
 
  public:
-  TcpEndpoint(SimCore& core, SessionOptions options, QObject* parent = nullptr);
+  TcpEndpoint(SimCore& core, SessionOptions options, bool one_client, QObject* parent = nullptr);
 
   bool Listen(const QHostAddress& address, quint16 port, std::string& error);
-  [[nodiscard]] quint16 port() const { return server_.serverPort(); }
+  [[nodiscard]] quint16 port() const;
   [[nodiscard]] Session* session() const { return session_; }
 
  private:
   void Accept();
+  void TakeFromBacklog();
+  void Serve(QTcpSocket* socket);
+  void SessionEnded(Session* session);
 
   SimCore& core_;
   SessionOptions options_;
+  bool one_client_;
   QTcpServer server_;
+  // The one-client listener: the socket and the notifier that says a
+  // newcomer waits; the notifier is off while a client is served.
+  UniqueFd listen_fd_;
+  quint16 listen_port_ = 0;
+  std::unique_ptr<QSocketNotifier> backlog_;
   QPointer<Session> session_;
   QPointer<QTcpSocket> sessionSocket_;
 };
