@@ -1,0 +1,57 @@
+// CONNECT clicked while RUN fetches records, against a sensor whose TCP port
+// serves one client at a time: the new connection waits in the sensor's
+// listen backlog until the old one is closed.
+
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "link/connection.h"
+#include "link/line_state.h"
+#include "support/connect_fixture.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+class OneClientSensorTest : public ConnectTest {
+ protected:
+  static void SetUpTestSuite() {
+    ConnectTest::SetUpTestSuite();
+    sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--one-client"});
+  }
+};
+
+// The mouse-down ends the loop after its record; the commit comes during the
+// loop (CONNECT waits for it) or once it has ended (CONNECT runs at once).
+TEST_F(OneClientSensorTest, ConnectDuringRunSendsOneEchoAndIdentifies) {
+  StartConnectedBy(SimTransport::Tcp);
+  ASSERT_EQ(tcp_con, 1);
+  for (const int commitAfterMs : {0, 150}) {
+    SCOPED_TRACE(commitAfterMs == 0 ? "commit during the loop" : "commit after the loop");
+    Sim("log clear");
+    bool committed = false;
+    QTimer::singleShot(200, [] { DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_LEFT_CLICK); });
+    QTimer::singleShot(200 + commitAfterMs, [&] {
+      DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_COMMIT);
+      committed = true;
+    });
+    Click(pPA, PANEL_BTNRun);
+    while (!committed) ProcessSystemEvents();
+    ProcessSystemEvents();  // a CONNECT that waited for the loop runs now
+
+    const std::string orders = Orders();
+    const auto echo = orders.find("5:0");
+    ASSERT_NE(echo, std::string::npos) << orders;
+    EXPECT_GT(echo, 0U) << "records came first: " << orders;
+    EXPECT_EQ(orders.substr(echo), "5:0 7:0 10:0 2:1 2:3 2:0 2:2") << orders;
+    EXPECT_EQ(Status(), "VELMAR-PX3.V2   build");
+    EXPECT_EQ(tcp_con, 1);
+    EXPECT_EQ(stop_flag, 1);
+  }
+}
+
+}  // namespace
