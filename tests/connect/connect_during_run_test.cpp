@@ -19,10 +19,7 @@ namespace {
 
 class OneClientSensorTest : public ConnectTest {
  protected:
-  static void SetUpTestSuite() {
-    ConnectTest::SetUpTestSuite();
-    sim_ = std::make_unique<SimProcess>(std::vector<std::string>{"--one-client"});
-  }
+  static void SetUpTestSuite() { StartSuite({"--one-client"}); }
 };
 
 // The mouse-down ends the loop after its record; the commit comes during the
