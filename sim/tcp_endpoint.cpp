@@ -1,12 +1,15 @@
 #include "sim/tcp_endpoint.h"
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace sim {
 namespace {
@@ -53,14 +56,14 @@ quint16 BoundPort(int fd) {
 
 }  // namespace
 
-TcpEndpoint::TcpEndpoint(SimCore& core, SessionOptions options, bool one_client, QObject* parent)
-    : QObject(parent), core_(core), options_(options), one_client_(one_client) {
+TcpEndpoint::TcpEndpoint(SimCore& core, SessionOptions options, TcpOptions tcp, QObject* parent)
+    : QObject(parent), core_(core), options_(options), tcp_(tcp) {
   connect(&server_, &QTcpServer::newConnection, this, &TcpEndpoint::Accept);
 }
 
 bool TcpEndpoint::Listen(const QHostAddress& address, quint16 port, std::string& error) {
   const auto where = address.toString().toStdString() + ":" + std::to_string(port);
-  if (!one_client_) {
+  if (!tcp_.one_client) {
     if (!server_.listen(address, port)) {
       error = "cannot listen on " + where + ": " + server_.errorString().toStdString();
       return false;
@@ -80,7 +83,7 @@ bool TcpEndpoint::Listen(const QHostAddress& address, quint16 port, std::string&
 }
 
 quint16 TcpEndpoint::port() const {
-  return one_client_ ? listen_port_ : server_.serverPort();
+  return tcp_.one_client ? listen_port_ : server_.serverPort();
 }
 
 void TcpEndpoint::Accept() {
@@ -149,7 +152,24 @@ void TcpEndpoint::Serve(QTcpSocket* socket) {
       session->Receive(std::span(buf).first(static_cast<std::size_t>(n)));
     }
   });
-  connect(socket, &QTcpSocket::disconnected, session, [this, session] { SessionEnded(session); });
+  // Our end stays open, through a second descriptor, until the client is let go.
+  auto held = std::make_shared<UniqueFd>(
+      tcp_.release_ms > 0
+          ? ::fcntl(static_cast<int>(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0)
+          : -1);
+  connect(socket, &QTcpSocket::disconnected, session,
+          [this, session, held] { ClientClosed(session, held); });
+}
+
+void TcpEndpoint::ClientClosed(Session* session, const std::shared_ptr<UniqueFd>& held) {
+  if (!held->valid()) {
+    SessionEnded(session);
+    return;
+  }
+  session->Reset();
+  // The held descriptor closes, and the client sees our end close, once the
+  // session has ended and the next client may come.
+  QTimer::singleShot(tcp_.release_ms, this, [this, session, held] { SessionEnded(session); });
 }
 
 void TcpEndpoint::SessionEnded(Session* session) {
@@ -158,7 +178,7 @@ void TcpEndpoint::SessionEnded(Session* session) {
   }
   session->deleteLater();
   // A client that waited in the backlog gets its turn.
-  if (one_client_) {
+  if (tcp_.one_client) {
     backlog_->setEnabled(true);
   } else {
     Accept();

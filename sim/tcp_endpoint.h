@@ -5,7 +5,9 @@
 // network stack serves one connection, a newcomer is not accepted at all while
 // a client is served: it waits in the listen backlog, connected as far as its
 // own side can tell, and its requests wait unread until the current client
-// has closed.
+// has gone. With release_ms, a client that has closed is let go (our end of
+// its connection closed, the next client taken) only that much later, as by a
+// sensor that looks at its line between measurements.
 
 #include <QHostAddress>
 #include <QObject>
@@ -21,11 +23,16 @@
 
 namespace sim {
 
+struct TcpOptions {
+  bool one_client = false;  // newcomers wait in the listen backlog instead of being turned away
+  int release_ms = 0;       // a client that has closed is let go this much later
+};
+
 class TcpEndpoint : public QObject {
   Q_OBJECT
 
  public:
-  TcpEndpoint(SimCore& core, SessionOptions options, bool one_client, QObject* parent = nullptr);
+  TcpEndpoint(SimCore& core, SessionOptions options, TcpOptions tcp, QObject* parent = nullptr);
 
   bool Listen(const QHostAddress& address, quint16 port, std::string& error);
   [[nodiscard]] quint16 port() const;
@@ -35,11 +42,12 @@ class TcpEndpoint : public QObject {
   void Accept();
   void TakeFromBacklog();
   void Serve(QTcpSocket* socket);
+  void ClientClosed(Session* session, const std::shared_ptr<UniqueFd>& held);
   void SessionEnded(Session* session);
 
   SimCore& core_;
   SessionOptions options_;
-  bool one_client_;
+  TcpOptions tcp_;
   QTcpServer server_;
   // The one-client listener: the socket and the notifier that says a
   // newcomer waits; the notifier is off while a client is served.

@@ -1,6 +1,7 @@
-// --one-client: the simulator takes one TCP client at a time, as a small
-// sensor does; a newcomer waits in the listen backlog, not accepted, until the
-// client served now has closed, and what it sent meanwhile is answered then.
+// Who the TCP port serves, and when. --one-client: one client at a time, as a
+// small sensor does; a newcomer waits in the listen backlog, not accepted,
+// until the client served now has closed, and what it sent meanwhile is
+// answered then. --release-ms: a client that has closed is let go only later.
 
 #include <QTcpSocket>
 #include <optional>
@@ -38,6 +39,31 @@ TEST(SimOneClient, NewcomersWaitInTheBacklogUntilTheClientBeforeThemCloses) {
   EXPECT_EQ(version[1], 7);
   EXPECT_EQ(second.Exchange(kEchoRequest), kEchoReply);
   EXPECT_EQ(sim.command("get log"), "OK 5:0 5:0 7:0 5:0");
+}
+
+TEST(SimOneClient, AClosedClientIsLetGoOnlyAfterTheReleaseTime) {
+  {
+    SimProcess sim({"--one-client", "--release-ms", "400"});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    std::optional<Wire> first = Wire::Tcp(sim.tcpPort());
+    ASSERT_EQ(first->Exchange(kEchoRequest), kEchoReply);
+    first.reset();
+    Wire second = Wire::Tcp(sim.tcpPort());
+    ASSERT_TRUE(second.Send(kEchoRequest));
+    EXPECT_TRUE(second.Read(1, 150).empty()) << "not yet: the first is still held";
+    EXPECT_EQ(second.ReadFrame(3000), kEchoReply);
+  }
+  {
+    // Without --one-client a newcomer is turned away until then.
+    SimProcess sim({"--release-ms", "1500"});
+    ASSERT_TRUE(sim.started()) << sim.error();
+    std::optional<Wire> first = Wire::Tcp(sim.tcpPort());
+    ASSERT_EQ(first->Exchange(kEchoRequest), kEchoReply);
+    first.reset();
+    Wire second = Wire::Tcp(sim.tcpPort());
+    EXPECT_TRUE(second.PeerClosed(1000));
+    EXPECT_TRUE(ConnectTcp(sim).has_value());
+  }
 }
 
 // The one-client listener is the simulator's own socket: it honours --listen
