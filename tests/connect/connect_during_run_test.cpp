@@ -1,6 +1,9 @@
-// CONNECT clicked while RUN fetches records, against a sensor whose TCP port
-// serves one client at a time: the new connection waits in the sensor's
-// listen backlog until the old one is closed.
+// CONNECT against sensors that let a closed conversation go only a while after
+// it was closed, as a sensor that looks at its line between measurements
+// does: one that serves one TCP client at a time keeps the new connection
+// waiting in its listen backlog meanwhile, one that turns a second client away
+// refuses it. CONNECT and DISCONNECT wait until the sensor has let the old
+// conversation go, so the new one is taken at once and its echo answered.
 
 #include <QTimer>
 #include <string>
@@ -17,9 +20,17 @@
 
 namespace {
 
+constexpr const char* kIdentification = "5:0 7:0 10:0 2:1 2:3 2:0 2:2";
+
+// Lets the old conversation go later than an echo waits for its answer.
 class OneClientSensorTest : public ConnectTest {
  protected:
-  static void SetUpTestSuite() { StartSuite({"--one-client"}); }
+  static void SetUpTestSuite() { StartSuite({"--one-client", "--release-ms", "2500"}); }
+};
+
+class TurnsAwaySensorTest : public ConnectTest {
+ protected:
+  static void SetUpTestSuite() { StartSuite({"--release-ms", "500"}); }
 };
 
 // The mouse-down ends the loop after its record; the commit comes during the
@@ -44,10 +55,24 @@ TEST_F(OneClientSensorTest, ConnectDuringRunSendsOneEchoAndIdentifies) {
     const auto echo = orders.find("5:0");
     ASSERT_NE(echo, std::string::npos) << orders;
     EXPECT_GT(echo, 0U) << "records came first: " << orders;
-    EXPECT_EQ(orders.substr(echo), "5:0 7:0 10:0 2:1 2:3 2:0 2:2") << orders;
+    EXPECT_EQ(orders.substr(echo), kIdentification) << orders;
     EXPECT_EQ(Status(), "VELMAR-PX3.V2   build");
     EXPECT_EQ(tcp_con, 1);
     EXPECT_EQ(stop_flag, 1);
+  }
+}
+
+TEST_F(TurnsAwaySensorTest, NextConversationOpensOnceTheSensorHasLetTheOldOneGo) {
+  StartConnectedBy(SimTransport::Tcp);
+  ASSERT_EQ(tcp_con, 1);
+  for (const bool disconnectFirst : {false, true}) {
+    SCOPED_TRACE(disconnectFirst ? "DISCONNECT, then CONNECT" : "CONNECT while connected");
+    Sim("log clear");
+    if (disconnectFirst) Click(pConn, CONN_CBTNDisconnect);
+    Click(pConn, CONN_CBTNTryToConnect);
+    EXPECT_EQ(Orders(), kIdentification);
+    EXPECT_EQ(Status(), "VELMAR-PX3.V2   build");
+    EXPECT_EQ(tcp_con, 1);
   }
 }
 
