@@ -51,7 +51,8 @@ std::uint32_t NewHandle() {
 bool WaitForServerClose(QTcpSocket* socket, int timeoutMs) {
   if (socket->state() != QAbstractSocket::ConnectedState) return true;
   socket->flush();
-  if (::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR) != 0) return false;
+  // A connection the system has already given up leaves nothing to wait for.
+  if (::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR) != 0) return true;
   QEventLoop loop;
   QTimer deadline;
   deadline.setSingleShot(true);
