@@ -17,7 +17,6 @@
 #include "link/request.h"
 #include "link/rs232.h"
 #include "link/status_text.h"
-#include "link/tcp_client.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -55,11 +54,7 @@ void CloseOpenTransports(bool flushSerial) {
     CloseCom(rs232port);
     rs232_con = 0;
   }
-  if (tcp_con > 0) {
-    DisconnectFromTCPServer(tcp_hconversation);
-    tcp_hconversation = 0;
-    tcp_con = 0;
-  }
+  if (tcp_con > 0) CloseTcpConversation();
 }
 
 void TakeTabSettings() {

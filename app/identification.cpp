@@ -144,11 +144,7 @@ int InitRS232(std::uint16_t port, std::uint16_t baudIndex) {
 }
 
 int InitTCP_IP() {
-  if (tcp_con > 0) {
-    DisconnectFromTCPServer(tcp_hconversation);
-    tcp_con = 0;
-    tcp_hconversation = 0;
-  }
+  if (tcp_con > 0) CloseTcpConversation();
   SetWaitCursor(1);
   std::uint32_t handle = 0;
   const int code = ConnectToTCPServer(&handle, tcp_port, szIPhostName.view(), CC_ClientTCP, nullptr,

@@ -2,6 +2,9 @@
 
 #include "link/connection.h"
 
+#include "link/exchange.h"
+#include "link/tcp_client.h"
+
 std::uint16_t comtype = DEFAULT_COMTYPE;
 std::uint16_t rs232port = DEFAULT_RS232_PORT;
 std::uint16_t rs232baudrate = DEFAULT_BAUD_INDEX;
@@ -26,6 +29,12 @@ void InitConnection() {
   rs232_con = 0;
   tcp_con = 0;
   tcp_hconversation = 0;
+}
+
+void CloseTcpConversation() {
+  if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation, 2 * TCP_TIMEOUT);
+  tcp_hconversation = 0;
+  tcp_con = 0;
 }
 
 std::string_view TransportText(std::string_view tcp, std::string_view serial) {

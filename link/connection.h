@@ -37,6 +37,12 @@ void SetConnectionDefaults();
 // The start state: the start values, nothing open.
 void InitConnection();
 
+// Ends the TCP conversation that is open, if any, and waits until the sensor
+// has let it go, at most as long as a connect may take (2 × TCP_TIMEOUT): a
+// sensor that serves one client at a time takes a new conversation only then,
+// so one opened at once would wait unanswered in its backlog.
+void CloseTcpConversation();
+
 // The text of the transport comtype names: a failure reads differently over
 // TCP and over the serial line.
 std::string_view TransportText(std::string_view tcp, std::string_view serial);

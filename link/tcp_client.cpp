@@ -2,6 +2,8 @@
 
 #include "link/tcp_client.h"
 
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -43,19 +45,45 @@ std::uint32_t NewHandle() {
   return state.next++;
 }
 
-// Forgets the conversation; the socket goes at the next event processing, as
-// this may run inside one of its own signals.
-void Drop(std::uint32_t handle) {
+// Waits until the server closes its end, for at most timeoutMs, after our
+// end has stopped sending; what the server still sends is thrown away. True
+// when it closed.
+bool WaitForServerClose(QTcpSocket* socket, int timeoutMs) {
+  if (socket->state() != QAbstractSocket::ConnectedState) return true;
+  socket->flush();
+  // A connection the system has already given up leaves nothing to wait for.
+  if (::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR) != 0) return true;
+  QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+  QObject::connect(socket, &QTcpSocket::readyRead, &loop, [socket] { socket->readAll(); });
+  socket->readAll();
+  if (socket->state() == QAbstractSocket::ConnectedState) {
+    deadline.start(timeoutMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
+  return socket->state() != QAbstractSocket::ConnectedState;
+}
+
+// Forgets the conversation, after waiting up to waitMs for the server to let
+// it go; the socket goes at the next event processing, as this may run inside
+// one of its own signals. 0, or TCP_ERR_TIMEOUT when the wait ran out.
+int Drop(std::uint32_t handle, int waitMs = 0) {
   auto& byHandle = State().byHandle;
   const auto it = byHandle.find(handle);
-  if (it == byHandle.end()) return;
+  if (it == byHandle.end()) return 0;
   QPointer<QTcpSocket> socket = it->second.socket;
   byHandle.erase(it);
+  if (!socket) return 0;
+  socket->disconnect();
+  const bool released = waitMs <= 0 || WaitForServerClose(socket, waitMs);
   if (socket) {
-    socket->disconnect();
     socket->disconnectFromHost();
     socket->deleteLater();
   }
+  return released ? 0 : TCP_ERR_TIMEOUT;
 }
 
 void Deliver(std::uint32_t handle, int event) {
@@ -192,8 +220,7 @@ int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, in
   return static_cast<int>(n);
 }
 
-int DisconnectFromTCPServer(std::uint32_t handle) {
+int DisconnectFromTCPServer(std::uint32_t handle, int waitMs) {
   if (Find(handle) == nullptr) return TCP_ERR_INVALID_PARAMETER;
-  Drop(handle);
-  return 0;
+  return Drop(handle, waitMs);
 }

@@ -50,4 +50,10 @@ int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, in
 int ClientTCPDiscard(std::uint32_t handle);
 
 // Ends the conversation from this side; the callback gets no further events.
-int DisconnectFromTCPServer(std::uint32_t handle);
+// With waitMs, it first stops sending and waits up to that long (socket and
+// timer events run meanwhile, operator input does not) until the server has
+// closed its end too, throwing away what it still sends: a server that serves
+// one client at a time takes the next only once it has let this one go. 0, or
+// TCP_ERR_TIMEOUT when the server had not closed its end in time (the
+// conversation is ended all the same).
+int DisconnectFromTCPServer(std::uint32_t handle, int waitMs = 0);

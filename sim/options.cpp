@@ -26,6 +26,13 @@ std::string Usage() {
          "  --tcp-port N        TCP port (default 5000; 0 picks a free one)\n"
          "  --listen ADDR       address to listen on (default 127.0.0.1)\n"
          "  --no-tcp            no TCP port\n"
+         "  --one-client        serve one TCP client at a time as a small sensor does: a\n"
+         "                      newcomer waits in the listen backlog, connected but not\n"
+         "                      accepted, until the current client has closed (default:\n"
+         "                      a second client is accepted and closed at once)\n"
+         "  --release-ms N      let a TCP client that has closed go only N ms later (our\n"
+         "                      end closed, the next client taken), as a sensor that looks\n"
+         "                      at its line between measurements (default 0)\n"
          "  --pty               also play the sensor on a pseudo-terminal\n"
          "  --pty-link PATH     symlink to the pseudo-terminal (implies --pty)\n"
          "  --control PATH      control socket for run-time commands\n"
@@ -63,6 +70,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.tcp = false;
       continue;
     }
+    if (a == "--one-client") {
+      o.one_client = true;
+      continue;
+    }
     if (a == "--pty") {
       o.pty = true;
       continue;
@@ -75,10 +86,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.taught = true;
       continue;
     }
-    static constexpr std::array<std::string_view, 15> kValued = {
-        "--tcp-port", "--listen",   "--pty-link",   "--control", "--baud",
-        "--family",   "--firmware", "--serial",     "--hwtype",  "--board",
-        "--pixels",   "--adcmax",   "--trigger-ms", "--idle-ms", "--fault"};
+    static constexpr std::array<std::string_view, 16> kValued = {
+        "--tcp-port",   "--listen",  "--pty-link", "--control",   "--baud",   "--family",
+        "--firmware",   "--serial",  "--hwtype",   "--board",     "--pixels", "--adcmax",
+        "--trigger-ms", "--idle-ms", "--fault",    "--release-ms"};
     if (std::find(kValued.begin(), kValued.end(), a) == kValued.end()) {
       error = "unknown option " + a;
       return std::nullopt;
@@ -151,6 +162,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--idle-ms") {
       if (!(n = number(10, 60000))) return std::nullopt;
       o.idle_ms = static_cast<int>(*n);
+    } else if (a == "--release-ms") {
+      if (!(n = number(0, 60000))) return std::nullopt;
+      o.release_ms = static_cast<int>(*n);
     } else if (a == "--fault") {
       std::string why;
       auto rule = ParseFaultRule(v, why);

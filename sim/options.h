@@ -14,6 +14,8 @@ struct Options {
   bool tcp = true;
   std::string listen = "127.0.0.1";
   int tcp_port = 5000;
+  bool one_client = false;  // newcomers wait in the listen backlog while a client is served
+  int release_ms = 0;       // a TCP client that has closed is let go this much later
   bool pty = false;
   std::string pty_link;
   std::string control;

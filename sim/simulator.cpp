@@ -34,7 +34,9 @@ bool Simulator::Start(std::string& error) {
       error = "bad listen address '" + options_.listen + "'";
       return false;
     }
-    tcp_ = std::make_unique<TcpEndpoint>(core_, session);
+    tcp_ = std::make_unique<TcpEndpoint>(
+        core_, session,
+        TcpOptions{.one_client = options_.one_client, .release_ms = options_.release_ms});
     if (!tcp_->Listen(address, static_cast<quint16>(options_.tcp_port), error)) {
       return false;
     }

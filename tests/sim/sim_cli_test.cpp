@@ -82,9 +82,13 @@ TEST(SimCli, RefusesToReplaceFilesAndBusyPorts) {
 
   SimProcess first;
   ASSERT_TRUE(first.started()) << first.error();
-  const SimRun second = RunSim({"--tcp-port", std::to_string(first.tcpPort())});
-  EXPECT_EQ(second.exit_code, 1);
-  EXPECT_NE(second.err.find("cannot listen"), std::string::npos) << second.err;
+  for (const bool oneClient : {false, true}) {
+    std::vector<std::string> args = {"--tcp-port", std::to_string(first.tcpPort())};
+    if (oneClient) args.push_back("--one-client");
+    const SimRun second = RunSim(args);
+    EXPECT_EQ(second.exit_code, 1) << oneClient;
+    EXPECT_NE(second.err.find("cannot listen"), std::string::npos) << second.err;
+  }
 }
 
 TEST(SimCli, IdentityAndFaultsFromTheCommandLine) {

@@ -27,8 +27,8 @@ void WriteDefaultSettings(const std::filesystem::path& file) {
 
 }  // namespace
 
-void ConnectTest::SetUpTestSuite() {
-  sim_ = std::make_unique<SimProcess>();
+void ConnectTest::StartSuite(const std::vector<std::string>& simArgs) {
+  sim_ = std::make_unique<SimProcess>(simArgs);
   dir_ = std::filesystem::temp_directory_path() /
          ("velmar-connect-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir_ / "velmar-vudad");

@@ -20,8 +20,10 @@ enum class SimTransport { Tcp, Pty };
 
 class ConnectTest : public testing::Test {
  protected:
-  static void SetUpTestSuite();
+  static void SetUpTestSuite() { StartSuite({}); }
   static void TearDownTestSuite();
+  // The suite's simulator, started with these arguments besides the usual ones.
+  static void StartSuite(const std::vector<std::string>& simArgs);
   void SetUp() override;
   void TearDown() override;
 
