@@ -7,8 +7,7 @@ scripts/install-deps.sh test
 
 cmake --preset debug
 cmake --build --preset debug -j"$(nproc)"
-# A test that fails under the load of the parallel run gets one more try.
-ctest --preset debug --repeat until-pass:2
+ctest --preset debug
 
 # libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer: a short run each.
 cmake --preset fuzz > /dev/null
