@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "support/test_support.h"
 
 namespace {
@@ -69,14 +72,32 @@ TEST(ProgramExit, NoDisplayEndsAtOnceWithError) {
   EXPECT_TRUE(p.readAllStandardError().contains("no display"));
 }
 
+// Waits (at most 20 s, while it runs) until the process catches SIGTERM, as
+// /proc/<pid>/status tells in its mask of caught signals.
+bool CatchesSigterm(QProcess& p) {
+  const std::string status = "/proc/" + std::to_string(p.processId()) + "/status";
+  for (int i = 0; i < 400 && p.state() == QProcess::Running; ++i) {
+    std::ifstream in(status);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("SigCgt:", 0) != 0) continue;
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      if ((caught >> (SIGTERM - 1)) & 1U) return true;
+    }
+    p.waitForFinished(50);
+  }
+  return false;
+}
+
 TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
   const ProgramSandbox sandbox;
   QProcess p;
   p.setProcessEnvironment(OffscreenEnvironment());
   p.start(ProgramPath(), {});
   ASSERT_TRUE(p.waitForStarted(5000));
-  // Still running after a while: the window is open and waits for the operator.
-  EXPECT_FALSE(p.waitForFinished(1500));
+  // The window is open and waits for the operator once the program catches
+  // termination requests; one sent before that would end it by default.
+  ASSERT_TRUE(CatchesSigterm(p)) << "the program never came up";
   // A termination request closes the window as the operator would.
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
