@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test; then a short run of each fuzz target.
+# Installs what is needed, builds, and runs every test, then every test again with the
+# sanitizers; then a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,13 @@ scripts/install-deps.sh test
 cmake --preset debug
 cmake --build --preset debug -j"$(nproc)"
 ctest --preset debug
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The test preset points LeakSanitizer at cmake/lsan.supp (leaks inside system
+# libraries only: a leak in our code fails its test).
+cmake --preset asan
+cmake --build --preset asan -j"$(nproc)"
+ctest --preset asan
 
 # libFuzzer targets with AddressSanitizer and UndefinedBehaviorSanitizer: a short run each.
 cmake --preset fuzz > /dev/null
