@@ -33,6 +33,14 @@ constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate
 
 }  // namespace
 
+std::string SaveSettings() {
+  const SettingsSave save = WriteIniFile(appini_pathname);
+  if (save.result >= 0) return {};
+  std::string failure = SettingsSaveFailureText(save);
+  ReportConnection(failure);
+  return failure;
+}
+
 void ShowConnHelp(int panel, int control) {
   int portTop = 0, portLeft = 0, portHeight = 0, portWidth = 0;
   int top = 0, left = 0, height = 0, width = 0;
@@ -114,8 +122,9 @@ void Disconnect(int, int) {
 
 void AcceptSettings() {
   // The settings file takes comtype, the port and the baud rate from the tab;
-  // the port that is open stays the one the line uses.
-  WriteIniFile(appini_pathname);
+  // the port that is open stays the one the line uses. When it could not be
+  // written the page stays, with the log saying why.
+  if (!SaveSettings().empty()) return;
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
   SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
 }

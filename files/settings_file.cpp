@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -198,9 +200,9 @@ void ReadIniFile(const std::string& path) {
   ShowConnectionValues();
 }
 
-void WriteIniFile(const std::string& path) {
+SettingsSave WriteIniFile(const std::string& path) {
   IniText store = Ini_New(0);
-  if (!store) return;
+  if (!store) return {path, -ENOMEM};
   const std::uint16_t port = TakeConnectionValues();
 
   Ini_PutInt(store, kConnection, "COMM TYPE", comtype);
@@ -226,4 +228,11 @@ void WriteIniFile(const std::string& path) {
   // means a name starting with a dot, which would move the file), so the call
   // changes nothing here; it is kept for systems that have one.
   if (result >= 0) SetFileAttrs(file, -1, -1, 1, -1);
+  return {file, result < 0 ? result : 0};
+}
+
+std::string SettingsSaveFailureText(const SettingsSave& save) {
+  // The store's own failures lie below every error number of the system.
+  const std::string reason = save.result > -1000 ? std::strerror(-save.result) : "internal error";
+  return "Settings not saved to \"" + save.file + "\": " + reason;
 }

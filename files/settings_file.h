@@ -12,10 +12,22 @@
 // leaves the start-up defaults, silently.
 void ReadIniFile(const std::string& path);
 
+// What became of a save: the file written or tried last, and 0 or the
+// system's error number, negated.
+struct SettingsSave {
+  std::string file;
+  int result = 0;
+};
+
 // Takes the connection tab into the globals and writes the whole file. Where
 // the program's directory takes no writes, the file goes to the fallback
-// folder instead; a failed write leaves any earlier file as it was.
-void WriteIniFile(const std::string& path);
+// folder instead; a failed write leaves any earlier file as it was. A settings
+// file that is a symbolic link stays one: the file it points to is written.
+SettingsSave WriteIniFile(const std::string& path);
+
+// A failed save as one line with the system's reason, for the status line and
+// the connection log: Settings not saved to "FILE": REASON.
+std::string SettingsSaveFailureText(const SettingsSave& save);
 
 // The folder the settings move to where the program's directory is not
 // writable: $XDG_CONFIG_HOME/velmar-vudad, else $HOME/.config/velmar-vudad.

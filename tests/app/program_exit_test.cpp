@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -107,6 +108,27 @@ TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
   QFile settings(QString::fromStdString(sandbox.settingsFile()));
   ASSERT_TRUE(settings.open(QFile::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("Hardware-Type"));
+}
+
+// Closing still ends the program when the settings cannot be saved, and says
+// so on standard error, as the window is gone.
+TEST(ProgramExit, ASettingsFileThatCannotBeWrittenIsToldAtClose) {
+  const ProgramSandbox sandbox;
+  std::filesystem::remove(sandbox.settingsFile());
+  std::filesystem::create_directory(sandbox.settingsFile());
+  QProcess p;
+  p.setProcessEnvironment(OffscreenEnvironment());
+  p.start(ProgramPath(), {});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  ASSERT_TRUE(CatchesSigterm(p)) << "the program never came up";
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const std::string told =
+      "Settings not saved to \"" + sandbox.settingsFile() + "\": Is a directory";
+  EXPECT_TRUE(p.readAllStandardError().contains(told.c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.settingsFile()));
 }
 
 }  // namespace

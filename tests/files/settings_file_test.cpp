@@ -1,12 +1,17 @@
 // The application settings file, read into and written from the real main
 // window: connection tab, history list, geometry, and where the file lives.
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/connection_tab.h"
 #include "app/main_window.h"
+#include "common/unique_fd.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -400,6 +407,110 @@ TEST_F(SettingsFileTest, MaximisedWindowIsWrittenWithPanelMax1AndReopensMaximise
   ASSERT_EQ(PanelInt(Attr::WindowZoom), 0);
   ReadIniFile(path_);
   EXPECT_EQ(PanelInt(Attr::WindowZoom), 1);
+}
+
+// Makes a file one that this process cannot write: read-only for a user,
+// immutable for root (who writes read-only files). Undone when it goes.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
+    made_ = ::geteuid() == 0 ? SetImmutable(true) : ::chmod(path_.c_str(), 0444) == 0;
+  }
+  ~ReadOnlyFile() {
+    if (made_ && ::geteuid() == 0) SetImmutable(false);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool made() const { return made_; }
+  // What the system says to a write.
+  static std::string Reason() {
+    return ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+  }
+
+ private:
+  bool SetImmutable(bool on) const {
+    const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    if (!fd.valid() || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+// ACCEPT SETTINGS with a settings file that cannot be written tells the
+// operator why, keeps the connection page, and leaves the file as it was; a
+// symbolic link is written through and stays a link.
+TEST_F(SettingsFileTest, AcceptSettingsTellsAFailedSave) {
+  const std::string earlier = "[CONNECTION]\r\nPORT NUMBER = \"1111\"\r\n";
+  const fs::path real = dir_ / "real" / "settings.ini";
+  struct Case {
+    const char* name;
+    std::function<std::optional<std::string>()> prepare;  // the reason expected, or none
+  };
+  std::unique_ptr<ReadOnlyFile> readOnly;
+  const Case cases[] = {
+      {"read-only file",
+       [&]() -> std::optional<std::string> {
+         WriteText(path_, earlier);
+         readOnly = std::make_unique<ReadOnlyFile>(path_);
+         if (!readOnly->made()) return "skip";
+         return ReadOnlyFile::Reason();
+       }},
+      {"the path a folder",
+       [&]() -> std::optional<std::string> {
+         fs::create_directory(path_);
+         return "Is a directory";
+       }},
+      {"symbolic link",
+       [&]() -> std::optional<std::string> {
+         fs::create_directories(real.parent_path());
+         WriteText(real, earlier);
+         fs::create_symlink(real, path_);
+         return std::nullopt;
+       }},
+  };
+  appini_pathname = path_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    FreshStart();
+    const std::optional<std::string> reason = c.prepare();
+    if (reason == "skip") {
+      ADD_FAILURE() << "cannot make a read-only file here";
+      continue;
+    }
+    ResetTextBox(pConn, CONN_TEXTBOXconnLog, "");
+    SetCtrlVal(pPA, PANEL_TEXTstatus, "before");
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+    SetCtrlVal(pConn, CONN_StringPortNumber, "2222");
+
+    CC_CBTNAcceptComSetting(pConn, CONN_CBTNAcceptComSetting, EVENT_COMMIT, nullptr, 0, 0);
+
+    std::string status, log;
+    GetCtrlVal(pPA, PANEL_TEXTstatus, status);
+    GetCtrlVal(pConn, CONN_TEXTBOXconnLog, log);
+    int page = -1;
+    GetActiveTabPage(pPA, PANEL_TABmain, &page);
+    if (reason) {
+      const std::string told = "Settings not saved to \"" + path_ + "\": " + *reason;
+      EXPECT_EQ(status, told);
+      EXPECT_EQ(log, told + "\n");
+      EXPECT_EQ(page, TABMAIN_PAGE_CONN) << "the page with the log stays";
+      if (fs::is_regular_file(path_)) EXPECT_EQ(ReadText(path_), earlier);
+      if (fs::is_directory(path_)) EXPECT_TRUE(fs::is_empty(path_));
+    } else {
+      EXPECT_EQ(status, "before");
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(page, TABMAIN_PAGE_PARA1);
+      EXPECT_TRUE(fs::is_symlink(path_));
+      EXPECT_NE(ReadText(real).find("PORT NUMBER = \"2222\""), std::string::npos);
+    }
+    readOnly.reset();
+  }
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
 }
 
 TEST(SettingsFallbackDir, FollowsTheXdgRules) {
