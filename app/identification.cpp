@@ -160,6 +160,7 @@ int InitTCP_IP() {
     tcp_con = 1;
   }
   ReportConnection(szStatus);
+  if (code == TCP_ERR_INVALID_PARAMETER) AppendConnLog(TcpPortRangeText(szPortNum.view()));
   return tcp_con;
 }
 

@@ -5,12 +5,26 @@
 // close and when the connection settings are accepted.
 
 #include <string>
+#include <vector>
+
+#include "ui/panels.h"
 
 // path: the settings file in the program's directory. Fills the connection
 // globals, the history of STRINGipAddress and the geometry of pPA, and shows
 // the connection values on the connection tab. A missing or unreadable file
 // leaves the start-up defaults, silently.
 void ReadIniFile(const std::string& path);
+
+// The smallest window that still shows the panel's controls usefully: half
+// the main panel's designed size.
+inline constexpr int kMinUsableWidth = 410;
+inline constexpr int kMinUsableHeight = 274;
+
+// Whether a window at place is one the operator can see and use: at least
+// the smallest usable size, and at least half of it on one of the screens,
+// with its top edge (the title bar) on that screen. A saved geometry is
+// applied only when it is, and only such a place is saved.
+bool WindowPlaceUsable(const ScreenArea& place, const std::vector<ScreenArea>& screens);
 
 // What became of a save: the file written or tried last, and 0 or the
 // system's error number, negated.

@@ -159,6 +159,16 @@ int SetPanelPos(int panel, int top, int left) {
   return UIE_NO_ERROR;
 }
 
+std::vector<ScreenArea> AvailableScreenAreas() {
+  std::vector<ScreenArea> areas;
+  if (QGuiApplication::instance() == nullptr) return areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    areas.push_back({r.left(), r.top(), r.width(), r.height()});
+  }
+  return areas;
+}
+
 int SetPanelSize(int panel, int height, int width) {
   QWidget* w = PanelWidget(panel);
   if (w == nullptr) return UIE_BAD_PANEL;

@@ -168,6 +168,21 @@ TEST_F(ConnectionTabTest, PortNumberEditWithdrawsAcceptAndConnectTakesLeadingDig
   EXPECT_TRUE(Visible(pPA, PANEL_STRINGhostInfo));
 }
 
+// The description's text stays; the log adds what was wrong with the number.
+TEST_F(ConnectionTabTest, APortNumberThatIsNoPortIsNamedInTheLog) {
+  StartProgram();
+  for (const char* port : {"abc", "99999", "0"}) {
+    SCOPED_TRACE(port);
+    ConnectOverTcp(port);
+    EXPECT_EQ(tcp_con, 0);
+    EXPECT_EQ(Status(), "InvalidParameter");
+    EXPECT_NE(Log().find(std::string("InvalidParameter\nPort number \"") + port +
+                         "\" is not a TCP port: a whole number from 1 to 65535\n"),
+              std::string::npos)
+        << Log();
+  }
+}
+
 TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
   StartProgram();
   MapPortOne(true);

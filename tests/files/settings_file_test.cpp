@@ -348,6 +348,80 @@ TEST_F(SettingsFileTest, GeometryIsAppliedOnlyWhenComplete) {
   }
 }
 
+TEST(WindowPlace, UsableOnlyMostlyOnAScreenAtAUsableSize) {
+  const std::vector<ScreenArea> one = {{0, 0, 1280, 1024}};
+  // Two screens side by side, the right one lower and smaller.
+  const std::vector<ScreenArea> two = {{0, 0, 1280, 1024}, {1280, 200, 1024, 768}};
+  struct Case {
+    const char* name;
+    ScreenArea place;
+    bool onOne, onTwo;
+  };
+  const Case cases[] = {
+      {"the default place", {30, 20, 820, 548}, true, true},
+      {"a whole screen", {0, 0, 1280, 1024}, true, true},
+      {"off to the right", {3000, 100, 820, 548}, false, false},
+      {"y wrapped", {100, -31073, 820, 548}, false, false},
+      {"far below", {100, 99999, 820, 548}, false, false},
+      {"half off the left edge", {-410, 100, 820, 548}, true, true},
+      {"more than half off the right", {1000, 100, 820, 548}, false, false},
+      {"title bar above the screen", {100, -20, 820, 548}, false, false},
+      {"on the second screen", {1500, 300, 820, 548}, false, true},
+      {"above the second screen's top", {1500, 100, 820, 548}, false, false},
+      {"huge", {0, 0, 99999, 99999}, false, false},
+      {"tiny", {100, 100, 10, 10}, false, false},
+      {"just usable", {100, 100, kMinUsableWidth, kMinUsableHeight}, true, true},
+      {"at the 32-bit corner", {2147483000, 2147483000, 2000, 2000}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowPlaceUsable(c.place, one), c.onOne);
+    EXPECT_EQ(WindowPlaceUsable(c.place, two), c.onTwo);
+  }
+  EXPECT_FALSE(WindowPlaceUsable({30, 20, 820, 548}, {})) << "no screen known";
+}
+
+// A saved place off every screen, or of no usable size, is not applied: the
+// window stays where it was loaded. Nor is such a place saved.
+TEST_F(SettingsFileTest, AnOffScreenOrHugeGeometryIsNeitherAppliedNorSaved) {
+  const std::vector<ScreenArea> screens = AvailableScreenAreas();
+  ASSERT_FALSE(screens.empty());
+  const ScreenArea& screen = screens.front();
+  const int right = screen.left + screen.width;
+  const int below = screen.top + screen.height;
+  struct Case {
+    std::string name;
+    int x, y, width, height;
+  };
+  const std::vector<Case> cases = {
+      {"right of the screen", right + 100, 20, 700, 500},
+      {"below the screen", 30, below + 100, 700, 500},
+      {"y that wraps in 16 bits", 30, 99999, 700, 500},
+      {"negative", -5000, -5000, 700, 500},
+      {"huge", 0, 0, 99999, 99999},
+      {"tiny", 30, 20, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart();
+    ReadFrom("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = " + std::to_string(c.x) +
+             "\r\nPanel pos. y = " + std::to_string(c.y) + "\r\nPanel width = " +
+             std::to_string(c.width) + "\r\nPanel height = " + std::to_string(c.height) + "\r\n");
+    EXPECT_EQ(PanelInt(Attr::Left), 30);
+    EXPECT_EQ(PanelInt(Attr::Top), 20);
+    EXPECT_EQ(PanelInt(Attr::Width), kMainPanelWidth);
+    EXPECT_EQ(PanelInt(Attr::Height), kMainPanelHeight);
+
+    // The window put there all the same (another screen gone, say): close
+    // keeps no place, and the next start uses the default.
+    SetPanelPos(pPA, c.y, c.x);
+    SetPanelSize(pPA, c.height, c.width);
+    WriteIniFile(path_);
+    const std::string written = ReadText(path_);
+    EXPECT_NE(written.find("[APPLICATION]\r\nPanel max = 0\r\n\r\n"), std::string::npos) << written;
+  }
+}
+
 TEST_F(SettingsFileTest, WritingTakesTheConnectionTabAndTheWindowAsTheyAre) {
   SetCtrlVal(pConn, CONN_DROPComType, 1);
   SetCtrlVal(pConn, CONN_NUMrs232comport, 7);
