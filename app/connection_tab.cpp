@@ -12,6 +12,7 @@
 #include "app/status_line.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
+#include "link/exchange.h"
 #include "link/identification.h"
 #include "link/line_state.h"
 #include "link/request.h"
@@ -32,6 +33,34 @@ constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
 constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
 
 }  // namespace
+
+namespace {
+
+// How often a lost line looks whether what held it has let it go.
+constexpr int kLineGoneCheckMs = 50;
+
+// The buttons as after DISCONNECT, now and once more when what held the line
+// has let it go (a loop that ended on the lost line enables some of them
+// again as it ends); a CONNECT that made a new line meanwhile keeps its own.
+void ShowLineGone(void* = nullptr) {
+  if (tcp_con > 0 || rs232_con > 0) return;
+  DimmConnectionButtons(1);
+  if (SensorLineBusy() || stop_flag == LOOP_RUNNING) {
+    PostDelayedCall(ShowLineGone, nullptr, kLineGoneCheckMs);
+  }
+}
+
+void LineLost() {
+  AppendConnLog(LineName() + ": connection closed by the sensor");
+  ShowLineGone();
+}
+
+}  // namespace
+
+void WatchTheLine() {
+  SetLineReportFunction(AppendConnLogDetail);
+  SetLineLostFunction(LineLost);
+}
 
 std::string SaveSettings() {
   const SettingsSave save = WriteIniFile(appini_pathname);
@@ -101,7 +130,9 @@ void Connect(int, int) {
   }
 
   if (c != 1) {
+    // No line at all: the sensor buttons are locked as for a refused sensor.
     SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+    DimmButtons(1);
     return;
   }
   // A refused or silent sensor has had its buttons locked by the identification.

@@ -13,6 +13,10 @@ inline constexpr int IP_HISTORY_MAX = 10;
 // The address the history update of CC_EDITIpAdress keeps for itself.
 extern FixedText<256> szEditIpAddress;
 
+// Lets the connection log tell why replies fail and when the sensor closes
+// the line, and the buttons follow a line the sensor closed.
+void WatchTheLine();
+
 // Writes the settings file. A failed write is told on the status line and
 // in the connection log with the system's reason, and that text returned;
 // empty when the file was written.

@@ -1,7 +1,9 @@
 // Start-up and shut-down of the program, and the main window's start state.
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/connection_tab.h"
 #include "app/enabling.h"
@@ -85,6 +87,7 @@ void InitVars() {
   InitParameterModel();
 
   InitConnection();
+  WatchTheLine();
   dataSizeRec = 0;
 
   head = FrameHeader{0x55, 1, 0, 0, 0, 0};
@@ -154,19 +157,42 @@ void InitGUI() {
   AddGraphSaveMenus();
 }
 
+// The user-interface file could not be loaded: the operator is told which
+// file and what to do, on standard error and in a message box.
+void TellUserInterfaceFileFailure() {
+  const std::string path = MakePathname(GetProjectDir(), kUirFile);
+  std::int64_t size = 0;
+  const std::string what = GetFileInfo(path, &size) > 0
+                               ? "it is damaged or does not hold this program's panels"
+                               : "it is missing";
+  const std::string text = "Cannot load the user-interface file " + path + ": " + what +
+                           ".\nReinstall the program, or put the " + kUirFile +
+                           " of this version beside it.";
+  std::fprintf(stderr, "velmar-vudad: %s\n", text.c_str());
+  MessagePopup(kSoftName, text);
+}
+
 int StartUp() {
   RegisterProgramCallbacks();
+  // A termination request ends a message box of a failed start at once.
+  DeliverCloseOnTermination(0);
   pPA = LoadPanel(0, kUirFile, PANEL);
-  if (pPA < 0) return -1;
-  // From here on a termination request closes the window in order, also
-  // while start-up still waits for the sensor.
-  DeliverCloseOnTermination(pPA);
+  if (pPA < 0) {
+    pPA = 0;
+    TellUserInterfaceFileFailure();
+    return -1;
+  }
   pPO = LoadPanel(pPA, kUirFile, PANELpopup);
   if (pPO < 0) {
     DiscardPanel(pPA);
     pPA = 0;
+    pPO = 0;
+    TellUserInterfaceFileFailure();
     return -1;
   }
+  // From here on a termination request closes the window in order, also
+  // while start-up still waits for the sensor.
+  DeliverCloseOnTermination(pPA);
   FetchTabPages();
   InitVars();
 

@@ -448,7 +448,10 @@ TEST_F(BaudRateTest, UnacknowledgedChangeKeepsTheOldRate) {
   EXPECT_EQ(LineSpeed(), B115200);
   EXPECT_EQ(rs232_con, 1);
   const std::string log = Log();
-  EXPECT_EQ(log.substr(log.size() - 37), "Timeout: changing RS-232-baudrate...\n") << log;
+  const std::string tail = "Timeout: changing RS-232-baudrate...\nserial port 1 (" +
+                           sim_->ptyPath() + "): no answer within 1.5 s\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
 }  // namespace
