@@ -125,11 +125,19 @@ void InitVars() {
   FillXArray(kStartPixelStep);
 }
 
-void InitGUI() {
+void ShowLineAndSet() {
   ShowTransportControls(comtype != COMTYPE_RS232);
   SetCtrlVal(pPA, PANEL_NUMportInfo, rs232port);
   SetCtrlVal(pPA, PANEL_STRINGhostInfo, szIPhostName.view());
+  // The view of the current set, with the graph page kept in front.
+  int graphPage = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &graphPage);
+  ShowHideGraph(ppset->Calc_Mode);
+  SetActiveTabPage(pPA, PANEL_TABgraph, graphPage);
+  DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+}
 
+void InitGUI() {
   MarkTeachTable();
   // The recorder page stays hidden: no operation shows it again.
   SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
@@ -144,12 +152,7 @@ void InitGUI() {
     SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, cursor, 1.0, 1.0);
     SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, cursor, 1.0, 1.0);
   }
-  // The view of the current set, with the graph page start-up chose kept in front.
-  int graphPage = 0;
-  GetActiveTabPage(pPA, PANEL_TABgraph, &graphPage);
-  ShowHideGraph(ppset->Calc_Mode);
-  SetActiveTabPage(pPA, PANEL_TABgraph, graphPage);
-  DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+  ShowLineAndSet();
 
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
@@ -196,11 +199,19 @@ int StartUp() {
   FetchTabPages();
   InitVars();
 
-  OpenAndIdentify();
-
+  // The window comes first: a sensor that is slow to answer, or an address
+  // that never does, must not keep it hidden. Clicks meanwhile wait for the
+  // line as they do during CONNECT.
   InitGUI();
   DisplayPanel(pPA);
   SetActivePanel(pPA);
+  ProcessPendingEvents();
+  {
+    const LineHold starting;
+    OpenAndIdentify();
+  }
+
+  ShowLineAndSet();
   SetActiveCtrl(pPA, PANEL_BTNStop);
   return 0;
 }

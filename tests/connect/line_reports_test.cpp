@@ -182,4 +182,21 @@ TEST_F(LineReportTest, ALineTheSensorClosesIsShownGone) {
   Sim("fault clear");
 }
 
+// Start-up against an address that never answers: the window is there while
+// the connect waits, not only once it has given up.
+TEST_F(LineReportTest, TheWindowShowsBeforeTheStartUpConnectEnds) {
+  const SilentListener silent;
+  std::ofstream(settingsFile_) << "[CONNECTION]\nCOMM TYPE = 1\nRS232 PORT = 1\n"
+                                  "IP ADDRESS = \"127.0.0.1\"\nPORT NUMBER = \""
+                               << silent.port() << "\"\n";
+  int visibleWhileWaiting = -1;
+  QTimer::singleShot(1000, [&] { GetPanelAttribute(pPA, Attr::Visible, visibleWhileWaiting); });
+  const double start = Timer();
+  StartProgram();
+  EXPECT_GE(Timer() - start, 3.5) << "the connect did not wait";
+  EXPECT_EQ(visibleWhileWaiting, 1);
+  EXPECT_EQ(Status(), "TimeOutError");
+  EXPECT_EQ(ActivePage(PANEL_TABmain), TABMAIN_PAGE_CONN);
+}
+
 }  // namespace
