@@ -75,9 +75,12 @@ void PutTable(const IniText& store, int set, const TeachTable& table) {
   }
 }
 
+constexpr std::string_view kKeyMissing = "key missing";
+
 // What a value looks like in a log line: escaped, and cut where it is long.
 constexpr std::size_t kShownValueLength = 40;
 std::string ShownValue(std::string_view text) {
+  if (text.empty()) return "\"\"";
   std::string shown = IniEscape(text.substr(0, kShownValueLength));
   if (text.size() > kShownValueLength) shown += "...";
   return shown;
@@ -90,7 +93,7 @@ std::optional<ParaFileRefusal> GetWord(const IniText& store, std::string_view se
                                        std::uint16_t& word) {
   std::string text;
   if (Ini_GetStringIntoBuffer(store, section, key, &text, std::string::npos) <= 0) {
-    return ParaFileRefusal{std::string(section), std::string(key), {}, "key missing"};
+    return ParaFileRefusal{std::string(section), std::string(key), {}, std::string(kKeyMissing)};
   }
   std::int32_t value = 0;
   if (IniParseInt(text, &value) == IniIntParse::kInteger && value >= limits.lo &&
@@ -185,7 +188,11 @@ std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, ParaFileCon
 std::string ParaFileRefusalText(const std::string& path, const ParaFileRefusal& refusal) {
   std::string text = "Parameter file \"" + path + "\" refused: ";
   if (!refusal.section.empty()) text += "[" + refusal.section + "] ";
-  if (!refusal.key.empty()) text += refusal.key + " = " + refusal.value + ": ";
+  if (!refusal.key.empty()) {
+    text += refusal.key;
+    if (refusal.reason != kKeyMissing) text += " = " + refusal.value;
+    text += ": ";
+  }
   return text + refusal.reason;
 }
 

@@ -197,6 +197,9 @@ TEST_F(LineReportTest, TheWindowShowsBeforeTheStartUpConnectEnds) {
   EXPECT_EQ(visibleWhileWaiting, 1);
   EXPECT_EQ(Status(), "TimeOutError");
   EXPECT_EQ(ActivePage(PANEL_TABmain), TABMAIN_PAGE_CONN);
+  for (const auto& [panel, control] : SensorButtons()) {
+    EXPECT_TRUE(Dimmed(panel, control)) << "control " << control;
+  }
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"PSET0", "Average", "12x", "not a whole number"}},
         Refused{"Blank",
                 With({{"[PSET1]", "Hold-Time [ms]", "Hold-Time [ms] = \"\""}}),
-                {"PSET1", "Hold-Time [ms]", "", "not a whole number"}},
+                {"PSET1", "Hold-Time [ms]", "\"\"", "not a whole number"}},
         Refused{"BeyondThe32BitRange",
                 With({{"[PSET1]", "Power", "Power = 4294967296"}}),
                 {"PSET1", "Power", "4294967296", "not a whole number"}},
@@ -353,6 +353,8 @@ TEST_F(ParameterFileTest, FilesThatCannotBeReadAreRefusedWithTheSystemsReason) {
             "Parameter file \"/x/p.ini\" refused: [PSET0] Calc-Mode = 70000: too big");
   EXPECT_EQ(ParaFileRefusalText("p.ini", {"PSET1", "", "", "section missing"}),
             "Parameter file \"p.ini\" refused: [PSET1] section missing");
+  EXPECT_EQ(ParaFileRefusalText("p.ini", {"PSET1", "Corr-Mode", "", "key missing"}),
+            "Parameter file \"p.ini\" refused: [PSET1] Corr-Mode: key missing");
 }
 
 // Whole files that are read, and what they fill.
