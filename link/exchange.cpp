@@ -125,10 +125,13 @@ bool ReportWaitFailure(Wait wait, int comStatus) {
   return true;
 }
 
+// `silent` is set when the wait ran out without a single byte: the sensor
+// has not begun its reply.
 int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
-                    std::uint8_t& dataCheck) {
+                    std::uint8_t& dataCheck, bool* silent = nullptr) {
   const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
   if (wait == Wait::Abandoned) return -1;
+  if (silent != nullptr) *silent = wait == Wait::TimedOut && dataSizeRec <= 0;
   int comStatus = 0;
   if (Serial()) {
     comStatus = GetComStat(rs232port);
@@ -193,10 +196,80 @@ void DrainTcp() {
 
 }  // namespace
 
+namespace {
+
+// Requests the sensor let the wait run out on, oldest first. The sensor
+// answers every request once and in order, so the reply to one of them may
+// still come, in front of the reply to a later request. Such a late reply is
+// known by its order: one the sensor still owes, not the one just asked. A
+// reply of a third order is taken as before (the sensor may answer with
+// another order than asked), and shows that nothing older is still to come.
+struct UnansweredRequests {
+  std::array<std::uint8_t, 8> orders{};
+  std::size_t count = 0;
+  bool serial = true;
+  std::uint32_t line = 0;  // the port or the conversation they were sent on
+};
+UnansweredRequests unanswered;
+
+std::uint32_t LineInUse() {
+  return Serial() ? rs232port : tcp_hconversation;
+}
+
+// Late replies come only on the line their requests went out on.
+void ForgetUnansweredOnOtherLines() {
+  if (unanswered.serial != Serial() || unanswered.line != LineInUse()) unanswered.count = 0;
+}
+
+void NoteUnanswered(std::uint8_t order) {
+  ForgetUnansweredOnOtherLines();
+  if (unanswered.count == unanswered.orders.size()) {
+    std::copy(unanswered.orders.begin() + 1, unanswered.orders.end(), unanswered.orders.begin());
+    --unanswered.count;
+  }
+  unanswered.orders[unanswered.count++] = order;
+  unanswered.serial = Serial();
+  unanswered.line = LineInUse();
+}
+
+// True for the late reply to the oldest unanswered request, which it then
+// answers; any other reply ends the wait for late ones.
+bool TakeLateReply(std::uint8_t replyOrder, std::uint8_t requestOrder) {
+  ForgetUnansweredOnOtherLines();
+  if (unanswered.count > 0 && replyOrder == unanswered.orders[0] && replyOrder != requestOrder) {
+    std::copy(unanswered.orders.begin() + 1, unanswered.orders.end(), unanswered.orders.begin());
+    --unanswered.count;
+    return true;
+  }
+  unanswered.count = 0;
+  return false;
+}
+
+// Takes the late reply whose header has just been read out of the way, data
+// and all; what came behind it stays for the reply awaited.
+int SkipLateReply() {
+  if (head.length > 0 && WaitDataFrame(head.length) != 1) return -1;
+  if (!Serial()) {
+    const auto frame = static_cast<std::ptrdiff_t>(FRAME_HEADER_SIZE + head.length);
+    const auto stored = static_cast<std::ptrdiff_t>(
+        std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
+    const auto behind = std::max<std::ptrdiff_t>(stored - frame, 0);
+    std::copy_n(szReadBuf.begin() + frame, behind, szReadBuf.begin());
+    std::fill(szReadBuf.begin() + behind, szReadBuf.end(), 0);
+    dataSizeRec = static_cast<std::int32_t>(behind);
+  } else {
+    szReadBuf.fill(0);
+  }
+  return 1;
+}
+
+}  // namespace
+
 int DataExchange(std::uint16_t count) {
   if (exchange_busy) return -1;
   const ExchangeScope busy;
   const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
+  const FrameHeader asked = head;
   szReadBuf.fill(0);
   // A failed write shows up as a missing reply.
   if (Serial()) {
@@ -210,9 +283,18 @@ int DataExchange(std::uint16_t count) {
     dataSizeRec = 0;
     ClientTCPWrite(tcp_hconversation, request, TCP_TIMEOUT);
   }
-  int r = WaitHeaderFrame(head.order, head.argument, head.length, head.dataCheck);
-  if (r == 1 && head.length > 0) r = WaitDataFrame(head.length);
-  return r;
+  for (;;) {
+    bool silent = false;
+    int r = WaitHeaderFrame(head.order, head.argument, head.length, head.dataCheck, &silent);
+    if (silent) NoteUnanswered(request[1]);
+    if (r == 1 && TakeLateReply(head.order, request[1])) {
+      r = SkipLateReply();
+      head = asked;
+      if (r == 1) continue;
+    }
+    if (r == 1 && head.length > 0) r = WaitDataFrame(head.length);
+    return r;
+  }
 }
 
 int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,

@@ -108,6 +108,56 @@ TEST_P(ExchangeTest, ReplyOrderReplacesTheRequestOrder) {
   EXPECT_EQ(szWriteBuf[1], ORD_GET_EE);
 }
 
+// A request the wait ran out on is still answered, late, in front of the
+// reply to the next request: that one is passed over by its order. Without
+// an unanswered request, or with the order asked, a reply is taken as it is.
+TEST_P(ExchangeTest, ALateReplyIsPassedOverForTheOneAsked) {
+  const Bytes record = Pattern(90, 5), video = Pattern(512, 6);
+  const struct {
+    const char* name;
+    bool firstUnanswered;
+    std::uint8_t lateOrder;  // order of the reply that comes first
+    std::uint8_t expectOrder;
+    std::size_t expectLength;
+  } cases[] = {
+      {"late record before the video signal", true, ORD_RAW, ORD_DATA, 512},
+      {"no request unanswered: taken", false, ORD_RAW, ORD_RAW, 90},
+      {"the order asked: taken", true, ORD_DATA, ORD_DATA, 90},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.firstUnanswered) {
+      ASSERT_EQ(Exchange(ORD_RAW, 0), -1);  // no reply scripted: the wait runs out
+    } else {
+      peer_->Answer({Frame(ORD_ECHO, 0)});
+      ASSERT_EQ(Exchange(ORD_ECHO, 0), 1);
+    }
+    Bytes replies = Frame(c.lateOrder, 0, record);
+    const Bytes awaited = Frame(ORD_DATA, 0, video);
+    replies.insert(replies.end(), awaited.begin(), awaited.end());
+    peer_->Answer({replies, {8 + record.size()}, 50, 30});
+    szStatus = kOldText;
+    ASSERT_EQ(Exchange(ORD_DATA, 0), 1) << szStatus.str();
+    EXPECT_EQ(head.order, c.expectOrder);
+    EXPECT_EQ(head.length, c.expectLength);
+    EXPECT_EQ(ReadData(c.expectLength), c.expectLength == 90 ? record : video);
+    EXPECT_EQ(szStatus, kOldText);
+    // The in-test sensor sends the rest; the next request throws it away.
+    for (const double t0 = Timer(); Timer() - t0 < 0.2;) WaitForSystemEvents(0.05);
+  }
+  // A GET pair after a late reply builds its second request from the right order.
+  ASSERT_EQ(Exchange(ORD_RAW, 0), -1);
+  Bytes replies = Frame(ORD_RAW, 0, record);
+  const Bytes set = Frame(ORD_GET_RAM, 0, Pattern(44, 2));
+  replies.insert(replies.end(), set.begin(), set.end());
+  peer_->Answer({replies, {8 + record.size()}, 50, 30});
+  ASSERT_EQ(Exchange(ORD_GET_RAM, 0), 1) << szStatus.str();
+  EXPECT_EQ(head.order, ORD_GET_RAM);
+  peer_->Answer({Frame(ORD_GET_RAM, 2, Pattern(496, 3))});
+  ASSERT_EQ(Exchange(head.order, 2), 1) << szStatus.str();
+  EXPECT_EQ(peer_->requests().back()[1], ORD_GET_RAM);
+}
+
 TEST_P(ExchangeTest, ErrorReplies) {
   const struct {
     std::uint16_t argument;
