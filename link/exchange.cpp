@@ -221,11 +221,15 @@ void ForgetUnansweredOnOtherLines() {
   if (unanswered.serial != Serial() || unanswered.line != LineInUse()) unanswered.count = 0;
 }
 
+void DropOldestUnanswered() {
+  std::copy(unanswered.orders.begin() + 1, unanswered.orders.end(), unanswered.orders.begin());
+  --unanswered.count;
+}
+
 void NoteUnanswered(std::uint8_t order) {
   ForgetUnansweredOnOtherLines();
   if (unanswered.count == unanswered.orders.size()) {
-    std::copy(unanswered.orders.begin() + 1, unanswered.orders.end(), unanswered.orders.begin());
-    --unanswered.count;
+    DropOldestUnanswered();
   }
   unanswered.orders[unanswered.count++] = order;
   unanswered.serial = Serial();
@@ -237,8 +241,7 @@ void NoteUnanswered(std::uint8_t order) {
 bool TakeLateReply(std::uint8_t replyOrder, std::uint8_t requestOrder) {
   ForgetUnansweredOnOtherLines();
   if (unanswered.count > 0 && replyOrder == unanswered.orders[0] && replyOrder != requestOrder) {
-    std::copy(unanswered.orders.begin() + 1, unanswered.orders.end(), unanswered.orders.begin());
-    --unanswered.count;
+    DropOldestUnanswered();
     return true;
   }
   unanswered.count = 0;
