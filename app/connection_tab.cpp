@@ -36,23 +36,20 @@ constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate
 
 namespace {
 
-// How often a lost line looks whether what held it has let it go.
-constexpr int kLineGoneCheckMs = 50;
-
-// The buttons as after DISCONNECT, now and once more when what held the line
-// has let it go (a loop that ended on the lost line enables some of them
-// again as it ends); a CONNECT that made a new line meanwhile keeps its own.
-void ShowLineGone(void* = nullptr) {
+// The buttons as after DISCONNECT; a CONNECT that made a new line meanwhile
+// keeps its own.
+void ShowLineGone(int = 0, int = 0) {
   if (tcp_con > 0 || rs232_con > 0) return;
   DimmConnectionButtons(1);
-  if (SensorLineBusy() || stop_flag == LOOP_RUNNING) {
-    PostDelayedCall(ShowLineGone, nullptr, kLineGoneCheckMs);
-  }
 }
 
 void LineLost() {
   AppendConnLog(LineName() + ": connection closed by the sensor");
   ShowLineGone();
+  // A loop that ends on the lost line enables some buttons again as it ends:
+  // they are dimmed once more when it has let the line go, after whatever
+  // was clicked before the loss.
+  if (SensorLineBusy()) RunOnFreeLine(ShowLineGone);
 }
 
 }  // namespace

@@ -152,34 +152,47 @@ TEST_F(LineReportTest, RepliesThatDoNotComeNameTheCause) {
   }
 }
 
-// The sensor closes the connection: the log says so, and once the line is
-// free the connection page shows it gone, the buttons as after DISCONNECT.
+// The sensor closes the connection, in a single exchange or in RUN: the log
+// says so, and once the line is free the connection page shows it gone, the
+// buttons as after DISCONNECT (RUN's end, which enables some of them again,
+// included).
 TEST_F(LineReportTest, ALineTheSensorClosesIsShownGone) {
   StartProgram();
-  ConnectOverTcp();
-  ASSERT_EQ(tcp_con, 1);
-  ASSERT_FALSE(Dimmed(pPA, PANEL_BTNGet));
-  Sim("fault close order 2 count 1");
-  SetCtrlVal(pPA, PANEL_RBTRam, 1);
-  DeliverEvent(pPA, PANEL_RBTRam, EVENT_VAL_CHANGED);
-  DeliverEvent(pPA, PANEL_BTNGet, EVENT_COMMIT);
-  ProcessSystemEvents();
+  struct Case {
+    const char* fault;
+    int panel;
+    int control;
+  };
+  for (const Case& c : {Case{"fault close order 2 count 1", pPA, PANEL_BTNGet},
+                        Case{"fault close order 8 count 1", pPA, PANEL_BTNRun}}) {
+    SCOPED_TRACE(c.fault);
+    ConnectOverTcp();
+    ASSERT_EQ(tcp_con, 1);
+    ASSERT_FALSE(Dimmed(pPA, PANEL_BTNGet));
+    ResetTextBox(pConn, CONN_TEXTBOXconnLog, "");
+    Sim(c.fault);
+    SetCtrlVal(pPA, PANEL_RBTRam, 1);
+    DeliverEvent(pPA, PANEL_RBTRam, EVENT_VAL_CHANGED);
+    DeliverEvent(c.panel, c.control, EVENT_COMMIT);
+    ProcessSystemEvents();
 
-  EXPECT_EQ(tcp_con, 0);
-  EXPECT_NE(Log().find("TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()) +
-                       ": connection closed by the sensor\n"),
-            std::string::npos)
-      << Log();
-  for (const auto& [panel, control] :
-       std::vector<std::pair<int, int>>{{pPA, PANEL_BTNVideo},
-                                        {pPA, PANEL_BTNStop},
-                                        {pPA, PANEL_BTNSend},
-                                        {pPA, PANEL_BTNGet},
-                                        {pConn, CONN_CBTNAcceptComSetting},
-                                        {pTTAB, TTAB_ButtonTeach}}) {
-    EXPECT_TRUE(Dimmed(panel, control)) << "control " << control;
+    EXPECT_EQ(tcp_con, 0);
+    EXPECT_NE(stop_flag, LOOP_RUNNING);
+    EXPECT_NE(Log().find("TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()) +
+                         ": connection closed by the sensor\n"),
+              std::string::npos)
+        << Log();
+    for (const auto& [panel, control] :
+         std::vector<std::pair<int, int>>{{pPA, PANEL_BTNVideo},
+                                          {pPA, PANEL_BTNStop},
+                                          {pPA, PANEL_BTNSend},
+                                          {pPA, PANEL_BTNGet},
+                                          {pConn, CONN_CBTNAcceptComSetting},
+                                          {pTTAB, TTAB_ButtonTeach}}) {
+      EXPECT_TRUE(Dimmed(panel, control)) << "control " << control;
+    }
+    Sim("fault clear");
   }
-  Sim("fault clear");
 }
 
 // Start-up against an address that never answers: the window is there while
