@@ -138,10 +138,13 @@ void ShowLineAndSet() {
 }
 
 void InitGUI() {
+  // A successful CONNECT runs this again; the context menus belong to the
+  // window and are added once.
+  static bool menusAdded = false;
   MarkTeachTable();
   // The recorder page stays hidden: no operation shows it again.
   SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
-  AddTeachTableMenuItems();
+  if (!menusAdded) AddTeachTableMenuItems();
 
   SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
   SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
@@ -157,7 +160,8 @@ void InitGUI() {
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
 
-  AddGraphSaveMenus();
+  if (!menusAdded) AddGraphSaveMenus();
+  menusAdded = true;
 }
 
 // The user-interface file could not be loaded: the operator is told which

@@ -206,6 +206,27 @@ TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
       << log;
 }
 
+// A CONNECT runs the window's set-up again; its context menus stay as they
+// were, each item once.
+TEST_F(ConnectionTabTest, ConnectAgainKeepsEachContextMenuItemOnce) {
+  StartProgram();
+  struct Menu {
+    int panel;
+    int control;
+    std::string labels;
+  };
+  std::vector<Menu> menus{{pTTAB, TTAB_TABLEteach, {}}, {pSpec, SPEC_GRAPHSpectra, {}}};
+  for (Menu& m : menus) ASSERT_GE(GetCtrlMenuItemLabels(m.panel, m.control, m.labels), 0);
+  ConnectOverTcp();
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  for (const Menu& m : menus) {
+    std::string labels;
+    GetCtrlMenuItemLabels(m.panel, m.control, labels);
+    EXPECT_EQ(labels, m.labels);
+  }
+}
+
 // The buttons DISCONNECT dims and a successful CONNECT enables again.
 std::vector<std::pair<int, int>> SensorButtons() {
   return {{pPA, PANEL_BTNVideo},

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "common/unique_fd.h"
 #include "link/connection.h"
+#include "link/line_state.h"
 #include "support/connect_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
