@@ -12,6 +12,7 @@
 #include "app/status_line.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
+#include "link/exchange.h"
 #include "link/identification.h"
 #include "link/line_state.h"
 #include "link/request.h"
@@ -32,6 +33,39 @@ constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
 constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
 
 }  // namespace
+
+namespace {
+
+// The buttons as after DISCONNECT; a CONNECT that made a new line meanwhile
+// keeps its own.
+void ShowLineGone(int = 0, int = 0) {
+  if (tcp_con > 0 || rs232_con > 0) return;
+  DimmConnectionButtons(1);
+}
+
+void LineLost() {
+  AppendConnLog(LineName() + ": connection closed by the sensor");
+  ShowLineGone();
+  // A loop that ends on the lost line enables some buttons again as it ends:
+  // they are dimmed once more when it has let the line go, after whatever
+  // was clicked before the loss.
+  if (SensorLineBusy()) RunOnFreeLine(ShowLineGone);
+}
+
+}  // namespace
+
+void WatchTheLine() {
+  SetLineReportFunction(AppendConnLogDetail);
+  SetLineLostFunction(LineLost);
+}
+
+std::string SaveSettings() {
+  const SettingsSave save = WriteIniFile(appini_pathname);
+  if (save.result >= 0) return {};
+  std::string failure = SettingsSaveFailureText(save);
+  ReportConnection(failure);
+  return failure;
+}
 
 void ShowConnHelp(int panel, int control) {
   int portTop = 0, portLeft = 0, portHeight = 0, portWidth = 0;
@@ -93,7 +127,9 @@ void Connect(int, int) {
   }
 
   if (c != 1) {
+    // No line at all: the sensor buttons are locked as for a refused sensor.
     SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+    DimmButtons(1);
     return;
   }
   // A refused or silent sensor has had its buttons locked by the identification.
@@ -114,8 +150,9 @@ void Disconnect(int, int) {
 
 void AcceptSettings() {
   // The settings file takes comtype, the port and the baud rate from the tab;
-  // the port that is open stays the one the line uses.
-  WriteIniFile(appini_pathname);
+  // the port that is open stays the one the line uses. When it could not be
+  // written the page stays, with the log saying why.
+  if (!SaveSettings().empty()) return;
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
   SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
 }

@@ -3,6 +3,8 @@
 // accepting the settings, switching the sensor's baud rate, the address
 // history and the connection log.
 
+#include <string>
+
 #include "common/fixed_text.h"
 
 // The most addresses the history list keeps.
@@ -10,6 +12,15 @@ inline constexpr int IP_HISTORY_MAX = 10;
 
 // The address the history update of CC_EDITIpAdress keeps for itself.
 extern FixedText<256> szEditIpAddress;
+
+// Lets the connection log tell why replies fail and when the sensor closes
+// the line, and the buttons follow a line the sensor closed.
+void WatchTheLine();
+
+// Writes the settings file. A failed write is told on the status line and
+// in the connection log with the system's reason, and that text returned;
+// empty when the file was written.
+std::string SaveSettings();
 
 // The help popup of the tab's controls, placed from the port field and the
 // clicked control.

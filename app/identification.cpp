@@ -160,6 +160,12 @@ int InitTCP_IP() {
     tcp_con = 1;
   }
   ReportConnection(szStatus);
+  // The table's text names no host and no cause: the log adds both.
+  if (code == TCP_ERR_INVALID_PARAMETER && (tcp_port < 1 || tcp_port > 65535)) {
+    AppendConnLog(TcpPortRangeText(szPortNum.view()));
+  } else if (code < 0) {
+    AppendConnLog(LineName() + ": " + TcpLastConnectFailure());
+  }
   return tcp_con;
 }
 
@@ -262,7 +268,11 @@ int OpenAndIdentify() {
     SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VISP);
     return 1;
   }
-  if (opened != 1) SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+  if (opened != 1) {
+    // No line at all: the sensor buttons would only produce timeouts.
+    SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
+    DimmButtons(1);
+  }
   SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
   return 0;
 }

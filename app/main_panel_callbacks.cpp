@@ -3,9 +3,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
+#include "app/connection_tab.h"
 #include "app/main_window.h"
-#include "files/settings_file.h"
 #include "graphs/teach_vector_plots.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -41,7 +43,10 @@ int CC_PANEL(int panel, int, int event, void*, int, int) {
     case EVENT_CLOSE:
       StopLoops();
       exit_flag = 1;
-      WriteIniFile(appini_pathname);
+      // The window goes now: a failed save is also told on standard error.
+      if (const std::string failure = SaveSettings(); !failure.empty()) {
+        std::fprintf(stderr, "velmar-vudad: %s\n", failure.c_str());
+      }
       if (comtype == COMTYPE_RS232 && rs232_con > 0) {
         if (GetOutQLen(rs232port) > 0) FlushOutQ(rs232port);
         if (GetInQLen(rs232port) > 0) FlushInQ(rs232port);

@@ -41,6 +41,9 @@ void InitVars();
 // Fetches the handles of the tab pages of pPA into pPara1 ... pGraph3D.
 void FetchTabPages();
 void InitGUI();
+// The part of InitGUI that follows the line and the current set: the
+// transport's controls, the view of the set's calculation mode, the grid.
+void ShowLineAndSet();
 
 // Callbacks of the main panel, the help popup, the main tab control and the graphs.
 int CC_PANEL(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

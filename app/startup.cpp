@@ -1,7 +1,9 @@
 // Start-up and shut-down of the program, and the main window's start state.
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "app/connection_tab.h"
 #include "app/enabling.h"
@@ -85,6 +87,7 @@ void InitVars() {
   InitParameterModel();
 
   InitConnection();
+  WatchTheLine();
   dataSizeRec = 0;
 
   head = FrameHeader{0x55, 1, 0, 0, 0, 0};
@@ -122,15 +125,26 @@ void InitVars() {
   FillXArray(kStartPixelStep);
 }
 
-void InitGUI() {
+void ShowLineAndSet() {
   ShowTransportControls(comtype != COMTYPE_RS232);
   SetCtrlVal(pPA, PANEL_NUMportInfo, rs232port);
   SetCtrlVal(pPA, PANEL_STRINGhostInfo, szIPhostName.view());
+  // The view of the current set, with the graph page kept in front.
+  int graphPage = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &graphPage);
+  ShowHideGraph(ppset->Calc_Mode);
+  SetActiveTabPage(pPA, PANEL_TABgraph, graphPage);
+  DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+}
 
+void InitGUI() {
+  // A successful CONNECT runs this again; the context menus belong to the
+  // window and are added once.
+  static bool menusAdded = false;
   MarkTeachTable();
   // The recorder page stays hidden: no operation shows it again.
   SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
-  AddTeachTableMenuItems();
+  if (!menusAdded) AddTeachTableMenuItems();
 
   SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
   SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
@@ -141,40 +155,67 @@ void InitGUI() {
     SetGraphCursor(pVisp, VISP_GRAPHSpectraSmall, cursor, 1.0, 1.0);
     SetGraphCursor(pGraph3D, GRAPH3D_GRAPH3DSpectra, cursor, 1.0, 1.0);
   }
-  // The view of the current set, with the graph page start-up chose kept in front.
-  int graphPage = 0;
-  GetActiveTabPage(pPA, PANEL_TABgraph, &graphPage);
-  ShowHideGraph(ppset->Calc_Mode);
-  SetActiveTabPage(pPA, PANEL_TABgraph, graphPage);
-  DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
+  ShowLineAndSet();
 
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
 
-  AddGraphSaveMenus();
+  if (!menusAdded) AddGraphSaveMenus();
+  menusAdded = true;
+}
+
+// The user-interface file could not be loaded: the operator is told which
+// file and what to do, on standard error and in a message box.
+void TellUserInterfaceFileFailure() {
+  const std::string path = MakePathname(GetProjectDir(), kUirFile);
+  std::int64_t size = 0;
+  const std::string what = GetFileInfo(path, &size) > 0
+                               ? "it is damaged or does not hold this program's panels"
+                               : "it is missing";
+  const std::string text = "Cannot load the user-interface file " + path + ": " + what +
+                           ".\nReinstall the program, or put the " + kUirFile +
+                           " of this version beside it.";
+  std::fprintf(stderr, "velmar-vudad: %s\n", text.c_str());
+  MessagePopup(kSoftName, text);
 }
 
 int StartUp() {
   RegisterProgramCallbacks();
+  // A termination request ends a message box of a failed start at once.
+  DeliverCloseOnTermination(0);
   pPA = LoadPanel(0, kUirFile, PANEL);
-  if (pPA < 0) return -1;
-  // From here on a termination request closes the window in order, also
-  // while start-up still waits for the sensor.
-  DeliverCloseOnTermination(pPA);
+  if (pPA < 0) {
+    pPA = 0;
+    TellUserInterfaceFileFailure();
+    return -1;
+  }
   pPO = LoadPanel(pPA, kUirFile, PANELpopup);
   if (pPO < 0) {
     DiscardPanel(pPA);
     pPA = 0;
+    pPO = 0;
+    TellUserInterfaceFileFailure();
     return -1;
   }
+  // From here on a termination request closes the window in order, also
+  // while start-up still waits for the sensor.
+  DeliverCloseOnTermination(pPA);
   FetchTabPages();
   InitVars();
 
-  OpenAndIdentify();
-
+  // The window comes first: a sensor that is slow to answer, or an address
+  // that never does, must not keep it hidden. Clicks meanwhile wait for the
+  // line as they do during CONNECT.
   InitGUI();
   DisplayPanel(pPA);
   SetActivePanel(pPA);
+  ProcessPendingEvents();
+  {
+    const LineHold starting;
+    OpenAndIdentify();
+  }
+
+  ShowLineAndSet();
   SetActiveCtrl(pPA, PANEL_BTNStop);
   return 0;
 }

@@ -10,10 +10,34 @@ void ShowStatusLine(std::string_view text) {
   SetCtrlVal(pPA, PANEL_TEXTstatus, text);
 }
 
-void AppendConnLog(std::string_view text) {
+namespace {
+
+std::string pendingDetail;
+
+void Append(std::string_view text) {
   std::string line(text);
   line += '\n';
   SetCtrlVal(pConn, CONN_TEXTBOXconnLog, line);
+}
+
+void FlushDetail(void* = nullptr) {
+  if (pendingDetail.empty()) return;
+  const std::string detail = std::move(pendingDetail);
+  pendingDetail.clear();
+  Append(detail);
+}
+
+}  // namespace
+
+void AppendConnLog(std::string_view text) {
+  Append(text);
+  FlushDetail();
+}
+
+void AppendConnLogDetail(std::string_view line) {
+  FlushDetail();
+  pendingDetail = line;
+  PostDeferredCall(FlushDetail, nullptr);
 }
 
 void ReportConnection(std::string_view text) {

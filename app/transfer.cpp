@@ -154,10 +154,11 @@ void GetCommit(int, int) {
       ShowStatusLine(kTextFileNotRead);
       return;
     }
-    // A file that cannot be read changes nothing and must not be reported as
-    // read, nor overwrite unsent edits on the panels.
-    if (ReadParaFromIniFile(path) < 0) {
+    // A file refused anywhere changes nothing and must not be reported as
+    // read, nor overwrite unsent edits on the panels; the log says why.
+    if (const auto refused = ReadParaFromIniFile(path)) {
       ShowStatusLine(kTextFileNotRead);
+      AppendConnLog(ParaFileRefusalText(path, *refused));
       return;
     }
     ShowStatusLine(kTextFileRead);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <random>
+#include <vector>
 
 #include "common/unique_fd.h"
 
@@ -16,6 +17,8 @@ constexpr std::size_t kTempSuffixLength = 6;
 // Keeps the temporary name within the usual 255-byte limit of a file name.
 constexpr std::size_t kTempNameKeep = 200;
 constexpr int kCreateAttempts = 100;
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int kMaxLinkHops = 40;
 
 int ErrnoResult() {
   return errno > 0 ? -errno : -EIO;
@@ -124,9 +127,43 @@ void SyncDirectory(const std::string& directory) {
   }
 }
 
+// Where a write to path lands: path itself, or the file a symbolic link (or
+// a chain of them) points to, so that the link stays a link. A link to a file
+// that does not exist yet lands where that file would be.
+int FollowLinks(const std::string& path, std::string* target) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      *target = current;
+      return 0;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+    const ssize_t length = ::readlink(current.c_str(), buffer.data(), buffer.size());
+    if (length < 0) {
+      return ErrnoResult();
+    }
+    if (static_cast<std::size_t>(length) >= buffer.size()) {
+      return -ENAMETOOLONG;  // the link changed while it was read
+    }
+    const std::string link(buffer.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = current.rfind('/');
+    if (link.starts_with('/') || slash == std::string::npos) {
+      current = link;
+    } else {
+      current = current.substr(0, slash + 1) + link;
+    }
+  }
+  return -ELOOP;
+}
+
 }  // namespace
 
-int WriteFileAtomically(const std::string& path, std::string_view bytes) {
+int WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
+  std::string path;
+  if (const int result = FollowLinks(linkOrPath, &path); result < 0) {
+    return result;
+  }
   PathParts parts;
   if (!SplitPath(path, &parts)) {
     return -EINVAL;

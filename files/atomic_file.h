@@ -11,6 +11,8 @@
 // A path that exists but is no regular file, or cannot be opened for
 // writing, fails before anything is written. An existing file keeps its
 // permissions and, where allowed, its owner; a new one gets 0644 less the umask.
+// A symbolic link at path stays: the file it points to is written, with the
+// temporary file in that file's folder.
 int WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Whether fileName is one of the temporary names used while writing

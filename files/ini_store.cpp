@@ -205,6 +205,10 @@ int Ini_GetStringIntoBuffer(const IniText& store, std::string_view section, std:
   return 1;
 }
 
+int Ini_SectionExists(const IniText& store, std::string_view section) {
+  return store && FindSection(*store, section) != nullptr ? 1 : 0;
+}
+
 int Ini_ReadFromFile(const IniText& store, const std::string& path) {
   if (!store) {
     return kIniBadArgument;

@@ -48,6 +48,10 @@ int Ini_GetInt(const IniText& store, std::string_view section, std::string_view 
 int Ini_GetStringIntoBuffer(const IniText& store, std::string_view section, std::string_view item,
                             std::string* text, std::size_t bufferSize);
 
+// 1 when the store holds a section of that name (case and surrounding blanks
+// do not count), else 0.
+int Ini_SectionExists(const IniText& store, std::string_view section);
+
 // Adds the sections of the file to the store: 0 or more on success, negative
 // when the file cannot be opened or read (the store is then unchanged).
 int Ini_ReadFromFile(const IniText& store, const std::string& path);

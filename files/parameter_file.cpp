@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "files/ini_value.h"
 #include "model/parameter_model.h"
 
 namespace {
@@ -73,23 +75,82 @@ void PutTable(const IniText& store, int set, const TeachTable& table) {
   }
 }
 
-// A word takes the low 16 bits of a decimal integer (70000 gives 4464, -1
-// gives 65535); a missing, blank or non-numeric value leaves it as it was.
-void GetWord(const IniText& store, std::string_view section, std::string_view key,
-             std::uint16_t& word) {
+constexpr std::string_view kKeyMissing = "key missing";
+
+// What a value looks like in a log line: escaped, and cut where it is long.
+constexpr std::size_t kShownValueLength = 40;
+std::string ShownValue(std::string_view text) {
+  if (text.empty()) return "\"\"";
+  std::string shown = IniEscape(text.substr(0, kShownValueLength));
+  if (text.size() > kShownValueLength) shown += "...";
+  return shown;
+}
+
+// Fills word from the key when it holds a whole number within limits; a
+// missing key or any other value is the refusal.
+std::optional<ParaFileRefusal> GetWord(const IniText& store, std::string_view section,
+                                       std::string_view key, WordLimits limits,
+                                       std::uint16_t& word) {
+  std::string text;
+  if (Ini_GetStringIntoBuffer(store, section, key, &text, std::string::npos) <= 0) {
+    return ParaFileRefusal{std::string(section), std::string(key), {}, std::string(kKeyMissing)};
+  }
   std::int32_t value = 0;
-  if (Ini_GetInt(store, section, key, &value) > 0) word = static_cast<std::uint16_t>(value);
+  if (IniParseInt(text, &value) == IniIntParse::kInteger && value >= limits.lo &&
+      value <= limits.hi) {
+    word = static_cast<std::uint16_t>(value);
+    return {};
+  }
+  return ParaFileRefusal{
+      std::string(section), std::string(key), ShownValue(text),
+      "not a whole number from " + std::to_string(limits.lo) + " to " + std::to_string(limits.hi)};
 }
 
-void GetSet(const IniText& store, std::string_view section, ParameterSet& set) {
-  for (const ParaKey& k : kParaKeys) GetWord(store, section, k.key, set.*k.word);
+std::optional<ParaFileRefusal> MissingSection(const IniText& store, const std::string& section) {
+  if (Ini_SectionExists(store, section) > 0) return {};
+  return ParaFileRefusal{section, {}, {}, "section missing"};
 }
 
-void GetTable(const IniText& store, int set, TeachTable& table) {
+std::optional<ParaFileRefusal> GetSet(const IniText& store, const std::string& section,
+                                      ParameterSet& set) {
+  if (auto missing = MissingSection(store, section)) return missing;
+  for (const ParaKey& k : kParaKeys) {
+    if (auto refused = GetWord(store, section, k.key, LimitsOf(k.word), set.*k.word)) {
+      return refused;
+    }
+  }
+  return {};
+}
+
+std::optional<ParaFileRefusal> GetTable(const IniText& store, int set, TeachTable& table) {
   for (std::size_t r = 0; r < TTABLE_USED_ROWS; ++r) {
     const std::string section = TeachSection(set, r);
-    for (const TeachKey& k : kTeachKeys) GetWord(store, section, k.key, table[r][k.word]);
+    if (auto missing = MissingSection(store, section)) return missing;
+    for (const TeachKey& k : kTeachKeys) {
+      if (auto refused = GetWord(store, section, k.key, {0, 0xFFFF}, table[r][k.word])) {
+        return refused;
+      }
+    }
   }
+  return {};
+}
+
+// The system's reason for a failed read; the store's own failures are its.
+std::string ReadFailure(int result) {
+  if (result == kIniOutOfMemory) return "out of memory";
+  if (result <= kIniBadArgument) return "the store refused it";
+  return std::strerror(-result);
+}
+
+// Whether the store holds any section of a parameter file at all.
+bool HasParaSection(const IniText& store) {
+  if (Ini_SectionExists(store, "PSET0") > 0 || Ini_SectionExists(store, "PSET1") > 0) return true;
+  for (int set = 0; set < 2; ++set) {
+    for (std::size_t r = 0; r < TTABLE_USED_ROWS; ++r) {
+      if (Ini_SectionExists(store, TeachSection(set, r)) > 0) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,15 +169,41 @@ int WriteParaToIniFile(const std::string& path) {
   return Ini_WriteToFile(store, path);
 }
 
-int ReadParaFromIniFile(const std::string& path) {
+std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, ParaFileContent& content) {
   IniText store = Ini_New(0);
-  if (!store) return -1;
-  // An unreadable file leaves the store empty: every lookup below then finds
-  // nothing and the records stay as they were.
-  const int result = Ini_ReadFromFile(store, path);
-  GetSet(store, "PSET0", pset0);
-  GetSet(store, "PSET1", pset1);
-  GetTable(store, 0, ttable0);
-  GetTable(store, 1, ttable1);
-  return result;
+  if (!store) return ParaFileRefusal{{}, {}, {}, "out of memory"};
+  if (const int result = Ini_ReadFromFile(store, path); result < 0) {
+    return ParaFileRefusal{{}, {}, {}, "cannot be read (" + ReadFailure(result) + ")"};
+  }
+  if (!HasParaSection(store)) {
+    return ParaFileRefusal{
+        {}, {}, {}, "not a parameter file (no section PSET0, PSET1 or TEACH-VECTOR-SET...)"};
+  }
+  if (auto refused = GetSet(store, "PSET0", content.set0)) return refused;
+  if (auto refused = GetSet(store, "PSET1", content.set1)) return refused;
+  if (auto refused = GetTable(store, 0, content.table0)) return refused;
+  return GetTable(store, 1, content.table1);
+}
+
+std::string ParaFileRefusalText(const std::string& path, const ParaFileRefusal& refusal) {
+  std::string text = "Parameter file \"" + path + "\" refused: ";
+  if (!refusal.section.empty()) text += "[" + refusal.section + "] ";
+  if (!refusal.key.empty()) {
+    text += refusal.key;
+    if (refusal.reason != kKeyMissing) text += " = " + refusal.value;
+    text += ": ";
+  }
+  return text + refusal.reason;
+}
+
+std::optional<ParaFileRefusal> ReadParaFromIniFile(const std::string& path) {
+  // Read into a copy first: a file refused anywhere changes nothing. Rows
+  // 21..30 are not in the file and keep their values.
+  ParaFileContent content{pset0, pset1, ttable0, ttable1};
+  if (auto refused = ReadParaFile(path, content)) return refused;
+  pset0 = content.set0;
+  pset1 = content.set1;
+  ttable0 = content.table0;
+  ttable1 = content.table1;
+  return {};
 }

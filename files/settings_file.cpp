@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -63,6 +65,18 @@ void ReadHistory(const IniText& store) {
   }
 }
 
+ScreenArea CurrentPlace() {
+  ScreenArea place;
+  GetPanelAttribute(pPA, Attr::Left, place.left);
+  GetPanelAttribute(pPA, Attr::Top, place.top);
+  GetPanelAttribute(pPA, Attr::Width, place.width);
+  GetPanelAttribute(pPA, Attr::Height, place.height);
+  return place;
+}
+
+// A position or size is taken only where both of its numbers are there, and
+// only when the window then lands where it can be seen and used; otherwise
+// it stays at the place it was loaded with.
 void ReadGeometry(const IniText& store) {
   std::int32_t max = 0;
   if (Ini_GetInt(store, kApplication, "Panel max", &max) <= 0) return;
@@ -70,15 +84,23 @@ void ReadGeometry(const IniText& store) {
     SetPanelAttribute(pPA, Attr::WindowZoom, 1);
     return;
   }
+  ScreenArea place = CurrentPlace();
   std::int32_t x = 0, y = 0, width = 0, height = 0;
-  if (Ini_GetInt(store, kApplication, "Panel pos. x", &x) > 0 &&
-      Ini_GetInt(store, kApplication, "Panel pos. y", &y) > 0) {
-    SetPanelPos(pPA, y, x);
+  const bool position = Ini_GetInt(store, kApplication, "Panel pos. x", &x) > 0 &&
+                        Ini_GetInt(store, kApplication, "Panel pos. y", &y) > 0;
+  const bool size = Ini_GetInt(store, kApplication, "Panel width", &width) > 0 &&
+                    Ini_GetInt(store, kApplication, "Panel height", &height) > 0;
+  if (position) {
+    place.left = x;
+    place.top = y;
   }
-  if (Ini_GetInt(store, kApplication, "Panel width", &width) > 0 &&
-      Ini_GetInt(store, kApplication, "Panel height", &height) > 0) {
-    SetPanelSize(pPA, height, width);
+  if (size) {
+    place.width = width;
+    place.height = height;
   }
+  if (!WindowPlaceUsable(place, AvailableScreenAreas())) return;
+  if (position) SetPanelPos(pPA, y, x);
+  if (size) SetPanelSize(pPA, height, width);
 }
 
 void ShowConnectionValues() {
@@ -119,18 +141,17 @@ void PutHistory(const IniText& store) {
 }
 
 void PutGeometry(const IniText& store) {
-  int zoom = 0, left = 0, top = 0, width = 0, height = 0;
+  int zoom = 0;
   GetPanelAttribute(pPA, Attr::WindowZoom, zoom);
-  GetPanelAttribute(pPA, Attr::Left, left);
-  GetPanelAttribute(pPA, Attr::Top, top);
-  GetPanelAttribute(pPA, Attr::Width, width);
-  GetPanelAttribute(pPA, Attr::Height, height);
-  // Position and size are written as they are now, maximised or not.
+  const ScreenArea place = CurrentPlace();
+  // Position and size are written as they are now, maximised or not; a place
+  // that could not be seen is not kept, so the next start uses the default.
   Ini_PutInt(store, kApplication, "Panel max", zoom == 1 ? 1 : 0);
-  Ini_PutInt(store, kApplication, "Panel pos. x", left);
-  Ini_PutInt(store, kApplication, "Panel pos. y", top);
-  Ini_PutInt(store, kApplication, "Panel width", width);
-  Ini_PutInt(store, kApplication, "Panel height", height);
+  if (zoom != 1 && !WindowPlaceUsable(place, AvailableScreenAreas())) return;
+  Ini_PutInt(store, kApplication, "Panel pos. x", place.left);
+  Ini_PutInt(store, kApplication, "Panel pos. y", place.top);
+  Ini_PutInt(store, kApplication, "Panel width", place.width);
+  Ini_PutInt(store, kApplication, "Panel height", place.height);
 }
 
 // Owner-only, as configuration folders are made.
@@ -154,6 +175,22 @@ bool FolderRefusesFiles(const std::string& path) {
 }
 
 }  // namespace
+
+bool WindowPlaceUsable(const ScreenArea& place, const std::vector<ScreenArea>& screens) {
+  if (place.width < kMinUsableWidth || place.height < kMinUsableHeight) return false;
+  const std::int64_t left = place.left, top = place.top;
+  const std::int64_t right = left + place.width, bottom = top + place.height;
+  const std::int64_t area = static_cast<std::int64_t>(place.width) * place.height;
+  for (const ScreenArea& s : screens) {
+    const std::int64_t sRight = std::int64_t{s.left} + s.width;
+    const std::int64_t sBottom = std::int64_t{s.top} + s.height;
+    if (top < s.top || top >= sBottom) continue;
+    const std::int64_t w = std::min(right, sRight) - std::max<std::int64_t>(left, s.left);
+    const std::int64_t h = std::min(bottom, sBottom) - top;
+    if (w > 0 && h > 0 && 2 * w * h >= area) return true;
+  }
+  return false;
+}
 
 std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home) {
   const auto usable = [](const char* dir) { return dir != nullptr && dir[0] == '/'; };
@@ -198,9 +235,9 @@ void ReadIniFile(const std::string& path) {
   ShowConnectionValues();
 }
 
-void WriteIniFile(const std::string& path) {
+SettingsSave WriteIniFile(const std::string& path) {
   IniText store = Ini_New(0);
-  if (!store) return;
+  if (!store) return {path, -ENOMEM};
   const std::uint16_t port = TakeConnectionValues();
 
   Ini_PutInt(store, kConnection, "COMM TYPE", comtype);
@@ -226,4 +263,11 @@ void WriteIniFile(const std::string& path) {
   // means a name starting with a dot, which would move the file), so the call
   // changes nothing here; it is kept for systems that have one.
   if (result >= 0) SetFileAttrs(file, -1, -1, 1, -1);
+  return {file, result < 0 ? result : 0};
+}
+
+std::string SettingsSaveFailureText(const SettingsSave& save) {
+  // The store's own failures lie below every error number of the system.
+  const std::string reason = save.result > -1000 ? std::strerror(-save.result) : "internal error";
+  return "Settings not saved to \"" + save.file + "\": " + reason;
 }

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a parameter file into both sets and tables. A
-// file that exists is read (the result is not negative), and what was read
-// survives the round trip: the records written out, read back over other
-// values, write out the very same text.
+// refused file changes no record; what was read survives the round trip: the
+// records written out, read back over other values, write out the very same
+// text.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -67,7 +67,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InitParameterModel();
   ReplaceFile(data, size);
-  Check(ReadParaFromIniFile(FilePath()) >= 0);
+  if (ReadParaFromIniFile(FilePath())) {
+    Check(pset0 == DefaultParameterSet() && pset1 == DefaultParameterSet());
+    Check(ttable0 == DefaultTeachTable() && ttable1 == DefaultTeachTable());
+  }
 
   const std::string written = WrittenText();
   ReplaceFile(written.data(), written.size());
@@ -75,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Invert(pset1);
   Invert(ttable0);
   Invert(ttable1);
-  Check(ReadParaFromIniFile(FilePath()) >= 0);
+  Check(!ReadParaFromIniFile(FilePath()));
   Check(WrittenText() == written);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "common/scoped_flag.h"
 #include "link/connection.h"
 #include "link/frame.h"
+#include "link/port_map.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "ui/events.h"
@@ -52,6 +53,13 @@ class ExchangeScope {
   ScopedFlag busy_;
 };
 
+LineReportFunction lineReport = nullptr;
+LineLostFunction lineLost = nullptr;
+
+void TellLine(std::string_view cause) {
+  if (lineReport != nullptr) lineReport(LineName() + ": " + std::string(cause));
+}
+
 enum class Wait { Complete, TimedOut, Abandoned };
 
 // Waits until `needed` bytes are there: queued at the serial port, or stored
@@ -59,9 +67,22 @@ enum class Wait { Complete, TimedOut, Abandoned };
 // next event (serial bytes, socket data, the operator) or the timeout: the
 // wait wakes when there is something to look at. Bytes already there end it
 // before any event runs: the data frame has mostly come with its header.
+double WaitLimit() {
+  return Serial() ? TIMEOUT : TIMEOUT + 0.5;
+}
+
+// Why a wait ran out. A conversation the sensor closed was told when it closed.
+void TellTimeout() {
+  if (!Serial() && tcp_con <= 0) return;
+  std::string limit = std::to_string(WaitLimit());
+  limit.erase(limit.find_last_not_of('0') + 1);
+  if (limit.ends_with('.')) limit.pop_back();
+  TellLine("no answer within " + limit + " s");
+}
+
 Wait WaitForBytes(std::int32_t needed) {
   const double t0 = Timer();
-  const double limit = Serial() ? TIMEOUT : TIMEOUT + 0.5;
+  const double limit = WaitLimit();
   bool timedOut = false;
   for (;;) {
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
@@ -116,11 +137,15 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
     comStatus = GetComStat(rs232port);
     ReadSerial(0, FRAME_HEADER_SIZE, wait);
   }
-  if (ReportWaitFailure(wait, comStatus)) return -1;
+  if (ReportWaitFailure(wait, comStatus)) {
+    if (wait == Wait::TimedOut) TellTimeout();
+    return -1;
+  }
 
   int r = CheckHeaderCRC(order, argument, length, dataCheck);
   if (r == 1 && order == ORDER_REFUSED) {
     r = -1;
+    TellLine("error reply " + std::to_string(argument) + " from the sensor");
     if (argument == ERR_UNKNOWN_ORDER) {
       szStatus = kTextInvalidOrder;
     } else if (argument == ERR_DAMAGED_REQUEST) {
@@ -144,7 +169,10 @@ int WaitDataFrame(std::uint16_t n) {
     comStatus = GetComStat(rs232port);
     ReadSerial(FRAME_HEADER_SIZE, n, wait);
   }
-  if (ReportWaitFailure(wait, comStatus)) return -1;
+  if (ReportWaitFailure(wait, comStatus)) {
+    if (wait == Wait::TimedOut) TellTimeout();
+    return -1;
+  }
 
   if (crc8Update(szReadBuf, FRAME_HEADER_SIZE, head.length) != head.dataCheck) {
     szStatus = kTextDataIncorrect;
@@ -340,9 +368,25 @@ int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*cal
       szStatus = kTextServerClosed;
       tcp_hconversation = 0;
       tcp_con = 0;
+      if (lineLost != nullptr) lineLost();
       break;
     default:
       break;
   }
   return 0;
+}
+
+std::string LineName() {
+  if (Serial()) {
+    return "serial port " + std::to_string(rs232port) + " (" + SerialDevicePath(rs232port) + ")";
+  }
+  return "TCP " + szIPhostName.str() + " port " + std::to_string(tcp_port);
+}
+
+void SetLineReportFunction(LineReportFunction report) {
+  lineReport = report;
+}
+
+void SetLineLostFunction(LineLostFunction lost) {
+  lineLost = lost;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "link/line_state.h"
 #include "link/status_text.h"
@@ -51,3 +53,18 @@ void DiscardUnsolicitedBytes();
 // The TCP conversation callback: stores arriving reply bytes, notes a
 // server-side disconnect. Always returns 0.
 int CC_ClientTCP(std::uint32_t handle, int event, int error, void* callbackData);
+
+// The line in words for the connection log: "TCP 127.0.0.1 port 5000" or
+// "serial port 1 (/dev/ttyS0)", after the transport comtype names.
+std::string LineName();
+
+// Where the exchange tells why a reply did not come, beside the texts of
+// szStatus: one line naming the line and the cause ("no answer within 2 s",
+// "error reply 3 from the sensor"). None set: nothing is told.
+using LineReportFunction = void (*)(std::string_view line);
+void SetLineReportFunction(LineReportFunction report);
+
+// Called when the sensor has closed the TCP conversation (tcp_con is 0 by
+// then), inside event processing, also during an exchange's wait.
+using LineLostFunction = void (*)();
+void SetLineLostFunction(LineLostFunction lost);

@@ -210,6 +210,11 @@ std::int32_t TcpPortFromText(std::string_view text) {
   return value;
 }
 
+std::string TcpPortRangeText(std::string_view text) {
+  return "Port number \"" + std::string(text) +
+         "\" is not a TCP port: a whole number from 1 to 65535";
+}
+
 int OpenSensorPort(std::uint16_t port, std::uint16_t baudIndex) {
   const int code = OpenComConfig(port, "", BaudRateOf(baudIndex), PARITY_NONE, kDataBits, kStopBits,
                                  kQueueSize, kQueueSize);

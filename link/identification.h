@@ -92,6 +92,10 @@ std::string_view TcpErrorText(int code);
 // before them skipped); 0 when there are none. Never more than 65536.
 std::int32_t TcpPortFromText(std::string_view text);
 
+// For the connection log when the port number was refused: the text as it
+// was and the valid range.
+std::string TcpPortRangeText(std::string_view text);
+
 // Opens the serial port at the baud rate of the index as the sensor line
 // wants it: 8N1, 4 KiB queues, the reply timeout, both queues flushed, no
 // handshake. 0, or the open's negative code.

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -34,7 +35,7 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
-std::map<int, std::string> ParseSerialPortMap(std::string_view text) {
+std::map<int, std::string> ParseSerialPortMap(std::string_view text, std::string_view folder) {
   std::map<int, std::string> map;
   while (!text.empty()) {
     const auto eol = text.find('\n');
@@ -51,9 +52,13 @@ std::map<int, std::string> ParseSerialPortMap(std::string_view text) {
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), port);
     if (ec != std::errc{} || end != number.data() + number.size()) continue;
     if (port < SERIAL_PORT_MIN || port > SERIAL_PORT_MAX) continue;
-    // Only absolute paths: a relative one would depend on the working directory.
-    if (device.empty() || device.front() != '/') continue;
-    map[port] = std::string(device);
+    if (device.empty()) continue;
+    if (device.front() == '/') {
+      map[port] = std::string(device);
+    } else if (!folder.empty()) {
+      // Never the working directory, which depends on how the program was started.
+      map[port] = MakePathname(std::string(folder), std::string(device));
+    }
   }
   return map;
 }
@@ -81,7 +86,8 @@ void SetSerialPortMapFile(std::string path) {
 std::string SerialDevicePath(int port) {
   if (port < SERIAL_PORT_MIN || port > SERIAL_PORT_MAX) return {};
   for (const auto& file : SerialPortMapFiles()) {
-    const auto map = ParseSerialPortMap(ReadFile(file));
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    const auto map = ParseSerialPortMap(ReadFile(file), folder);
     if (const auto it = map.find(port); it != map.end()) return it->second;
   }
   return "/dev/ttyS" + std::to_string(port - 1);

@@ -12,9 +12,11 @@ inline constexpr int SERIAL_PORT_MIN = 1;
 inline constexpr int SERIAL_PORT_MAX = 256;
 inline constexpr std::string_view SERIAL_PORT_MAP_NAME = "serial-ports.conf";
 
-// The mappings of a file's text. Lines that are not "<n> = <absolute path>"
-// with n from 1 to 256 are skipped; a later line for the same port wins.
-std::map<int, std::string> ParseSerialPortMap(std::string_view text);
+// The mappings of a file's text. Lines that are not "<n> = <path>" with n
+// from 1 to 256 are skipped; a later line for the same port wins. A relative
+// path is taken from folder, the folder of the file (never the working
+// directory); with no folder it is skipped.
+std::map<int, std::string> ParseSerialPortMap(std::string_view text, std::string_view folder = {});
 
 // The mapping files consulted, in order: serial-ports.conf in the program's
 // directory, then $XDG_CONFIG_HOME/velmar-vudad/serial-ports.conf (default

@@ -93,6 +93,27 @@ void Deliver(std::uint32_t handle, int event) {
   c->callback(handle, event, 0, c->callbackData);
 }
 
+std::string& LastConnectFailure() {
+  static std::string text;
+  return text;
+}
+
+std::string ConnectFailureText(const QTcpSocket& socket, bool timedOut, int timeoutMs) {
+  if (timedOut) {
+    return "no answer within " + QString::number(timeoutMs / 1000.0).toStdString() + " s";
+  }
+  switch (socket.error()) {
+    case QAbstractSocket::HostNotFoundError:
+      return "name not resolved";
+    case QAbstractSocket::ConnectionRefusedError:
+      return "connection refused";
+    case QAbstractSocket::RemoteHostClosedError:
+      return "connection closed by the sensor";
+    default:
+      return socket.errorString().toStdString();
+  }
+}
+
 int ConnectError(QAbstractSocket::SocketError error) {
   switch (error) {
     case QAbstractSocket::HostNotFoundError:
@@ -129,6 +150,7 @@ int WaitForConnected(QTcpSocket* socket, int timeoutMs) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   if (socket->state() == QAbstractSocket::ConnectedState) return 0;
+  LastConnectFailure() = ConnectFailureText(*socket, timedOut, timeoutMs);
   return timedOut ? TCP_ERR_TIMEOUT : ConnectError(socket->error());
 }
 
@@ -136,7 +158,9 @@ int WaitForConnected(QTcpSocket* socket, int timeoutMs) {
 
 int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
                        void* callbackData, int timeoutMs) {
+  LastConnectFailure().clear();
   if (handle == nullptr || host.empty() || port < 1 || port > 65535 || timeoutMs < 0) {
+    LastConnectFailure() = host.empty() ? "no address given" : "invalid port number";
     return TCP_ERR_INVALID_PARAMETER;
   }
   auto* app = QCoreApplication::instance();
@@ -164,6 +188,10 @@ int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, T
       socket, [h] { Deliver(h, TCP_CONNECT); }, Qt::QueuedConnection);
   *handle = h;
   return 0;
+}
+
+std::string TcpLastConnectFailure() {
+  return LastConnectFailure();
 }
 
 int ClientTCPDiscard(std::uint32_t handle) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 // Events of the conversation callback.
@@ -35,6 +36,11 @@ using TcpCallback = int (*)(std::uint32_t handle, int event, int error, void* ca
 // the next event processing. Negative TCP_ERR_* on failure.
 int ConnectToTCPServer(std::uint32_t* handle, int port, std::string_view host, TcpCallback callback,
                        void* callbackData, int timeoutMs);
+
+// Why the last ConnectToTCPServer failed, in plain words: "name not
+// resolved", "connection refused", "no answer within 4 s", or the system's
+// own text; empty after a success.
+std::string TcpLastConnectFailure();
 
 // Reads what has arrived, at most buffer.size() bytes. When nothing has, it
 // waits up to timeoutMs for data (timeoutMs 0: does not wait). Returns the

@@ -1,6 +1,35 @@
 #include "model/parameter_set.h"
 
 #include "common/little_endian.h"
+#include "model/captions.h"
+#include "model/teach_table.h"
+
+namespace {
+
+struct WordLimitEntry {
+  std::uint16_t ParameterSet::*word;
+  WordLimits limits;
+};
+
+constexpr std::uint16_t Last(std::size_t count) {
+  return static_cast<std::uint16_t>(count - 1);
+}
+
+constexpr std::array<WordLimitEntry, 11> kWordLimits = {{
+    {&ParameterSet::Exposure_Mode, {0, EXPOSURE_DYN_EXPOSE}},
+    {&ParameterSet::Dig_Out_Mode, {0, DIGOUT_BINARY}},
+    {&ParameterSet::Eval_Mode, {0, Last(szEvalMode.size())}},
+    {&ParameterSet::Calc_Mode, {0, Last(szCalcMode.size())}},
+    {&ParameterSet::Video_Mode, {0, 1}},
+    {&ParameterSet::Corr_Mode, {0, 1}},
+    {&ParameterSet::Max_Vector_No, {0, static_cast<std::uint16_t>(TTABLE_USED_ROWS)}},
+    {&ParameterSet::Ext_Trigger_Mode, {0, TRIGGER_SELECTS_SET}},
+    {&ParameterSet::Fir_Filter_Type, {0, 7}},
+    {&ParameterSet::RS_232_Mode, {0, 4}},
+    {&ParameterSet::RS_232_Baudrate, {0, 4}},
+}};
+
+}  // namespace
 
 ParameterSet DefaultParameterSet() {
   ParameterSet set{};
@@ -12,6 +41,13 @@ ParameterSet DefaultParameterSet() {
   set.RS_232_Baudrate = 4;
   set.Aux_Flag = 1;
   return set;
+}
+
+WordLimits LimitsOf(std::uint16_t ParameterSet::*word) {
+  for (const WordLimitEntry& entry : kWordLimits) {
+    if (entry.word == word) return entry.limits;
+  }
+  return {0, 0xFFFF};
 }
 
 std::array<std::uint8_t, PSET_SIZE> ToWire(const ParameterSet& set) {

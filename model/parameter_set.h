@@ -83,6 +83,17 @@ ParameterSet DefaultParameterSet();
 std::array<std::uint8_t, PSET_SIZE> ToWire(const ParameterSet& set);
 ParameterSet FromWire(std::span<const std::uint8_t, PSET_SIZE> bytes);
 
+// The values a word may take when it comes from outside (a parameter file):
+// a mode, its list; Fir-Filter-Type, its three switches; Max-Vector-No, the
+// rows of a teach table (0, the start value of a set no sensor has filled,
+// included: it is shown as 1); every other word, the whole 16-bit range, its
+// finer limits left to the normalisation below.
+struct WordLimits {
+  std::uint16_t lo;
+  std::uint16_t hi;
+};
+WordLimits LimitsOf(std::uint16_t ParameterSet::*word);
+
 // Brings every word the sensor would misread back into its range, in place.
 // Out-of-range values are never refused: a set is normalised before it is
 // shown, so what a later SEND transmits is the corrected set.

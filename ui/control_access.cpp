@@ -17,6 +17,7 @@
 
 #include "ui/graph_control.h"
 #include "ui/qt_bridge.h"
+#include "ui/tab_chain.h"
 
 namespace {
 
@@ -265,6 +266,7 @@ int SetWidgetAttribute(QWidget* w, Attr attr, const AttrValue& value) {
       } else {
         w->setAttribute(Qt::WA_TransparentForMouseEvents, indicator);
       }
+      PlaceInTabChain(w);
       return UIE_NO_ERROR;
     }
     case Attr::MinValue:

@@ -2,6 +2,8 @@
 
 #include "ui/dialogs.h"
 
+#include "ui/events.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,6 +50,7 @@ DialogResponder SetDialogResponder(DialogResponder responder) {
 }
 
 int MessagePopup(const std::string& title, const std::string& message) {
+  if (TerminationRequested()) return 0;
   if (Responder()) {
     Responder()(Request(DialogKind::Message, title, message));
     return 0;
@@ -58,6 +61,8 @@ int MessagePopup(const std::string& title, const std::string& message) {
 }
 
 int ConfirmPopup(const std::string& title, const std::string& question) {
+  // Asked to end: every question counts as answered no.
+  if (TerminationRequested()) return 0;
   if (Responder())
     return Responder()(Request(DialogKind::Confirm, title, question)).result == 1 ? 1 : 0;
   const auto answer =
@@ -68,6 +73,7 @@ int ConfirmPopup(const std::string& title, const std::string& question) {
 
 int PromptPopup(const std::string& title, const std::string& message, std::string& response,
                 int maxLength) {
+  if (TerminationRequested()) return -1;
   std::string text;
   bool ok = false;
   if (Responder()) {
@@ -95,6 +101,7 @@ int PromptPopup(const std::string& title, const std::string& message, std::strin
 int FileSelectPopup(const std::string& directory, const std::string& defaultName,
                     const std::string& filter, const std::string& title, FileSelectMode mode,
                     std::string& path, const FileSelectOptions& options) {
+  if (TerminationRequested()) return VAL_NO_FILE_SELECTED;
   const QString extension = options.restrictExtension ? FilterExtension(filter) : QString();
   QString chosen;
   if (Responder()) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -49,6 +50,20 @@ struct LoopState {
 // Signals are turned into bytes on a socket pair and handled in event processing.
 std::array<int, 2> terminationPipe{-1, -1};
 int terminationPanel = 0;
+bool terminationRequested = false;
+
+// Every modal dialog open now is cancelled, innermost first: its own event
+// loop ends, and the callback that opened it goes on as after a cancel.
+void CancelOpenDialogs() {
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->reject();
+    } else {
+      modal->close();
+    }
+    if (QApplication::activeModalWidget() == modal) break;  // it would not go
+  }
+}
 
 void OnTerminationSignal(int) {
   const char byte = 1;
@@ -168,6 +183,11 @@ void PostDeferredCall(DeferredCallback fn, void* data) {
   QTimer::singleShot(0, QCoreApplication::instance(), [fn, data] { fn(data); });
 }
 
+void PostDelayedCall(DeferredCallback fn, void* data, int ms) {
+  if (fn == nullptr || QCoreApplication::instance() == nullptr) return;
+  QTimer::singleShot(std::max(ms, 0), QCoreApplication::instance(), [fn, data] { fn(data); });
+}
+
 void RegisterWakeFd(int fd) {
   auto& state = State();
   if (fd < 0 || state.wakeFds.contains(fd)) return;
@@ -200,8 +220,21 @@ void SetWaitCursor(int on) {
   }
 }
 
+bool TerminationRequested() {
+  return terminationRequested;
+}
+
 void DeliverCloseOnTermination(int panel) {
   terminationPanel = panel;
+  // Asked to end before there was a panel: it closes once start-up lets
+  // events run, with its program state set up.
+  if (terminationRequested && panel > 0) {
+    PostDeferredCall(
+        [](void*) {
+          if (terminationPanel > 0) DeliverEvent(terminationPanel, 0, EVENT_CLOSE, 0, 0);
+        },
+        nullptr);
+  }
   if (terminationPipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, terminationPipe.data()) != 0) return;
   auto* notifier =
@@ -209,7 +242,10 @@ void DeliverCloseOnTermination(int panel) {
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
     char byte = 0;
     [[maybe_unused]] const auto got = ::read(terminationPipe[1], &byte, 1);
-    if (terminationPanel > 0) DeliverEvent(terminationPanel, 0, EVENT_CLOSE, 0, 0);
+    const bool first = !terminationRequested;
+    terminationRequested = true;
+    CancelOpenDialogs();
+    if (first && terminationPanel > 0) DeliverEvent(terminationPanel, 0, EVENT_CLOSE, 0, 0);
   });
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;

@@ -74,10 +74,18 @@ void UnregisterWakeFd(int fd);
 // ProcessSystemEvents), after the callback that posts it has returned.
 using DeferredCallback = void (*)(void* data);
 void PostDeferredCall(DeferredCallback fn, void* data);
+// The same, once at least ms milliseconds have passed.
+void PostDelayedCall(DeferredCallback fn, void* data, int ms);
 
 void SetWaitCursor(int on);
 
 // From now on a request to end the program from outside (SIGTERM, SIGINT,
 // SIGHUP) reaches the panel as a close event, as if the operator had closed
-// the window, so the program ends in its orderly way.
+// the window, so the program ends in its orderly way. Dialogs open then
+// count as cancelled and are closed first; later ones return cancelled at
+// once. Panel 0: nothing to close yet; a request that came meanwhile reaches
+// the panel named later.
 void DeliverCloseOnTermination(int panel);
+
+// True once the program was asked from outside to end.
+bool TerminationRequested();

@@ -16,6 +16,7 @@
 #include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
 #include "ui/repaint_pacer.h"
+#include "ui/tab_chain.h"
 #include "ui/utility.h"
 
 namespace {
@@ -74,6 +75,7 @@ int LoadPanel(int parentPanel, const std::string& fileName, int panelNumber) {
     if (number.isValid() && number.toInt() == panelNumber) panel = child;
   }
   if (panel == nullptr) return UIE_PANEL_NOT_FOUND;
+  PlaceControlsInTabChain(panel);
   const QSize size = panel->size();
   panel->hide();
   if (parent == nullptr) {
@@ -157,6 +159,16 @@ int SetPanelPos(int panel, int top, int left) {
   }
   w->move(left, top);
   return UIE_NO_ERROR;
+}
+
+std::vector<ScreenArea> AvailableScreenAreas() {
+  std::vector<ScreenArea> areas;
+  if (QGuiApplication::instance() == nullptr) return areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect r = screen->availableGeometry();
+    areas.push_back({r.left(), r.top(), r.width(), r.height()});
+  }
+  return areas;
 }
 
 int SetPanelSize(int panel, int height, int width) {

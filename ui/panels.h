@@ -2,6 +2,7 @@
 // Panels from the user-interface file, and tab pages as panels of their own.
 
 #include <string>
+#include <vector>
 
 #include "ui/attributes.h"
 
@@ -25,6 +26,17 @@ int SetPanelSize(int panel, int height, int width);
 int SetPanelAttribute(int panel, Attr attr, const AttrValue& value);
 int GetPanelAttribute(int panel, Attr attr, int& value);
 int GetPanelAttribute(int panel, Attr attr, std::string& value);
+
+// A rectangle of the desktop, in pixels.
+struct ScreenArea {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+// What windows may use of each screen: its area less task bars and docks.
+// Empty before the user interface has started.
+std::vector<ScreenArea> AvailableScreenAreas();
 
 // Tab pages are addressed as panels; pages count from 0.
 int GetPanelHandleFromTabPage(int panel, int tabControl, int pageIndex, int* pagePanel);

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/sim_process.h"
 #include "support/test_support.h"
 
 namespace {
@@ -25,38 +27,53 @@ QProcessEnvironment OffscreenEnvironment() {
   return env;
 }
 
+// WinMain's -1, as the process's exit status.
+constexpr int kStartFailed = 255;
+
 // Runs a copy of the program from a folder of its own, beside the given
-// user-interface file content (none: no file). The exit code, or -1000 when
-// the program did not end normally.
-int RunCopyWithUir(const QByteArray* uir) {
+// user-interface file content (none: no file). It must say on standard error
+// which file it could not load and what to do, show a message box, and end
+// with kStartFailed once asked to (the box then counts as closed).
+void ExpectUserInterfaceFileRefused(const QByteArray* uir, const char* what) {
   const ProgramSandbox sandbox;
   QTemporaryDir dir;
   const QString exe = dir.filePath("velmar-vudad");
-  EXPECT_TRUE(QFile::copy(ProgramPath(), exe));
+  ASSERT_TRUE(QFile::copy(ProgramPath(), exe));
   if (uir != nullptr) {
     QFile f(dir.filePath("VELMAR-ScopeV20.uir"));
-    EXPECT_TRUE(f.open(QFile::WriteOnly));
+    ASSERT_TRUE(f.open(QFile::WriteOnly));
     f.write(*uir);
   }
   QProcess p;
   p.setProcessEnvironment(OffscreenEnvironment());
   p.setWorkingDirectory(dir.path());
   p.start(exe, {});
-  EXPECT_TRUE(p.waitForFinished(10000));
-  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
+  ASSERT_TRUE(p.waitForStarted(5000));
+  const QByteArray told = "velmar-vudad: Cannot load the user-interface file " +
+                          dir.filePath("VELMAR-ScopeV20.uir").toUtf8() + ": " + what +
+                          ".\nReinstall the program, or put the VELMAR-ScopeV20.uir of this "
+                          "version beside it.\n";
+  QByteArray err;
+  for (int i = 0; i < 200 && !err.contains(told) && p.state() == QProcess::Running; ++i) {
+    p.waitForReadyRead(50);
+    err += p.readAllStandardError();
+  }
+  EXPECT_TRUE(err.contains(told)) << err.toStdString();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(2000)) << "the message box held the program";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), kStartFailed);
 }
 
-// WinMain's -1, as the process's exit status.
-constexpr int kStartFailed = 255;
-
-TEST(ProgramExit, MissingOrDamagedUserInterfaceFileEndsAtOnceWithError) {
-  EXPECT_EQ(RunCopyWithUir(nullptr), kStartFailed);
+TEST(ProgramExit, MissingOrDamagedUserInterfaceFileIsNamedAndEndsWithError) {
+  ExpectUserInterfaceFileRefused(nullptr, "it is missing");
+  const char* const damagedText = "it is damaged or does not hold this program's panels";
   const QByteArray damaged = "<?xml version=\"1.0\"?><ui version=\"4.0\"><widget class=";
-  EXPECT_EQ(RunCopyWithUir(&damaged), kStartFailed);
+  ExpectUserInterfaceFileRefused(&damaged, damagedText);
   const QByteArray noPanels =
       "<?xml version=\"1.0\"?><ui version=\"4.0\"><class>X</class>"
       "<widget class=\"QWidget\" name=\"X\"/></ui>";
-  EXPECT_EQ(RunCopyWithUir(&noPanels), kStartFailed);
+  ExpectUserInterfaceFileRefused(&noPanels, damagedText);
 }
 
 TEST(ProgramExit, NoDisplayEndsAtOnceWithError) {
@@ -104,6 +121,58 @@ TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   // The settings were written on the way out, into the sandbox.
+  QFile settings(QString::fromStdString(sandbox.settingsFile()));
+  ASSERT_TRUE(settings.open(QFile::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("Hardware-Type"));
+}
+
+// Closing still ends the program when the settings cannot be saved, and says
+// so on standard error, as the window is gone.
+TEST(ProgramExit, ASettingsFileThatCannotBeWrittenIsToldAtClose) {
+  const ProgramSandbox sandbox;
+  std::filesystem::remove(sandbox.settingsFile());
+  std::filesystem::create_directory(sandbox.settingsFile());
+  QProcess p;
+  p.setProcessEnvironment(OffscreenEnvironment());
+  p.start(ProgramPath(), {});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  ASSERT_TRUE(CatchesSigterm(p)) << "the program never came up";
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  const std::string told =
+      "Settings not saved to \"" + sandbox.settingsFile() + "\": Is a directory";
+  EXPECT_TRUE(p.readAllStandardError().contains(told.c_str()));
+  EXPECT_TRUE(std::filesystem::is_empty(sandbox.settingsFile()));
+}
+
+// SIGTERM while a message box is open (here the one of a refused sensor at
+// start-up): the box counts as closed and the program ends in order at once,
+// its settings saved.
+TEST(ProgramExit, TerminationClosesAnOpenMessageBox) {
+  SimProcess sim({"--family", "K-VEX-NA"});
+  ASSERT_TRUE(sim.started()) << sim.error();
+  const ProgramSandbox sandbox;
+  std::ofstream(sandbox.settingsFile())
+      << "[CONNECTION]\nCOMM TYPE = 1\nRS232 PORT = 1\nRS232 BAUDRATE = 4\n"
+         "IP ADDRESS = \"127.0.0.1\"\nPORT NUMBER = \""
+      << sim.tcpPort() << "\"\n";
+  QProcess p;
+  p.setProcessEnvironment(OffscreenEnvironment());
+  p.start(ProgramPath(), {});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  // The version request is answered: the refusal's box opens right after.
+  for (int i = 0; i < 200 && sim.command("get log").find("7:0") == std::string::npos; ++i) {
+    p.waitForFinished(50);
+  }
+  ASSERT_NE(sim.command("get log").find("7:0"), std::string::npos) << "no version request";
+  p.waitForFinished(300);
+  ASSERT_EQ(p.state(), QProcess::Running) << "the box did not wait for the operator";
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(2000)) << "the open box held the program";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
   QFile settings(QString::fromStdString(sandbox.settingsFile()));
   ASSERT_TRUE(settings.open(QFile::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("Hardware-Type"));

@@ -168,6 +168,21 @@ TEST_F(ConnectionTabTest, PortNumberEditWithdrawsAcceptAndConnectTakesLeadingDig
   EXPECT_TRUE(Visible(pPA, PANEL_STRINGhostInfo));
 }
 
+// The description's text stays; the log adds what was wrong with the number.
+TEST_F(ConnectionTabTest, APortNumberThatIsNoPortIsNamedInTheLog) {
+  StartProgram();
+  for (const char* port : {"abc", "99999", "0"}) {
+    SCOPED_TRACE(port);
+    ConnectOverTcp(port);
+    EXPECT_EQ(tcp_con, 0);
+    EXPECT_EQ(Status(), "InvalidParameter");
+    EXPECT_NE(Log().find(std::string("InvalidParameter\nPort number \"") + port +
+                         "\" is not a TCP port: a whole number from 1 to 65535\n"),
+              std::string::npos)
+        << Log();
+  }
+}
+
 TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
   StartProgram();
   MapPortOne(true);
@@ -189,6 +204,27 @@ TEST_F(ConnectionTabTest, ConnectOverSerialEndsTheOpenTcpConversationFirst) {
       log.find("TRY TO CONNECT! ...\nRS232 open-com-port: successful!\nEcho Check - Line Ok!\n"),
       std::string::npos)
       << log;
+}
+
+// A CONNECT runs the window's set-up again; its context menus stay as they
+// were, each item once.
+TEST_F(ConnectionTabTest, ConnectAgainKeepsEachContextMenuItemOnce) {
+  StartProgram();
+  struct Menu {
+    int panel;
+    int control;
+    std::string labels;
+  };
+  std::vector<Menu> menus{{pTTAB, TTAB_TABLEteach, {}}, {pSpec, SPEC_GRAPHSpectra, {}}};
+  for (Menu& m : menus) ASSERT_GE(GetCtrlMenuItemLabels(m.panel, m.control, m.labels), 0);
+  ConnectOverTcp();
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  for (const Menu& m : menus) {
+    std::string labels;
+    GetCtrlMenuItemLabels(m.panel, m.control, labels);
+    EXPECT_EQ(labels, m.labels);
+  }
 }
 
 // The buttons DISCONNECT dims and a successful CONNECT enables again.
@@ -433,7 +469,10 @@ TEST_F(BaudRateTest, UnacknowledgedChangeKeepsTheOldRate) {
   EXPECT_EQ(LineSpeed(), B115200);
   EXPECT_EQ(rs232_con, 1);
   const std::string log = Log();
-  EXPECT_EQ(log.substr(log.size() - 37), "Timeout: changing RS-232-baudrate...\n") << log;
+  const std::string tail = "Timeout: changing RS-232-baudrate...\nserial port 1 (" +
+                           sim_->ptyPath() + "): no answer within 1.5 s\n";
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << log;
 }
 
 }  // namespace

@@ -200,10 +200,12 @@ TEST_F(IdentificationTest, LateFailuresLockTheSensorButtonsAgain) {
     const char* fault;
     const char* status;
     const char* orders;
+    const char* cause;  // the log's line beside the text; empty: none
   };
   const std::vector<Case> cases = {
-      {"set version-size 40", "Timeout/Error reading firmware-info!", "5:0 7:0"},
-      {"fault drop order 10", "Error reading HARDWARE-info!", "5:0 7:0 10:0"},
+      {"set version-size 40", "Timeout/Error reading firmware-info!", "5:0 7:0", ""},
+      {"fault drop order 10", "Error reading HARDWARE-info!", "5:0 7:0 10:0",
+       "no answer within 2 s"},
   };
   StartProgram();
   for (const Case& c : cases) {
@@ -215,9 +217,13 @@ TEST_F(IdentificationTest, LateFailuresLockTheSensorButtonsAgain) {
     Click(pConn, CONN_CBTNTryToConnect);
     EXPECT_EQ(Status(), c.status) << c.fault;
     const std::string log = Log();
-    EXPECT_EQ(log.substr(log.size() - std::string(c.status).size() - 1),
-              c.status + std::string("\n"))
-        << "the reason is logged too";
+    const std::string tail =
+        c.status + std::string("\n") +
+        (*c.cause == '\0'
+             ? ""
+             : "TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()) + ": " + c.cause + "\n");
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << "the reason is logged too";
     EXPECT_EQ(Orders(), c.orders) << c.fault;
     EXPECT_TRUE(Dimmed(pPA, PANEL_BTNSend)) << c.fault;
     EXPECT_TRUE(Dimmed(pConn, CONN_CBTNAcceptComSetting)) << c.fault;
@@ -258,9 +264,15 @@ TEST_F(IdentificationTest, SetsThatDidNotArriveAreReported) {
     EXPECT_EQ(Orders(), c.orders) << c.fault;
     EXPECT_EQ(tcp_con, c.tcpCon) << c.fault;
     const std::string log = Log();
-    const std::string tail = "Serial-No:1234\nTimeout-RS-232 para ...\n\n";
-    ASSERT_GE(log.size(), tail.size());
-    EXPECT_EQ(log.substr(log.size() - tail.size()), tail) << c.fault;
+    // Beside the texts, why the reply did not come, or that the line closed.
+    const std::string line = "TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()) + ": ";
+    EXPECT_NE(log.find(line + (c.tcpCon == 1 ? "no answer within 2 s\n"
+                                             : "connection closed by the sensor\n")),
+              std::string::npos)
+        << log;
+    // The texts close the identification's block; the causes may follow it.
+    EXPECT_NE(log.find("Serial-No:1234\nTimeout-RS-232 para ...\n\n"), std::string::npos)
+        << c.fault;
     EXPECT_EQ(paraSet, 0);
   }
   EXPECT_TRUE(dialogs_.empty());

@@ -93,6 +93,46 @@ TEST(AtomicFile, PathsThatCannotBeWrittenFailAndChangeNothing) {
   EXPECT_EQ(ReadFileBytes(dir.File("settings.ini/inside")), "x");
 }
 
+// A link stays a link: the file it points to takes the bytes, and the
+// temporary file is made beside that file, not beside the link.
+TEST(AtomicFile, WritesThroughSymbolicLinksAndKeepsThem) {
+  struct Case {
+    const char* name;
+    const char* link;    // the path written, a link (chain) in links/
+    const char* target;  // what it points to first
+    const char* file;    // the file that must take the bytes, under real/
+  };
+  const Case cases[] = {
+      {"absolute", "links/settings.ini", "@real/settings.ini", "settings.ini"},
+      {"relative", "links/settings.ini", "../real/settings.ini", "settings.ini"},
+      {"chain", "links/settings.ini", "second.ini", "settings.ini"},
+      {"dangling", "links/settings.ini", "../real/new.ini", "new.ini"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "links");
+    std::filesystem::create_directory(dir.path() / "real");
+    WriteFileBytes(dir.File("real/settings.ini"), "old");
+    std::string target = c.target;
+    if (target.starts_with('@')) target = dir.File(target.substr(1));
+    std::filesystem::create_symlink(target, dir.path() / c.link);
+    if (std::string(c.name) == "chain") {
+      std::filesystem::create_symlink(dir.File("real/settings.ini"),
+                                      dir.path() / "links/second.ini");
+    }
+
+    ASSERT_EQ(WriteFileAtomically(dir.File(c.link), "new"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / c.link));
+    EXPECT_EQ(std::filesystem::read_symlink(dir.path() / c.link), target);
+    EXPECT_EQ(ReadFileBytes(dir.File(std::string("real/") + c.file)), "new");
+    EXPECT_EQ(ReadFileBytes(dir.File(c.link)), "new");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "links")) {
+      EXPECT_TRUE(entry.is_symlink()) << entry.path() << " is left in the link's folder";
+    }
+  }
+}
+
 TEST(AtomicFile, TemporaryNamesAreNeverTheTargetsName) {
   EXPECT_TRUE(IsAtomicTempName(".a.ini.tmp-Ab3xYz", "a.ini"));
   EXPECT_FALSE(IsAtomicTempName("a.ini", "a.ini"));

@@ -1,12 +1,18 @@
 // The application settings file, read into and written from the real main
 // window: connection tab, history list, geometry, and where the file lives.
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/connection_tab.h"
 #include "app/main_window.h"
+#include "common/unique_fd.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -341,6 +349,80 @@ TEST_F(SettingsFileTest, GeometryIsAppliedOnlyWhenComplete) {
   }
 }
 
+TEST(WindowPlace, UsableOnlyMostlyOnAScreenAtAUsableSize) {
+  const std::vector<ScreenArea> one = {{0, 0, 1280, 1024}};
+  // Two screens side by side, the right one lower and smaller.
+  const std::vector<ScreenArea> two = {{0, 0, 1280, 1024}, {1280, 200, 1024, 768}};
+  struct Case {
+    const char* name;
+    ScreenArea place;
+    bool onOne, onTwo;
+  };
+  const Case cases[] = {
+      {"the default place", {30, 20, 820, 548}, true, true},
+      {"a whole screen", {0, 0, 1280, 1024}, true, true},
+      {"off to the right", {3000, 100, 820, 548}, false, false},
+      {"y wrapped", {100, -31073, 820, 548}, false, false},
+      {"far below", {100, 99999, 820, 548}, false, false},
+      {"half off the left edge", {-410, 100, 820, 548}, true, true},
+      {"more than half off the right", {1000, 100, 820, 548}, false, false},
+      {"title bar above the screen", {100, -20, 820, 548}, false, false},
+      {"on the second screen", {1500, 300, 820, 548}, false, true},
+      {"above the second screen's top", {1500, 100, 820, 548}, false, false},
+      {"huge", {0, 0, 99999, 99999}, false, false},
+      {"tiny", {100, 100, 10, 10}, false, false},
+      {"just usable", {100, 100, kMinUsableWidth, kMinUsableHeight}, true, true},
+      {"at the 32-bit corner", {2147483000, 2147483000, 2000, 2000}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WindowPlaceUsable(c.place, one), c.onOne);
+    EXPECT_EQ(WindowPlaceUsable(c.place, two), c.onTwo);
+  }
+  EXPECT_FALSE(WindowPlaceUsable({30, 20, 820, 548}, {})) << "no screen known";
+}
+
+// A saved place off every screen, or of no usable size, is not applied: the
+// window stays where it was loaded. Nor is such a place saved.
+TEST_F(SettingsFileTest, AnOffScreenOrHugeGeometryIsNeitherAppliedNorSaved) {
+  const std::vector<ScreenArea> screens = AvailableScreenAreas();
+  ASSERT_FALSE(screens.empty());
+  const ScreenArea& screen = screens.front();
+  const int right = screen.left + screen.width;
+  const int below = screen.top + screen.height;
+  struct Case {
+    std::string name;
+    int x, y, width, height;
+  };
+  const std::vector<Case> cases = {
+      {"right of the screen", right + 100, 20, 700, 500},
+      {"below the screen", 30, below + 100, 700, 500},
+      {"y that wraps in 16 bits", 30, 99999, 700, 500},
+      {"negative", -5000, -5000, 700, 500},
+      {"huge", 0, 0, 99999, 99999},
+      {"tiny", 30, 20, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart();
+    ReadFrom("[APPLICATION]\r\nPanel max = 0\r\nPanel pos. x = " + std::to_string(c.x) +
+             "\r\nPanel pos. y = " + std::to_string(c.y) + "\r\nPanel width = " +
+             std::to_string(c.width) + "\r\nPanel height = " + std::to_string(c.height) + "\r\n");
+    EXPECT_EQ(PanelInt(Attr::Left), 30);
+    EXPECT_EQ(PanelInt(Attr::Top), 20);
+    EXPECT_EQ(PanelInt(Attr::Width), kMainPanelWidth);
+    EXPECT_EQ(PanelInt(Attr::Height), kMainPanelHeight);
+
+    // The window put there all the same (another screen gone, say): close
+    // keeps no place, and the next start uses the default.
+    SetPanelPos(pPA, c.y, c.x);
+    SetPanelSize(pPA, c.height, c.width);
+    WriteIniFile(path_);
+    const std::string written = ReadText(path_);
+    EXPECT_NE(written.find("[APPLICATION]\r\nPanel max = 0\r\n\r\n"), std::string::npos) << written;
+  }
+}
+
 TEST_F(SettingsFileTest, WritingTakesTheConnectionTabAndTheWindowAsTheyAre) {
   SetCtrlVal(pConn, CONN_DROPComType, 1);
   SetCtrlVal(pConn, CONN_NUMrs232comport, 7);
@@ -400,6 +482,112 @@ TEST_F(SettingsFileTest, MaximisedWindowIsWrittenWithPanelMax1AndReopensMaximise
   ASSERT_EQ(PanelInt(Attr::WindowZoom), 0);
   ReadIniFile(path_);
   EXPECT_EQ(PanelInt(Attr::WindowZoom), 1);
+}
+
+// Makes a file one that this process cannot write: read-only for a user,
+// immutable for root (who writes read-only files). Undone when it goes.
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(std::string path) : path_(std::move(path)) {
+    made_ = ::geteuid() == 0 ? SetImmutable(true) : ::chmod(path_.c_str(), 0444) == 0;
+  }
+  ~ReadOnlyFile() {
+    if (made_ && ::geteuid() == 0) SetImmutable(false);
+  }
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+  bool made() const { return made_; }
+  // What the system says to a write.
+  static std::string Reason() {
+    return ::geteuid() == 0 ? "Operation not permitted" : "Permission denied";
+  }
+
+ private:
+  bool SetImmutable(bool on) const {
+    const UniqueFd fd(::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    if (!fd.valid() || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    return ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  std::string path_;
+  bool made_ = false;
+};
+
+// ACCEPT SETTINGS with a settings file that cannot be written tells the
+// operator why, keeps the connection page, and leaves the file as it was; a
+// symbolic link is written through and stays a link.
+TEST_F(SettingsFileTest, AcceptSettingsTellsAFailedSave) {
+  const std::string earlier = "[CONNECTION]\r\nPORT NUMBER = \"1111\"\r\n";
+  const fs::path real = dir_ / "real" / "settings.ini";
+  struct Case {
+    const char* name;
+    std::function<std::optional<std::string>()> prepare;  // the reason expected, or none
+  };
+  std::unique_ptr<ReadOnlyFile> readOnly;
+  const Case cases[] = {
+      {"read-only file",
+       [&]() -> std::optional<std::string> {
+         WriteText(path_, earlier);
+         readOnly = std::make_unique<ReadOnlyFile>(path_);
+         if (!readOnly->made()) return "skip";
+         return ReadOnlyFile::Reason();
+       }},
+      {"the path a folder",
+       [&]() -> std::optional<std::string> {
+         fs::create_directory(path_);
+         return "Is a directory";
+       }},
+      {"symbolic link",
+       [&]() -> std::optional<std::string> {
+         fs::create_directories(real.parent_path());
+         WriteText(real, earlier);
+         fs::create_symlink(real, path_);
+         return std::nullopt;
+       }},
+  };
+  appini_pathname = path_;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    FreshStart();
+    const std::optional<std::string> reason = c.prepare();
+    if (reason == "skip") {
+      // Root writes read-only files; a file system without the immutable
+      // flag leaves no way to make one it cannot write.
+      std::fprintf(stderr, "note: no read-only file can be made here; case left out\n");
+      continue;
+    }
+    ResetTextBox(pConn, CONN_TEXTBOXconnLog, "");
+    SetCtrlVal(pPA, PANEL_TEXTstatus, "before");
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
+    SetCtrlVal(pConn, CONN_StringPortNumber, "2222");
+
+    CC_CBTNAcceptComSetting(pConn, CONN_CBTNAcceptComSetting, EVENT_COMMIT, nullptr, 0, 0);
+
+    std::string status, log;
+    GetCtrlVal(pPA, PANEL_TEXTstatus, status);
+    GetCtrlVal(pConn, CONN_TEXTBOXconnLog, log);
+    int page = -1;
+    GetActiveTabPage(pPA, PANEL_TABmain, &page);
+    if (reason) {
+      const std::string told = "Settings not saved to \"" + path_ + "\": " + *reason;
+      EXPECT_EQ(status, told);
+      EXPECT_EQ(log, told + "\n");
+      EXPECT_EQ(page, TABMAIN_PAGE_CONN) << "the page with the log stays";
+      if (fs::is_regular_file(path_)) EXPECT_EQ(ReadText(path_), earlier);
+      if (fs::is_directory(path_)) EXPECT_TRUE(fs::is_empty(path_));
+    } else {
+      EXPECT_EQ(status, "before");
+      EXPECT_EQ(log, "");
+      EXPECT_EQ(page, TABMAIN_PAGE_PARA1);
+      EXPECT_TRUE(fs::is_symlink(path_));
+      EXPECT_NE(ReadText(real).find("PORT NUMBER = \"2222\""), std::string::npos);
+    }
+    readOnly.reset();
+  }
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_PARA1);
 }
 
 TEST(SettingsFallbackDir, FollowsTheXdgRules) {

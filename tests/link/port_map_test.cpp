@@ -32,7 +32,7 @@ TEST(PortMap, ParsesLinesCommentsAndSkipsNonsense) {
       "3 = /dev/ttyUSB1");
   const std::map<int, std::string> expected{
       {3, "/dev/ttyUSB1"}, {4, "/dev/ttyACM0"}, {256, "/dev/ttyLast"}};
-  EXPECT_EQ(map, expected);
+  EXPECT_EQ(map, expected) << "a relative path without the file's folder is skipped";
 }
 
 class PortMapFiles : public ::testing::Test {
@@ -86,6 +86,15 @@ TEST_F(PortMapFiles, ExplicitFileAndDefaults) {
   EXPECT_EQ(SerialDevicePath(256), "/dev/ttyS255");
   EXPECT_EQ(SerialDevicePath(0), "");
   EXPECT_EQ(SerialDevicePath(257), "");
+}
+
+// A relative path is taken from the mapping file's folder, never from the
+// working directory.
+TEST_F(PortMapFiles, RelativePathsAreTakenFromTheFilesFolder) {
+  std::ofstream(dir_ / "ports.conf") << "2 = pty-link\n5 = ../devices/tty5\n";
+  SetSerialPortMapFile((dir_ / "ports.conf").string());
+  EXPECT_EQ(SerialDevicePath(2), (dir_ / "pty-link").string());
+  EXPECT_EQ(SerialDevicePath(5), (dir_ / "../devices/tty5").string());
 }
 
 }  // namespace

@@ -120,6 +120,36 @@ TEST_F(TransferFileTest, CancelledOrFailedFileTransfersSaySo) {
   EXPECT_EQ(pset0, before);
 }
 
+// A file refused anywhere leaves the sets, the tables and the panels as they
+// were; the log names the file and what was refused.
+TEST_F(TransferFileTest, GetFromARefusedFileChangesNothingAndSaysWhy) {
+  ASSERT_EQ(WriteParaToIniFile(path_), 0);
+  std::string text = Slurp(path_);
+  const std::size_t tol = text.find("Tolerance = ", text.find("[TEACH-VECTOR-SET1 5]"));
+  text.replace(tol, text.find("\r\n", tol) - tol, "Tolerance = -5");
+  std::ofstream(path_, std::ios::binary) << text;
+
+  pset1.Calc_Mode = 9;
+  SetCtrlVal(pPara2, PARA2_SLIDEPower, 77);  // an edit not yet sent
+  const ParameterSet set0 = pset0, set1 = pset1;
+  const TeachTable table0 = ttable0, table1 = ttable1;
+  Answer(VAL_EXISTING_FILE_SELECTED, path_);
+  Click(pPA, PANEL_BTNGet);
+
+  EXPECT_EQ(StatusLine(), "Parameter not read from file!");
+  EXPECT_NE(ConnLog().find("Parameter file \"" + path_ +
+                           "\" refused: [TEACH-VECTOR-SET1 5] Tolerance = -5: not a whole "
+                           "number from 0 to 65535\n"),
+            std::string::npos)
+      << ConnLog();
+  EXPECT_EQ(pset0, set0);
+  EXPECT_EQ(pset1, set1);
+  EXPECT_EQ(ttable0, table0);
+  EXPECT_EQ(ttable1, table1);
+  EXPECT_EQ(CtrlInt(pPara2, PARA2_SLIDEPower), 77);
+  EXPECT_EQ(WaitingOperations(), "");
+}
+
 TEST_F(TransferFileTest, GetFromFileShowsTheCurrentSet) {
   ParameterSet fileSet0 = SampleSet();
   fileSet0.Power = 101;

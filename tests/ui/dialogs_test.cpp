@@ -1,12 +1,16 @@
 // Dialogs answered by the scripted responder.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <csignal>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -170,4 +174,27 @@ TEST(DialogResponder, ReturnsThePreviousOne) {
 }
 
 }  // namespace
+// Asked from outside to end, the program cannot wait for a person: a real
+// dialog open then counts as cancelled, and so does every later one. In a
+// process of its own, as the request is for good.
+TEST(TerminationDeathTest, OpenAndLaterDialogsCountAsCancelled) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        SetDialogResponder({});
+        DeliverCloseOnTermination(0);
+        QTimer::singleShot(300, [] { std::raise(SIGTERM); });
+        QTimer::singleShot(5000, [] { std::_Exit(2); });  // the dialog held on
+        std::string path;
+        const int chosen = FileSelectPopup("/tmp", "VELMARpara.ini", "*.ini", "Parameter-File",
+                                           FileSelectMode::Load, path);
+        std::string answer;
+        const bool cancelled = chosen == VAL_NO_FILE_SELECTED && TerminationRequested() &&
+                               ConfirmPopup("ATTENTION!", "overwrite ?") == 0 &&
+                               PromptPopup("Name", "name?", answer, 10) == -1;
+        std::_Exit(cancelled ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 }  // namespace uitest
