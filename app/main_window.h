@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/program_options.h"
 #include "common/fixed_text.h"
 #include "ui/panel_handles.h"
 
@@ -29,12 +30,12 @@ inline constexpr int kMainPanelWidth = 820;
 
 // The whole program: start-up, event loop, shut-down. 0 after a normal end,
 // -1 when the user-interface file or one of its panels cannot be loaded.
-int WinMain();
+int WinMain(const ProgramOptions& options = {});
 
 // The steps of WinMain, for tests that drive the program without its loop.
 // StartUp loads the panels, sets the globals, connects and shows the window
 // (0, or -1 as WinMain); ShutDown closes the transport and discards the panels.
-int StartUp();
+int StartUp(const ProgramOptions& options = {});
 void ShutDown();
 
 void InitVars();

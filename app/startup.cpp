@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/program_callbacks.h"
+#include "app/recorder_page.h"
 #include "app/spectrum_steps.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
@@ -138,13 +139,17 @@ void ShowLineAndSet() {
 }
 
 void InitGUI() {
-  // A successful CONNECT runs this again; the context menus belong to the
-  // window and are added once.
-  static bool menusAdded = false;
+  // A successful CONNECT runs this again; what belongs to the window rather
+  // than to the line (the context menus, the recorder page the operator may
+  // have opened since) is set up once.
+  static bool windowSetUp = false;
   MarkTeachTable();
-  // The recorder page stays hidden: no operation shows it again.
-  SetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, 0);
-  if (!menusAdded) AddTeachTableMenuItems();
+  if (!windowSetUp) {
+    // The recorder page starts hidden; the operator opens it (--recorder, Ctrl+R).
+    ShowRecorderPage(false);
+    AddRecorderPageShortcut();
+    AddTeachTableMenuItems();
+  }
 
   SetCtrlVal(pVisp, VISP_SWautoSpectraSmall, 1);
   SetCtrlVal(pSpec, SPEC_SWautoSpectra, 1);
@@ -160,8 +165,8 @@ void InitGUI() {
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 1, 50.0, 0.0);
   SetGraphCursor(pGraph2D, GRAPH2D_GRAPH2Dexpt, 2, 50.0, 0.0);
 
-  if (!menusAdded) AddGraphSaveMenus();
-  menusAdded = true;
+  if (!windowSetUp) AddGraphSaveMenus();
+  windowSetUp = true;
 }
 
 // The user-interface file could not be loaded: the operator is told which
@@ -179,7 +184,7 @@ void TellUserInterfaceFileFailure() {
   MessagePopup(kSoftName, text);
 }
 
-int StartUp() {
+int StartUp(const ProgramOptions& options) {
   RegisterProgramCallbacks();
   // A termination request ends a message box of a failed start at once.
   DeliverCloseOnTermination(0);
@@ -207,6 +212,7 @@ int StartUp() {
   // that never does, must not keep it hidden. Clicks meanwhile wait for the
   // line as they do during CONNECT.
   InitGUI();
+  if (options.showRecorder) ShowRecorderPage(true);
   DisplayPanel(pPA);
   SetActivePanel(pPA);
   ProcessPendingEvents();
@@ -216,6 +222,9 @@ int StartUp() {
   }
 
   ShowLineAndSet();
+  // The identification brings the parameter page to the front; the page
+  // asked for on the command line comes before it.
+  if (options.showRecorder) ShowRecorderPage(true);
   SetActiveCtrl(pPA, PANEL_BTNStop);
   return 0;
 }
@@ -236,7 +245,7 @@ void ShutDown() {
   pPO = 0;
 }
 
-int WinMain() {
+int WinMain(const ProgramOptions& options) {
   // Without a display the platform would abort the process with a message of
   // its own: say what is missing and end as any failed start does.
   if (!UserInterfaceAvailable()) {
@@ -244,7 +253,7 @@ int WinMain() {
     return -1;
   }
   const UserInterfaceSession session("velmar-vudad");
-  if (StartUp() < 0) return -1;
+  if (StartUp(options) < 0) return -1;
   RunUserInterface();
   ShutDown();
   return 0;

@@ -89,6 +89,48 @@ TEST(ProgramExit, NoDisplayEndsAtOnceWithError) {
   EXPECT_TRUE(p.readAllStandardError().contains("no display"));
 }
 
+// The answers that need no window come without a display, on the right
+// stream and with their status; a misused command line opens no window.
+TEST(ProgramExit, HelpVersionAndMisuseNeedNoDisplay) {
+  const ProgramSandbox sandbox;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  struct Case {
+    QStringList arguments;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  for (const Case& c : {
+           Case{{"--help"}, 0, "--recorder   show the data recorder's page at start-up", ""},
+           Case{{"-h"}, 0, "Ctrl+R       show or hide the data recorder's page", ""},
+           Case{{"--version"}, 0, "velmar-vudad 2.", ""},
+           Case{{"--recorder", "--frobnicate"},
+                2,
+                "",
+                "velmar-vudad: unknown option --frobnicate (try velmar-vudad --help)\n"},
+           Case{{"sensor.ini"}, 2, "", "velmar-vudad: unexpected argument sensor.ini"},
+       }) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(ProgramPath(), c.arguments);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.status);
+    const QByteArray out = p.readAllStandardOutput();
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+    EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+    if (*c.out == '\0') {
+      EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    }
+    if (*c.err == '\0') {
+      EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+  }
+}
+
 // Waits (at most 20 s, while it runs) until the process catches SIGTERM, as
 // /proc/<pid>/status tells in its mask of caught signals.
 bool CatchesSigterm(QProcess& p) {

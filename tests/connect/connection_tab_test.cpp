@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +28,7 @@
 #include "link/line_state.h"
 #include "link/rs232.h"
 #include "support/connect_fixture.h"
+#include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -225,6 +228,42 @@ TEST_F(ConnectionTabTest, ConnectAgainKeepsEachContextMenuItemOnce) {
     GetCtrlMenuItemLabels(m.panel, m.control, labels);
     EXPECT_EQ(labels, m.labels);
   }
+}
+
+// The recorder page: asked for on the command line it is there and in front
+// once the sensor is identified; Ctrl+R hides and shows it; a CONNECT, which
+// sets the window up again, leaves it as the operator chose.
+TEST_F(ConnectionTabTest, TheRecorderPageComesWithTheOptionAndTheKeys) {
+  ProgramOptions options;
+  options.showRecorder = true;
+  StartProgram(true, options);
+  ASSERT_EQ(rs232_con, 1);
+  const auto shown = [] {
+    int visible = 0;
+    GetTabPageAttribute(pPA, PANEL_TABmain, TABMAIN_PAGE_REC, Attr::Visible, visible);
+    return visible == 1;
+  };
+  const auto front = [] {
+    int page = -1;
+    GetActiveTabPage(pPA, PANEL_TABmain, &page);
+    return page;
+  };
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(front(), TABMAIN_PAGE_REC);
+
+  QWidget* window = PanelWidget(pPA);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_FALSE(shown());
+  EXPECT_NE(front(), TABMAIN_PAGE_REC);
+  QTest::keyClick(window, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(front(), TABMAIN_PAGE_REC);
+
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  EXPECT_TRUE(shown());
 }
 
 // The buttons DISCONNECT dims and a successful CONNECT enables again.

@@ -576,8 +576,12 @@ TEST_F(SettingsFileTest, AcceptSettingsTellsAFailedSave) {
       EXPECT_EQ(status, told);
       EXPECT_EQ(log, told + "\n");
       EXPECT_EQ(page, TABMAIN_PAGE_CONN) << "the page with the log stays";
-      if (fs::is_regular_file(path_)) EXPECT_EQ(ReadText(path_), earlier);
-      if (fs::is_directory(path_)) EXPECT_TRUE(fs::is_empty(path_));
+      if (fs::is_regular_file(path_)) {
+        EXPECT_EQ(ReadText(path_), earlier);
+      }
+      if (fs::is_directory(path_)) {
+        EXPECT_TRUE(fs::is_empty(path_));
+      }
     } else {
       EXPECT_EQ(status, "before");
       EXPECT_EQ(log, "");

@@ -73,9 +73,9 @@ void ConnectTest::MapPortOne(bool toSimulator) {
   SetSerialPortMapFile(file.string());
 }
 
-void ConnectTest::StartProgram(bool sensorOnPortOne) {
+void ConnectTest::StartProgram(bool sensorOnPortOne, const ProgramOptions& options) {
   MapPortOne(sensorOnPortOne);
-  ASSERT_EQ(StartUp(), 0);
+  ASSERT_EQ(StartUp(options), 0);
   started_ = true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_options.h"
 #include "support/sim_process.h"
 #include "ui/dialogs.h"
 
@@ -30,7 +31,7 @@ class ConnectTest : public testing::Test {
   // Serial port 1 leads to the simulator (true) or to no device (false).
   static void MapPortOne(bool toSimulator);
   // StartUp() of the program; with a sensor on port 1 when asked.
-  void StartProgram(bool sensorOnPortOne = false);
+  void StartProgram(bool sensorOnPortOne = false, const ProgramOptions& options = {});
   // Selects TCP/IP on the tab, enters the simulator's address and the port
   // text (the simulator's port when empty), and presses CONNECT.
   void ConnectOverTcp(const std::string& portText = {});

@@ -1,0 +1,45 @@
+#include "app/program_options.h"
+
+#include "app/main_window.h"
+#include "app/recorder_page.h"
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
+  ParsedCommandLine parsed;
+  for (const std::string_view argument : arguments) {
+    if (argument == "--recorder") {
+      parsed.options.showRecorder = true;
+    } else if (argument == "--help" || argument == "-h") {
+      parsed.start = ProgramStart::Help;
+      return parsed;
+    } else if (argument == "--version") {
+      parsed.start = ProgramStart::Version;
+      return parsed;
+    } else {
+      parsed.start = ProgramStart::Misuse;
+      parsed.error = (argument.starts_with('-') ? "unknown option " : "unexpected argument ") +
+                     std::string(argument);
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+std::string UsageText() {
+  return std::string(
+             "Usage: velmar-vudad [--recorder]\n"
+             "The control panel of VELMAR sensors. It connects to the sensor saved in its\n"
+             "settings file; the connection page changes it.\n"
+             "\n"
+             "  --recorder   show the data recorder's page at start-up\n"
+             "  --help       show this text and end\n"
+             "  --version    show the version and end\n"
+             "\n"
+             "Keys in the window:\n"
+             "  ") +
+         std::string(kRecorderPageKeys) + "       show or hide the data recorder's page\n";
+}
+
+std::string VersionText() {
+  return std::string("velmar-vudad ") + VUDAD_VERSION + " (" + kSoftName + ", " + kSoftBuildDate +
+         ")\n";
+}
