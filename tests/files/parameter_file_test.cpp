@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -229,6 +230,11 @@ struct Refused {
   ParaFileRefusal expected;                                  // reason: its start
 };
 
+// The case's name where gtest lists a parameter.
+void PrintTo(const Refused& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ParameterFileRefusal : public ParameterFileTest,
                              public testing::WithParamInterface<Refused> {};
 
@@ -363,6 +369,10 @@ struct ReadCase {
   std::vector<Edit> edits;
   std::function<void()> check;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ParameterFileRead : public ParameterFileTest, public testing::WithParamInterface<ReadCase> {};
 
