@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the distribution packages the build, the tests and the run command need.
-# Usage: scripts/install-deps.sh [run|test]
+# Usage: scripts/install-deps.sh [build|run|test]   (build: what building alone needs)
 set -euo pipefail
 
 packages=(

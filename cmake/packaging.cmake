@@ -1,0 +1,43 @@
+# Installation and the Debian package.
+#
+# The programs live in one folder of their own with the files they load from
+# beside themselves (the user-interface file, the banner), lib/velmar-vudad of
+# the prefix; bin/ holds links to them. A user's settings go to
+# ~/.config/velmar-vudad when that folder is not writable (files/settings_file).
+include(GNUInstallDirs)
+set(VUDAD_PROGRAM_DIR lib/velmar-vudad)
+
+# Called once per program: installs it into the programs' folder and a link to
+# it into bin/.
+function(vudad_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${VUDAD_PROGRAM_DIR})
+  set(link ${CMAKE_BINARY_DIR}/install-links/${target})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+  file(CREATE_LINK ../${VUDAD_PROGRAM_DIR}/${target} ${link} SYMBOLIC)
+  install(FILES ${link} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
+install(FILES ${UIR_FILE} ${BANNER_FILES} DESTINATION ${VUDAD_PROGRAM_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmar-vudad)
+set(CPACK_PACKAGE_VENDOR "VELMAR-Vudad developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control panel for VELMAR surface-inspection sensors")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Connects to a VELMAR sensor over a serial line or TCP, identifies it, reads and writes its "
+    "parameter sets and teach tables, shows live evaluation results, video signal and spectrum, "
+    "teaches reference vectors and records results. Includes the simulated sensor.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # velmar-vudad_<version>_<arch>.deb
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VELMAR-Vudad developers <velmar-vudad@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The shared libraries the programs link are found by dpkg-shlibdeps; what they
+# load at run time is named here: Qt's platform plugins and the fonts the
+# panels are laid out for.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+include(CPack)

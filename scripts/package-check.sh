@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Proves the Debian package on this machine (meant for a fresh root: run it
+# through fresh-check): builds it, removes every build dependency again so
+# that only what the package declares can make it work, installs it with apt,
+# asks both programs for their version, and starts the window under Xvfb from
+# the desktop entry's command against the installed simulated sensor. The
+# window must come up and identify the sensor.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+deb="$(scripts/package.sh | tail -n 1)"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+
+# Nothing of the build may be left to help the package along.
+"${sudo_cmd[@]}" apt-get purge -y -qq qt6-base-dev qt6-tools-dev qt6-tools-dev-tools \
+  libqt6uitools6 libqt6opengl6-dev libgl-dev libfftw3-dev > /dev/null
+"${sudo_cmd[@]}" apt-get autoremove --purge -y -qq > /dev/null
+if dpkg-query -W -f='${Status}\n' libqt6widgets6 libfftw3-double3 2>/dev/null | grep -q "ok installed"; then
+  echo "package-check: the build's libraries are still installed" >&2
+  exit 1
+fi
+
+"${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
+velmar-vudad --version
+velmar-sensor-sim --help > /dev/null
+grep -q '^Exec=velmar-vudad$' /usr/share/applications/velmar-vudad.desktop
+test -s /usr/share/icons/hicolor/scalable/apps/velmar-vudad.svg
+
+# The window against the simulated sensor, as an operator starts it from the menu.
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool socat > /dev/null
+workdir="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+velmar-sensor-sim --tcp-port 0 --control "$workdir/control" > "$workdir/sim.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do grep -q READY "$workdir/sim.out" && break; sleep 0.1; done
+port="$(awk '/^TCP / {print $2}' "$workdir/sim.out")"
+[ -n "$port" ] || { echo "package-check: the simulated sensor did not start" >&2; exit 1; }
+
+export XDG_CONFIG_HOME="$workdir/config"
+mkdir -p "$XDG_CONFIG_HOME/velmar-vudad"
+printf '[CONNECTION]\nCOMM TYPE = 1\nIP ADDRESS = "127.0.0.1"\nPORT NUMBER = "%s"\n' "$port" \
+  > "$XDG_CONFIG_HOME/velmar-vudad/VELMAR-Vudad.ini"
+
+display=":${XVFB_DISPLAY:-97}"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+
+velmar-vudad &
+app=$!
+pids+=("$app")
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name 'VELMAR-Series CONTROL-PANEL' 2> /dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "package-check: no window" >&2; exit 1; }
+# Identified: the sensor was asked for its version and hardware and both sets were read.
+orders=""
+for _ in $(seq 100); do
+  orders="$(echo "get log" | socat - "UNIX-CONNECT:$workdir/control")"
+  case "$orders" in *"10:0"*"2:1"*"2:0"*) break ;; esac
+  sleep 0.1
+done
+case "$orders" in
+  *"10:0"*"2:1"*"2:0"*) ;;
+  *) echo "package-check: the window did not identify the sensor (orders: $orders)" >&2; exit 1 ;;
+esac
+kill -TERM "$app"
+wait "$app"
+echo "package-check: installed, the window came up and identified the sensor"
