@@ -38,7 +38,7 @@ namespace {
 
 // The buttons as after DISCONNECT; a CONNECT that made a new line meanwhile
 // keeps its own.
-void ShowLineGone(int = 0, int = 0) {
+void ShowLineGone() {
   if (tcp_con > 0 || rs232_con > 0) return;
   DimmConnectionButtons(1);
 }
@@ -47,9 +47,9 @@ void LineLost() {
   AppendConnLog(LineName() + ": connection closed by the sensor");
   ShowLineGone();
   // A loop that ends on the lost line enables some buttons again as it ends:
-  // they are dimmed once more when it has let the line go, after whatever
-  // was clicked before the loss.
-  if (SensorLineBusy()) RunOnFreeLine(ShowLineGone);
+  // they are dimmed once more as it lets the line go, before whatever was
+  // clicked meanwhile starts.
+  CallWhenLineReleased(ShowLineGone);
 }
 
 }  // namespace

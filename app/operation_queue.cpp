@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <utility>
+#include <vector>
 
 #include "app/status_line.h"
 #include "link/line_state.h"
@@ -26,6 +27,7 @@ struct Queued {
 std::deque<Queued> queued;
 std::uint64_t nextSerial = 0;
 bool drainPosted = false;
+std::vector<ReleaseCall> releaseCalls;
 
 bool SameClick(const Operation& a, const Operation& b) {
   return a.command == b.command && a.argument == b.argument && a.set == b.set;
@@ -93,9 +95,10 @@ void Drain(void*) {
   }
 }
 
-// From the release of the last hold: the queue runs once the operation that
-// let go has returned, not inside it.
+// From the release of the last hold: the calls due then are made at once,
+// and the queue runs once the operation that let go has returned, not inside it.
 void LineReleased() {
+  for (const ReleaseCall call : std::exchange(releaseCalls, {})) call();
   if (drainPosted || std::ranges::none_of(queued, RunnableOnFreeLine)) return;
   drainPosted = true;
   PostDeferredCall(Drain, nullptr);
@@ -167,10 +170,19 @@ std::string WaitingOperations() {
   return Names(IsBetweenFrames);
 }
 
+void CallWhenLineReleased(ReleaseCall call) {
+  if (!SensorLineBusy()) {
+    call();
+    return;
+  }
+  if (std::ranges::find(releaseCalls, call) == releaseCalls.end()) releaseCalls.push_back(call);
+}
+
 void InitOperationQueue() {
   SetLineReleaseHook(LineReleased);
 }
 
 void DiscardOperations() {
   queued.clear();
+  releaseCalls.clear();
 }

@@ -66,6 +66,13 @@ bool OperationWaiting(LineCommand command);
 // The operations that wait, in order (for the tests and the log).
 std::string WaitingOperations();
 
+// A call due once nothing holds the line: made as the last hold is let go,
+// before any queued operation starts (what an operation that ends changes on
+// the window is set right at once); at once when the line is free. The same
+// call asked for twice is made once.
+using ReleaseCall = void (*)();
+void CallWhenLineReleased(ReleaseCall call);
+
 // Lets the queued operations start when the last hold of the line is let go.
 void InitOperationQueue();
 

@@ -131,6 +131,8 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
   const FaultRow& row() const { return RowOf(std::get<2>(GetParam())); }
   bool overPty() const { return transport() == Transport::Pty; }
   bool simKilled() const { return row().fault == Fault::Gone && overPty(); }
+  // The sensor closed the TCP connection: the program knows the line is gone.
+  bool lineClosed() const { return row().fault == Fault::Gone && !overPty(); }
   bool recorder() const { return loop() == Loop::Polled || loop() == Loop::Trigger; }
 
   End ExpectedEnd() const {
@@ -442,7 +444,9 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
         EXPECT_EQ(Status(), "Data-Recorder error - rs232 timeout!");
         break;
     }
-    EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
+    // A connection the sensor closed shows as after DISCONNECT once the loop
+    // has ended; otherwise the loop leaves VIDEO usable.
+    EXPECT_EQ(Dimmed(pPA, PANEL_BTNVideo), lineClosed());
   }
 
   // The display and raw hold a whole record the sensor sent, the last good one.
