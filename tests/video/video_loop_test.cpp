@@ -13,6 +13,7 @@
 #include "app/operation_queue.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
@@ -169,7 +170,10 @@ TEST_F(VideoEndTest, SensorLostEndsTheLoopWithTheTimeoutTexts) {
   int color = 0;
   GetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, color);
   EXPECT_EQ(color, 0xFF0000);
-  EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
+  // The sensor's end of the connection closed with it: the line shows gone,
+  // the buttons as after DISCONNECT.
+  EXPECT_EQ(tcp_con, 0);
+  EXPECT_TRUE(Dimmed(pPA, PANEL_BTNVideo));
 }
 
 // A record request that fails while the spectrum still comes ends the loop
