@@ -327,7 +327,7 @@ TEST_F(GraphTest, TickLabelsUseRoundSteps) {
 // The video graph of the main window: 1024 pixels on a plot a little under
 // 200 pixels wide, where labels every 200 would touch.
 TEST_F(GraphTest, NarrowGraphKeepsTwoXLabels) {
-  g().resize(272, 302);
+  g().resize(264, 302);
   ASSERT_EQ(g().setAxisScaling(Axis::X, AxisScaling::Manual, 1, 1024), UIE_NO_ERROR);
   const QStringList labels = g().tickLabels(Axis::X);
   ASSERT_GE(labels.size(), 2);

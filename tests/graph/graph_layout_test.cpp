@@ -69,7 +69,7 @@ TEST_F(GraphLayoutTest, TextsStayWholeAndApartAtEverySizeTheWindowUses) {
   };
   const Case cases[] = {
       {{106, 146}, all, SomeRanges()}, {{70, 276}, {{"", "EXPT [ms]"}}, strip},
-      {{272, 148}, all, SomeRanges()}, {{328, 150}, all, SomeRanges()},
+      {{264, 148}, all, SomeRanges()}, {{328, 150}, all, SomeRanges()},
       {{254, 302}, all, SomeRanges()}, {{380, 220}, all, SomeRanges()},
       {{120, 100}, all, SomeRanges()},
   };

@@ -40,6 +40,7 @@
 #include "link/evaluation_record.h"
 #include "model/parameter_model.h"
 #include "support/test_support.h"
+#include "ui/binary_switch.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/graph_control.h"
@@ -755,12 +756,25 @@ TEST_F(UirFile, ControlsStayInsideTheirPanelAndDoNotOverlap) {
   EXPECT_TRUE(Control("PANEL", "STRINGhostInfo")->isHidden());
 }
 
-// Every caption is readable whole with the font the window gets: buttons with
-// their margins, labels and the texts beside radio buttons and check boxes.
-TEST_F(UirFile, CaptionsFitTheirControls) {
-  for (QWidget* w : root_->findChildren<QWidget*>()) {
+// Every caption under root is readable whole with the font it is shown in:
+// buttons with their margins, labels and the texts beside radio buttons and
+// check boxes.
+void ExpectCaptionsFit(const QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
     QString text;
     int room = w->width();
+    if (auto* lit = qobject_cast<BinarySwitch*>(w)) {
+      // The switch shows no caption but its two positions, each in its half, in bold.
+      QFont bold = w->font();
+      bold.setBold(true);
+      const double half = w->width() / 2.0 - 3;
+      for (const QString& position : {lit->offText(), lit->onText()}) {
+        const double needed = QFontMetricsF(bold).horizontalAdvance(position);
+        EXPECT_LE(needed, half) << w->objectName().toStdString() << ": \"" << position.toStdString()
+                                << "\" needs " << needed << " px, has " << half;
+      }
+      continue;
+    }
     if (auto* button = qobject_cast<QPushButton*>(w)) {
       text = button->text();
       room -= 2 * (w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
@@ -779,11 +793,14 @@ TEST_F(UirFile, CaptionsFitTheirControls) {
   }
 }
 
-// The graphs' texts as the program fills them: the window started as the
-// program starts it, every calculation mode's view set up over a few teach
-// tables, the live point placed as RUN places it, and the video and spectrum
-// graphs scaled to the largest values they get.
-class GraphTexts : public testing::Test {
+// As Designer shows the form, in the form's own font.
+TEST_F(UirFile, CaptionsFitTheirControls) {
+  ExpectCaptionsFit(root_.get());
+}
+
+// The window as the program shows it: its panels stand alone, in the
+// application's font rather than the form's.
+class ShownWindow : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = SetDialogResponder([](const DialogRequest&) { return DialogAnswer{}; });
@@ -854,7 +871,15 @@ class GraphTexts : public testing::Test {
   DialogResponder previous_;
 };
 
-TEST_F(GraphTexts, FitTheirControlsInEveryView) {
+TEST_F(ShownWindow, CaptionsFitTheirControls) {
+  ExpectCaptionsFit(PanelWidget(pPA));
+  ExpectCaptionsFit(PanelWidget(pPO));
+}
+
+// The graphs' texts as the program fills them: every calculation mode's view
+// set up over a few teach tables, the live point placed as RUN places it, and
+// the video and spectrum graphs scaled to the largest values they get.
+TEST_F(ShownWindow, GraphTextsFitTheirControlsInEveryView) {
   // The ctest entries at 150 % and 200 % run this with the window drawn at that factor.
   if (const char* factor = std::getenv("QT_SCALE_FACTOR")) {
     ASSERT_DOUBLE_EQ(PanelWidget(pPA)->devicePixelRatioF(), std::atof(factor));
