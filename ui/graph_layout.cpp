@@ -127,16 +127,22 @@ QFont Smaller(const QFont& font) {
 
 }  // namespace
 
-// A cramped plot area first gets the width of the turned y name (the name
-// stands level above the labels), then a smaller font, a point at a time.
+// A plot area too narrow first gets the width of the turned y name (the name
+// stands level above the labels); one still too narrow, or too low, then gets
+// a smaller font, a point at a time.
 GraphLayout MakeGraphLayout(const GraphLayoutInputs& inputs) {
-  GraphLayout l = LayOut(inputs, inputs.font, false);
   QFont font = inputs.font;
+  bool level = false;
+  GraphLayout l = LayOut(inputs, font, level);
   while (Cramped(l)) {
-    l = LayOut(inputs, font, true);
-    const QFont smaller = Smaller(font);
-    if (!Cramped(l) || smaller == font) break;
-    font = smaller;
+    if (!level && inputs.yName && l.plot.width() < kRoomyPlot) {
+      level = true;
+    } else {
+      const QFont smaller = Smaller(font);
+      if (smaller == font) break;
+      font = smaller;
+    }
+    l = LayOut(inputs, font, level);
   }
   return l;
 }

@@ -4,10 +4,10 @@
 // the left margin, the x labels and the x name the bottom one, and the margins
 // grow until the outermost x labels fit. Ticks lie on 1-2-5 steps, as many as
 // leave room between neighbouring labels; an axis too short for two labels
-// shows one, or none. When the plot area would come out
-// narrower or lower than kRoomyPlot, the y name stands level above the y
-// labels instead of turned along the left edge, and the texts take a smaller
-// font, a point at a time down to kSmallestLabelPoints, until it is roomy.
+// shows one, or none. When the plot area would come out narrower than
+// kRoomyPlot, the y name stands level above the y labels instead of turned
+// along the left edge; when it is still narrower or lower than that, the texts
+// take a smaller font, a point at a time down to kSmallestLabelPoints.
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -152,6 +152,13 @@ TEST_F(GraphLayoutTest, SmallGraphsTakeALevelYNameAndASmallerFont) {
   ASSERT_GE(x.size(), 2);
   EXPECT_EQ(x.front(), "0");
   EXPECT_EQ(x.back(), "1000");
+
+  // A low graph keeps its turned y name, which costs no height; only the font gets smaller.
+  show({380, 90}, full, "AREA", "AMPL");
+  EXPECT_LT(g().labelFont().pointSizeF(), g().font().pointSizeF());
+  const auto* low = find(Kind::YName);
+  ASSERT_NE(low, nullptr);
+  EXPECT_GT(low->box.height(), low->box.width());
 }
 
 }  // namespace
