@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of the control panel against the simulated sensor, for the README:
 # VIDEO running on the video page, the spectrum page and the 2D view with its
-# teach vectors; then the teach-table page with the taught table, and the 3D
-# view after the calculation mode is set to 9.
+# teach vectors; then the teach-table page with the taught table, the 3D view
+# after the calculation mode is set to 9, and the recorder page opened with
+# Ctrl+R. Then the 3D view again with the window drawn at 150 % and at 200 %
+# (QT_SCALE_FACTOR), where small texts are most at risk.
 # The simulator starts taught on its surface (--taught), the window runs under
-# Xvfb and is driven with xdotool clicks like an operator would.
+# Xvfb and is driven with xdotool clicks and keys like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,43 +27,69 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Serial port 1, the program's default line, is the simulator's pseudo-terminal.
-"$bin/velmar-sensor-sim" --no-tcp --pty-link "$workdir/sensor-pty" --taught \
-  > "$workdir/sim.out" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "$workdir/sensor-pty" ] && break; sleep 0.1; done
-export XDG_CONFIG_HOME="$workdir/config"
-mkdir -p "$XDG_CONFIG_HOME/velmar-vudad"
-printf '1 = %s\n' "$workdir/sensor-pty" > "$XDG_CONFIG_HOME/velmar-vudad/serial-ports.conf"
-
+# A screen large enough for the window at 200 % (1640 x 1096).
 display=":${XVFB_DISPLAY:-96}"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
+Xvfb "$display" -screen 0 1800x1200x24 -nolisten tcp > /dev/null 2>&1 &
 pids+=($!)
 export DISPLAY="$display"
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
-# The program keeps its settings beside itself: a copy of the folder keeps
-# the build's own settings file out of it.
-cp -r "$bin" "$workdir/bin"
-"$workdir/bin/velmar-vudad" &
-app=$!
-pids+=("$app")
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name 'VELMAR-Series CONTROL-PANEL' 2> /dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window" >&2; exit 1; }
-sleep "${STARTUP_DELAY:-4}"  # identification and GET of both sets
+# One session: a taught simulator on a pseudo-terminal that serial port 1 (the
+# program's default line) is mapped to, and the window at a scale factor.
+# Sets $window and $scale; end_session ends both.
+sim="" app="" window="" scale=1
+start_session() {
+  scale="$1"
+  local dir="$workdir/session-$scale"
+  mkdir -p "$dir/config/velmar-vudad"
+  "$bin/velmar-sensor-sim" --no-tcp --pty-link "$dir/sensor-pty" --taught > "$dir/sim.out" 2>&1 &
+  sim=$!
+  pids+=("$sim")
+  for _ in $(seq 50); do [ -e "$dir/sensor-pty" ] && break; sleep 0.1; done
+  printf '1 = %s\n' "$dir/sensor-pty" > "$dir/config/velmar-vudad/serial-ports.conf"
+  # The program keeps its settings beside itself: a copy of the folder keeps
+  # the build's own settings file out of it, and each session starts afresh.
+  cp -r "$bin" "$dir/bin"
+  XDG_CONFIG_HOME="$dir/config" QT_SCALE_FACTOR="$scale" "$dir/bin/velmar-vudad" &
+  app=$!
+  pids+=("$app")
+  window=""
+  for _ in $(seq 100); do
+    window="$(xdotool search --name 'VELMAR-Series CONTROL-PANEL' 2> /dev/null | head -n 1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "no window" >&2; exit 1; }
+  sleep "${STARTUP_DELAY:-4}"  # identification and GET of both sets
+}
+end_session() {
+  kill -TERM "$app"
+  wait "$app" || true
+  kill "$sim" 2> /dev/null || true
+  wait "$sim" 2> /dev/null || true
+}
 
-# Places in the 820 x 548 window: the VIDEO button and the graph tabs.
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+# Places in the 820 x 548 window, drawn larger by the session's scale factor.
+click() {
+  local x y
+  x="$(awk -v v="$1" -v s="$scale" 'BEGIN { printf "%d", v * s }')"
+  y="$(awk -v v="$2" -v s="$scale" 'BEGIN { printf "%d", v * s }')"
+  xdotool mousemove --window "$window" "$x" "$y" click 1
+}
 shoot() {
   sleep "${SHOT_DELAY:-2}"
   import -window "$window" "$out/$1"
   echo "$out/$1"
 }
+# Calculation mode 9 on the first parameter page, picked by keys as an operator
+# may; the 3D view comes to the front.
+show_3d_view() {
+  click 30 79   # the PARA-1 page
+  click 281 143 # the calculation mode's list
+  xdotool key --window "$window" Home Down Down Down Down Down Down Down Down Down Return
+}
+
+start_session 1
 click 662 79  # the VIDEO page
 click 614 456 # VIDEO
 shoot video-page.png
@@ -72,9 +100,15 @@ shoot view-2d.png
 click 556 457 # STOP
 click 150 79  # the TEACH-TABLE page
 shoot teach-table.png
-click 30 79   # the PARA-1 page
-click 281 143 # the calculation mode's list, picked by keys as an operator may
-xdotool key --window "$window" Home Down Down Down Down Down Down Down Down Down Return
+show_3d_view
 shoot view-3d.png
-kill -TERM "$app"
-wait "$app" || true
+xdotool key --window "$window" ctrl+r
+shoot recorder-page.png
+end_session
+
+for factor in 1.5 2; do
+  start_session "$factor"
+  show_3d_view
+  shoot "main-window-$(awk -v s="$factor" 'BEGIN { printf "%d", s * 100 }').png"
+  end_session
+done

@@ -27,7 +27,6 @@ namespace {
 constexpr double kClipMargin = 16.0;
 constexpr double kDirectEllipseLimit = 1e5;
 constexpr double kGrabPixels = 5.0;
-constexpr double kTickLength = 4.0;
 constexpr int kMaxThickness = 16;
 constexpr int kEllipseVertices = 256;
 // Wide lines are stroked a few points at a time: the rasteriser fills one long
@@ -61,12 +60,6 @@ AxisRange AutoRange(const GraphControl::PlotList& plots, int axis, AxisRange fal
   return lo <= hi ? AutoScaleRange(lo, hi) : fallback;
 }
 
-QString TickText(const AxisTicks& t, int i) {
-  const double v = t.label[i];
-  if (v == 0.0) return QStringLiteral("0");
-  return t.scientific ? QString::number(v, 'g', t.decimals) : QString::number(v, 'f', t.decimals);
-}
-
 // Plots that draw the same, whatever their handles.
 bool SameLook(const GraphControl::PlotList& a, const GraphControl::PlotList& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
@@ -74,12 +67,6 @@ bool SameLook(const GraphControl::PlotList& a, const GraphControl::PlotList& b) 
                       p->fillColor == q->fillColor && p->thickness == q->thickness &&
                       p->x == q->x && p->y == q->y);
   });
-}
-
-double WidestLabel(const AxisTicks& t, const QFontMetricsF& fm) {
-  double w = 0.0;
-  for (int i = 0; i < t.count; ++i) w = std::max(w, fm.horizontalAdvance(TickText(t, i)));
-  return w;
 }
 
 // Axis units to pixels of a layout: x rises to the right, y upwards.
@@ -578,35 +565,7 @@ GraphControl::Layout GraphControl::layout() const {
   // only when what it is made from has changed.
   LayoutInputs inputs = layoutInputs();
   if (layoutCache_ && layoutCache_->first == inputs) return layoutCache_->second;
-  Layout l;
-  l.x = inputs.x;
-  l.y = inputs.y;
-  const QFontMetricsF fm(font());
-  const double th = std::ceil(fm.height());
-  l.titleHeight = title_.isEmpty() ? 0 : static_cast<int>(th) + 2;
-
-  const double top = l.titleHeight + std::ceil(th / 2) + 2;
-  const double bottom = kTickLength + 2 + th + (axes_[0].name.isEmpty() ? 0 : th + 1) + 3;
-  const double right = std::ceil(fm.horizontalAdvance(QStringLiteral("00000")) / 2) + 2;
-  const double plotHeight = std::max(1.0, height() - top - bottom);
-
-  l.yTicks = MakeTicks(l.y, 1.0, std::clamp(std::floor(plotHeight / 28.0), 2.0, 8.0));
-  const double left = std::ceil(3 + (axes_[1].name.isEmpty() ? 0 : th + 3) +
-                                WidestLabel(l.yTicks, fm) + 3 + kTickLength);
-  const double plotWidth = std::max(1.0, width() - left - right);
-  l.plot = QRectF(left, top, plotWidth, plotHeight);
-
-  // As many x ticks as fit without their labels touching: one tick fewer at a
-  // time, so a narrow graph keeps two labels where halving would leave one.
-  double target = std::clamp(std::floor(plotWidth / 60.0), 2.0, 10.0);
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    l.xTicks = MakeTicks(l.x, xLabelGain_, target);
-    if (l.xTicks.count < 2) break;
-    const double spacing =
-        std::abs(l.xTicks.value[1] - l.xTicks.value[0]) * plotWidth / (l.x.max - l.x.min);
-    if (spacing >= WidestLabel(l.xTicks, fm) + 8 || target <= 1) break;
-    target = std::max(1.0, target - 1);
-  }
+  Layout l = MakeGraphLayout(inputs);
   layoutCache_.emplace(std::move(inputs), l);
   return l;
 }
@@ -632,8 +591,37 @@ QStringList GraphControl::tickLabels(Axis axis) const {
   const Layout l = layout();
   const AxisTicks& t = axis == Axis::X ? l.xTicks : l.yTicks;
   QStringList labels;
+  if (!(axis == Axis::X ? l.xLabels : l.yLabels)) return labels;
   for (int i = 0; i < t.count; ++i) labels << TickText(t, i);
   return labels;
+}
+
+std::vector<GraphControl::TextBox> GraphControl::textBoxes() const {
+  const Layout l = layout();
+  const QFontMetricsF fm(l.font);
+  std::vector<TextBox> boxes;
+  for (int i = 0; l.xLabels && i < l.xTicks.count; ++i) {
+    boxes.push_back({TextKind::XTick, TickText(l.xTicks, i), XTickLabelBox(l, fm, i)});
+  }
+  for (int i = 0; l.yLabels && i < l.yTicks.count; ++i) {
+    boxes.push_back({TextKind::YTick, TickText(l.yTicks, i), YTickLabelBox(l, fm, i)});
+  }
+  if (!axes_[0].name.isEmpty()) {
+    boxes.push_back({TextKind::XName, axes_[0].name, XNameBox(l, fm, axes_[0].name, width())});
+  }
+  if (!axes_[1].name.isEmpty()) {
+    boxes.push_back({TextKind::YName, axes_[1].name, YNameBox(l, fm, axes_[1].name, height())});
+  }
+  if (!title_.isEmpty()) {
+    QFont bold = l.font;
+    bold.setBold(true);
+    boxes.push_back({TextKind::Title, title_, TitleBox(l, QFontMetricsF(bold), title_, width())});
+  }
+  return boxes;
+}
+
+QFont GraphControl::labelFont() const {
+  return layout().font;
 }
 
 // ---------------------------------------------------------------------------
@@ -657,17 +645,16 @@ void GraphControl::paintEvent(QPaintEvent* event) {
 
   painter.save();
   painter.setClipRect(l.plot);
-  const Mapping m(l);
   painter.setPen(CosmeticPen(ToQColor(gridColor_), 1.0, Qt::DotLine));
   if (xGrid_) {
     for (int i = 0; i < l.xTicks.count; ++i) {
-      const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
+      const double x = XTickPixel(l, i);
       painter.drawLine(QPointF(x, l.plot.top()), QPointF(x, l.plot.bottom()));
     }
   }
   if (yGrid_) {
     for (int i = 0; i < l.yTicks.count; ++i) {
-      const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
+      const double y = YTickPixel(l, i);
       painter.drawLine(QPointF(l.plot.left(), y), QPointF(l.plot.right(), y));
     }
   }
@@ -947,64 +934,67 @@ void GraphControl::drawCursors(QPainter& painter, const Layout& l) const {
 }
 
 void GraphControl::drawAxes(QPainter& painter, const Layout& l, const QRect& dirty) const {
-  const Mapping m(l);
   const QColor text = palette().color(QPalette::WindowText);
-  const QFontMetricsF fm(font());
+  const QFontMetricsF fm(l.font);
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(CosmeticPen(palette().color(QPalette::Dark)));
   painter.drawRect(l.plot.adjusted(-0.5, -0.5, 0.5, 0.5));
 
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  painter.setFont(font());
-  const double th = fm.height();
+  painter.setFont(l.font);
   // Texts wholly outside the dirty rectangle are not laid out at all: a
   // repaint of the plot area alone leaves them as they are.
   const auto touches = [&dirty](const QRectF& band) {
     return dirty.intersects(
         band.toAlignedRect().adjusted(-kTextBleed, -kTextBleed, kTextBleed, kTextBleed));
   };
-  const bool xLabels = touches(QRectF(0, l.plot.bottom() + kTickLength + 1, width(), th));
-  const bool yLabels = touches(QRectF(0, 0, l.plot.left() - kTickLength - 2, height()));
+  const bool xLabels = l.xLabels && touches(QRectF(0, l.xLabelTop, width(), l.textHeight));
+  const bool yLabels = l.yLabels && touches(QRectF(0, 0, l.plot.left() - kTickLength, height()));
+  // Each text is drawn centred in its box, not cut by it: glyphs may reach a
+  // little beyond their advance.
+  constexpr int kCentred = Qt::AlignCenter | Qt::TextDontClip;
   for (int i = 0; i < l.xTicks.count; ++i) {
-    const double x = std::round(m.x.toPixel(l.xTicks.value[i])) + 0.5;
+    const double x = XTickPixel(l, i);
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(x, l.plot.bottom()), QPointF(x, l.plot.bottom() + kTickLength));
-    if (!xLabels) continue;
-    const QString s = TickText(l.xTicks, i);
-    const double w = fm.horizontalAdvance(s);
-    painter.drawText(QRectF(x - w / 2 - 1, l.plot.bottom() + kTickLength + 1, w + 2, th),
-                     Qt::AlignCenter, s);
+    if (xLabels) painter.drawText(XTickLabelBox(l, fm, i), kCentred, TickText(l.xTicks, i));
   }
   for (int i = 0; i < l.yTicks.count; ++i) {
-    const double y = std::round(m.y.toPixel(l.yTicks.value[i])) + 0.5;
+    const double y = YTickPixel(l, i);
     painter.setPen(CosmeticPen(text));
     painter.drawLine(QPointF(l.plot.left() - kTickLength, y), QPointF(l.plot.left(), y));
-    if (!yLabels) continue;
-    const QString s = TickText(l.yTicks, i);
-    const double right = l.plot.left() - kTickLength - 2;
-    painter.drawText(QRectF(0, y - th / 2, right, th), Qt::AlignRight | Qt::AlignVCenter, s);
+    if (yLabels) {
+      painter.drawText(YTickLabelBox(l, fm, i),
+                       Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, TickText(l.yTicks, i));
+    }
   }
   painter.setPen(text);
-  const QRectF xName(l.plot.left(), l.plot.bottom() + kTickLength + 1 + th, l.plot.width(), th);
-  if (!axes_[0].name.isEmpty() && touches(xName)) {
-    painter.drawText(xName, Qt::AlignCenter, axes_[0].name);
+  if (!axes_[0].name.isEmpty()) {
+    const QRectF box = XNameBox(l, fm, axes_[0].name, width());
+    if (touches(box)) painter.drawText(box, kCentred, axes_[0].name);
   }
-  // The y name stands turned along the left edge, centred on the plot.
-  if (!axes_[1].name.isEmpty() &&
-      touches(QRectF(0, l.plot.center().y() - l.plot.height() / 2, 2 + th, l.plot.height()))) {
-    painter.save();
-    painter.translate(2, l.plot.center().y());
-    painter.rotate(-90);
-    painter.drawText(QRectF(-l.plot.height() / 2, 0, l.plot.height(), th), Qt::AlignCenter,
-                     axes_[1].name);
-    painter.restore();
+  // The y name stands turned along the left edge, or level above the labels.
+  if (!axes_[1].name.isEmpty()) {
+    const QRectF box = YNameBox(l, fm, axes_[1].name, height());
+    if (l.yNameLevel) {
+      if (touches(box)) painter.drawText(box, kCentred, axes_[1].name);
+    } else if (touches(box)) {
+      painter.save();
+      painter.translate(box.left(), box.bottom());
+      painter.rotate(-90);
+      painter.drawText(QRectF(0, 0, box.height(), box.width()), kCentred, axes_[1].name);
+      painter.restore();
+    }
   }
-  if (!title_.isEmpty() && touches(QRectF(0, 1, width(), l.titleHeight))) {
-    QFont bold = font();
+  if (!title_.isEmpty()) {
+    QFont bold = l.font;
     bold.setBold(true);
-    painter.setFont(bold);
-    painter.drawText(QRectF(0, 1, width(), l.titleHeight), Qt::AlignCenter, title_);
+    const QRectF box = TitleBox(l, QFontMetricsF(bold), title_, width());
+    if (touches(box)) {
+      painter.setFont(bold);
+      painter.drawText(box, kCentred, title_);
+    }
   }
 }
 

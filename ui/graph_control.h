@@ -25,6 +25,7 @@
 #include "ui/attributes.h"
 #include "ui/graph.h"
 #include "ui/graph_axis.h"
+#include "ui/graph_layout.h"
 
 class QPainter;
 
@@ -78,6 +79,18 @@ class GraphControl : public QWidget {
   QPointF toAxis(QPointF pixel) const;
   // The tick labels the axis shows now, from the lowest label up.
   QStringList tickLabels(Axis axis) const;
+  // Every text the graph shows now (tick labels, axis names, title) with the
+  // box it is laid out in, in widget pixels; a turned y name by the box it
+  // covers. The texts take labelFont(): the control's font, or a smaller one
+  // on a graph too small for it (see ui/graph_layout.h).
+  enum class TextKind { XTick, YTick, XName, YName, Title };
+  struct TextBox {
+    TextKind kind;
+    QString text;
+    QRectF box;
+  };
+  std::vector<TextBox> textBoxes() const;
+  QFont labelFont() const;
 
   QSize sizeHint() const override { return {380, 220}; }
   QSize minimumSizeHint() const override { return {120, 80}; }
@@ -112,23 +125,8 @@ class GraphControl : public QWidget {
     int color = VAL_YELLOW;
     bool draggable = false;
   };
-  struct Layout {
-    QRectF plot;
-    AxisRange x, y;
-    AxisTicks xTicks, yTicks;
-    int titleHeight = 0;
-  };
-  // What a layout is made from: the same inputs give the same layout.
-  struct LayoutInputs {
-    QSize size;
-    QFont font;
-    AxisRange x, y;
-    double xLabelGain = 1.0;
-    bool title = false;
-    bool xName = false;
-    bool yName = false;
-    bool operator==(const LayoutInputs&) const = default;
-  };
+  using Layout = GraphLayout;
+  using LayoutInputs = GraphLayoutInputs;
 
  private:
   struct AxisState {

@@ -276,9 +276,14 @@ TEST_F(GraphTest, AutoScaleTakesEveryPlotAndAnEmptyGraphKeepsItsRange) {
 TEST_F(GraphTest, LabelGainChangesTheLabelsNotTheAxis) {
   // A frequency axis in spectrum lines labelled in tenths.
   ASSERT_EQ(g().setAxisScaling(Axis::X, AxisScaling::Manual, 2, 3), UIE_NO_ERROR);
-  const QPointF before = g().toPixel(2.5, 0);
+  // Where a value stands within the plot area (whose margins follow the labels' widths).
+  const auto share = [this](double x) {
+    const QRectF area = g().plotArea();
+    return (g().toPixel(x, 0).x() - area.left()) / area.width();
+  };
+  const double before = share(2.5);
   ASSERT_EQ(g().setAttribute(Attr::XLabelGain, 10.0), UIE_NO_ERROR);
-  EXPECT_EQ(g().toPixel(2.5, 0), before);
+  EXPECT_DOUBLE_EQ(share(2.5), before);
   const QStringList labels = g().tickLabels(Axis::X);
   ASSERT_GE(labels.size(), 3);
   EXPECT_EQ(labels.front(), "20");
@@ -322,7 +327,7 @@ TEST_F(GraphTest, TickLabelsUseRoundSteps) {
 // The video graph of the main window: 1024 pixels on a plot a little under
 // 200 pixels wide, where labels every 200 would touch.
 TEST_F(GraphTest, NarrowGraphKeepsTwoXLabels) {
-  g().resize(272, 302);
+  g().resize(264, 302);
   ASSERT_EQ(g().setAxisScaling(Axis::X, AxisScaling::Manual, 1, 1024), UIE_NO_ERROR);
   const QStringList labels = g().tickLabels(Axis::X);
   ASSERT_GE(labels.size(), 2);

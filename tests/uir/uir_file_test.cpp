@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,9 +19,13 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QUiLoader>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,7 +34,19 @@
 
 #include <gtest/gtest.h>
 
+#include "app/main_window.h"
+#include "graphs/teach_vector_plots.h"
+#include "graphs/video_spectrum_plots.h"
+#include "link/evaluation_record.h"
+#include "model/parameter_model.h"
+#include "support/test_support.h"
+#include "ui/binary_switch.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/graph_control.h"
+#include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
+#include "ui/userint.h"
 
 namespace {
 
@@ -739,12 +756,25 @@ TEST_F(UirFile, ControlsStayInsideTheirPanelAndDoNotOverlap) {
   EXPECT_TRUE(Control("PANEL", "STRINGhostInfo")->isHidden());
 }
 
-// Every caption is readable whole with the font the window gets: buttons with
-// their margins, labels and the texts beside radio buttons and check boxes.
-TEST_F(UirFile, CaptionsFitTheirControls) {
-  for (QWidget* w : root_->findChildren<QWidget*>()) {
+// Every caption under root is readable whole with the font it is shown in:
+// buttons with their margins, labels and the texts beside radio buttons and
+// check boxes.
+void ExpectCaptionsFit(const QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
     QString text;
     int room = w->width();
+    if (auto* lit = qobject_cast<BinarySwitch*>(w)) {
+      // The switch shows no caption but its two positions, each in its half, in bold.
+      QFont bold = w->font();
+      bold.setBold(true);
+      const double half = w->width() / 2.0 - 3;
+      for (const QString& position : {lit->offText(), lit->onText()}) {
+        const double needed = QFontMetricsF(bold).horizontalAdvance(position);
+        EXPECT_LE(needed, half) << w->objectName().toStdString() << ": \"" << position.toStdString()
+                                << "\" needs " << needed << " px, has " << half;
+      }
+      continue;
+    }
     if (auto* button = qobject_cast<QPushButton*>(w)) {
       text = button->text();
       room -= 2 * (w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
@@ -760,6 +790,157 @@ TEST_F(UirFile, CaptionsFitTheirControls) {
     const int needed = w->fontMetrics().horizontalAdvance(text);
     EXPECT_LE(needed, room) << w->objectName().toStdString() << ": \"" << text.toStdString()
                             << "\" needs " << needed << " px, has " << room;
+  }
+}
+
+// As Designer shows the form, in the form's own font.
+TEST_F(UirFile, CaptionsFitTheirControls) {
+  ExpectCaptionsFit(root_.get());
+}
+
+// The window as the program shows it: its panels stand alone, in the
+// application's font rather than the form's.
+class ShownWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetDialogResponder([](const DialogRequest&) { return DialogAnswer{}; });
+    ASSERT_EQ(StartUp(), 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(PanelWidget(pPA)));
+  }
+  void TearDown() override {
+    ShutDown();
+    SetDialogResponder(previous_);
+  }
+
+  // The part of a control that can be seen: inside every widget it lies in.
+  static QRectF VisibleRect(const QWidget* w) {
+    QRectF r = w->rect();
+    for (const QWidget* a = w->parentWidget(); a != nullptr; a = a->parentWidget()) {
+      r &= QRectF(QRect(w->mapFrom(a, QPoint(0, 0)), a->size()));
+      if (a->isWindow()) break;
+    }
+    return r;
+  }
+
+  static std::string Describe(const GraphControl::TextBox& t) {
+    const QRectF& b = t.box;
+    return "\"" + t.text.toStdString() + "\" at " + std::to_string(b.left()) + "," +
+           std::to_string(b.top()) + " " + std::to_string(b.width()) + "x" +
+           std::to_string(b.height());
+  }
+
+  // Every text of every graph whole, clear of the plot area and of each other;
+  // every named axis labelled; every plot area of a usable size.
+  static void ExpectEveryGraphReadable() {
+    const auto graphs = PanelWidget(pPA)->findChildren<GraphControl*>();
+    ASSERT_GE(graphs.size(), 20);
+    for (const GraphControl* g : graphs) {
+      SCOPED_TRACE(g->objectName().toStdString());
+      const QRectF visible = VisibleRect(g);
+      const QRectF plot = g->plotArea();
+      EXPECT_GE(plot.width(), kUsablePlot);
+      EXPECT_GE(plot.height(), kUsablePlot);
+      const auto texts = g->textBoxes();
+      const QFontMetricsF fm(g->labelFont());
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        const GraphControl::TextBox& t = texts[i];
+        // The box holds the whole text: along a turned name, across any other.
+        const bool turned =
+            t.kind == GraphControl::TextKind::YName && t.box.height() > t.box.width();
+        const double room = turned ? t.box.height() : t.box.width();
+        EXPECT_GE(room + 0.5, fm.horizontalAdvance(t.text)) << Describe(t) << " cuts its text";
+        EXPECT_TRUE(visible.contains(t.box))
+            << Describe(t) << " outside the visible " << visible.width() << "x" << visible.height();
+        EXPECT_FALSE(t.box.intersects(plot)) << Describe(t) << " on the plot area";
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          EXPECT_FALSE(t.box.intersects(texts[j].box))
+              << Describe(t) << " overlaps " << Describe(texts[j]);
+        }
+      }
+      using Kind = GraphControl::TextKind;
+      const auto has = [&texts](Kind k) {
+        return std::any_of(texts.begin(), texts.end(), [k](const auto& t) { return t.kind == k; });
+      };
+      if (has(Kind::XName)) EXPECT_GE(g->tickLabels(Axis::X).size(), 1);
+      if (has(Kind::YName)) EXPECT_GE(g->tickLabels(Axis::Y).size(), 2);
+    }
+  }
+
+  static constexpr double kUsablePlot = 24.0;
+  ProgramSandbox sandbox_;
+  DialogResponder previous_;
+};
+
+TEST_F(ShownWindow, CaptionsFitTheirControls) {
+  ExpectCaptionsFit(PanelWidget(pPA));
+  ExpectCaptionsFit(PanelWidget(pPO));
+}
+
+// The graphs' texts as the program fills them: every calculation mode's view
+// set up over a few teach tables, the live point placed as RUN places it, and
+// the video and spectrum graphs scaled to the largest values they get.
+TEST_F(ShownWindow, GraphTextsFitTheirControlsInEveryView) {
+  // The ctest entries at 150 % and 200 % run this with the window drawn at that factor.
+  if (const char* factor = std::getenv("QT_SCALE_FACTOR")) {
+    ASSERT_DOUBLE_EQ(PanelWidget(pPA)->devicePixelRatioF(), std::atof(factor));
+  }
+  {
+    SCOPED_TRACE("as started");
+    ExpectEveryGraphReadable();
+  }
+  // Spectra up to the largest word, video up to the converter's top, auto-scaled.
+  std::array<std::uint16_t, SPECTRUM_LINES> spectrum{};
+  for (std::size_t i = 0; i < spectrum.size(); ++i) spectrum[i] = i % 7 == 3 ? 65535 : 900;
+  std::array<std::uint16_t, VIDEO_SAMPLES> video{};
+  video.fill(4095);
+  for (const auto& [panel, graph] :
+       {std::pair{pVisp, VISP_GRAPHSpectraSmall}, std::pair{pSpec, SPEC_GRAPHSpectra},
+        std::pair{pGraph3D, GRAPH3D_GRAPH3DSpectra}}) {
+    SetAxisScalingMode(panel, graph, Axis::Y, AxisScaling::AutoScale, 0.0, 0.0);
+    PlotSPECTRA(0, panel, graph, spectrum);
+  }
+  for (const auto& [panel, graph] :
+       {std::pair{pVisp, VISP_GRAPHVideoSmall}, std::pair{pVideo, VIDEO_GRAPHVideo}}) {
+    SetAxisScalingMode(panel, graph, Axis::Y, AxisScaling::AutoScale, 0.0, 0.0);
+    PlotVIDEO(0, panel, graph, video);
+  }
+
+  // FREQ AMPL AREA VLEN EXPT TOL EXPT-TOL GROUP
+  struct Table {
+    const char* what;
+    std::vector<TeachRow> rows;
+  };
+  const std::vector<Table> tables = {
+      {"wide",
+       {{40, 120, 60, 200, 100, 30, 20, 0},
+        {300, 400, 500, 600, 1500, 40, 100, 0},
+        {1260, 1010, 1010, 1010, 4990, 10, 5, 0},
+        {650, 700, 300, 900, 2500, 60, 300, 0}}},
+      {"narrow", {{1000, 1000, 1000, 1000, 4000, 4, 3, 0}}},
+      {"small values", {{12, 7, 9, 11, 3, 2, 1, 0}}},
+  };
+  for (const Table& table : tables) {
+    *pttable = DefaultTeachTable();
+    for (std::size_t i = 0; i < table.rows.size(); ++i) (*pttable)[i] = table.rows[i];
+    ppset->Max_Vector_No = static_cast<std::uint16_t>(table.rows.size());
+    for (int mode = 0; mode <= 13; ++mode) {
+      for (const int scaleToVectors : {1, 0}) {
+        SCOPED_TRACE(std::string(table.what) + " table, calculation mode " + std::to_string(mode) +
+                     (scaleToVectors == 1 ? ", scaled to the vectors" : ", full scale"));
+        SetCtrlVal(pGraph2D, GRAPH2D_SWscale2D, scaleToVectors);
+        SetCtrlVal(pPara1, PARA1_DROPcalcmode, mode);
+        DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_VAL_CHANGED);
+        // A live point in the middle of the first vector, as RUN shows it.
+        const TeachRow& first = table.rows.front();
+        const auto microseconds = static_cast<std::uint16_t>(first[EXPT] * 10);
+        raw.hitVector = 0;
+        PlotGRAPH2D(first[FREQ], first[AREA], first[AMPL], first[VLEN], microseconds);
+        PlotGRAPH3D(first[FREQ], first[AREA], first[AMPL], first[VLEN], microseconds);
+        QCoreApplication::processEvents();
+        ExpectEveryGraphReadable();
+        if (HasFailure()) return;  // one view's report is enough to read
+      }
+    }
   }
 }
 
