@@ -94,7 +94,9 @@ TEST_F(GraphLayoutTest, TextsStayWholeAndApartAtEverySizeTheWindowUses) {
           }
         }
         EXPECT_FALSE(g().tickLabels(Axis::Y).isEmpty());
-        if (*xName != '\0') EXPECT_FALSE(g().tickLabels(Axis::X).isEmpty());
+        if (*xName != '\0') {
+          EXPECT_FALSE(g().tickLabels(Axis::X).isEmpty());
+        }
         if (HasFailure()) return;
       }
     }

@@ -861,8 +861,12 @@ class ShownWindow : public testing::Test {
       const auto has = [&texts](Kind k) {
         return std::any_of(texts.begin(), texts.end(), [k](const auto& t) { return t.kind == k; });
       };
-      if (has(Kind::XName)) EXPECT_GE(g->tickLabels(Axis::X).size(), 1);
-      if (has(Kind::YName)) EXPECT_GE(g->tickLabels(Axis::Y).size(), 2);
+      if (has(Kind::XName)) {
+        EXPECT_GE(g->tickLabels(Axis::X).size(), 1);
+      }
+      if (has(Kind::YName)) {
+        EXPECT_GE(g->tickLabels(Axis::Y).size(), 2);
+      }
     }
   }
 
