@@ -12,6 +12,7 @@
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "link/line_wait.h"
 #include "link/status_text.h"
 #include "ui/events.h"
 
@@ -67,5 +68,10 @@ void RegisterProgramCallbacks() {
   // Sensor commands show their outcome on the status line; commands clicked
   // while the line is held start when it is free.
   SetStatusDisplay(ShowStatusLine);
+  UseWindowEventsForLineWait();
   InitOperationQueue();
+}
+
+void UseWindowEventsForLineWait() {
+  SetLineWait({WaitForSystemEvents, RegisterWakeFd, UnregisterWakeFd});
 }

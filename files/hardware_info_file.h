@@ -12,8 +12,7 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
-
-inline constexpr std::size_t HWDUMP_SIZE = 512;
+#include "link/identification.h"
 
 // The hardware data block last received.
 extern std::array<std::uint8_t, HWDUMP_SIZE> wbuf;

@@ -26,7 +26,7 @@
 #include "link/request.h"
 #include "link/sensor_commands.h"
 #include "link/status_text.h"
-#include "link/xflash.h"
+#include "sensor/xflash.h"
 #include "model/parameter_set.h"
 #include "model/teach_table.h"
 

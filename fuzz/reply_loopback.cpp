@@ -12,6 +12,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/line_wait.h"
 #include "link/tcp_client.h"
 #include "ui/events.h"
 #include "ui/utility.h"
@@ -79,6 +80,8 @@ bool StartReplyLoopback(const char* programName) {
     st.peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(st.peer, &QTcpSocket::readyRead, AnswerWholeRequests);
   });
+  // The reply arrives inside event processing, as in the window.
+  SetLineWait({WaitForSystemEvents, RegisterWakeFd, UnregisterWakeFd});
   comtype = COMTYPE_TCP;
   if (ConnectToTCPServer(&tcp_hconversation, s.server->serverPort(), "127.0.0.1", CC_ClientTCP,
                          nullptr, 2 * TCP_TIMEOUT) < 0) {

@@ -4,16 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <span>
 
 #include "common/scoped_flag.h"
 #include "link/connection.h"
 #include "link/frame.h"
+#include "link/line_wait.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
-#include "ui/events.h"
-#include "ui/utility.h"
 
 std::int32_t dataSizeRec = 0;
 
@@ -56,6 +56,21 @@ class ExchangeScope {
 LineReportFunction lineReport = nullptr;
 LineLostFunction lineLost = nullptr;
 
+// How the last exchange ended, for the callers that tell kinds of failure apart.
+LineFailure lastFailure = LineFailure::None;
+int lastErrorReply = 0;
+
+bool LineOpen() {
+  return Serial() ? rs232_con > 0 : tcp_con > 0;
+}
+
+// A wait that ran out on a line that is not open (or that the sensor closed
+// meanwhile) had no sensor to answer.
+void NoteFailure(LineFailure failure) {
+  if (failure == LineFailure::NoAnswer && !LineOpen()) failure = LineFailure::NoLine;
+  lastFailure = failure;
+}
+
 void TellLine(std::string_view cause) {
   if (lineReport != nullptr) lineReport(LineName() + ": " + std::string(cause));
 }
@@ -80,16 +95,20 @@ void TellTimeout() {
   TellLine("no answer within " + limit + " s");
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 Wait WaitForBytes(std::int32_t needed) {
-  const double t0 = Timer();
+  const auto t0 = std::chrono::steady_clock::now();
   const double limit = WaitLimit();
   bool timedOut = false;
   for (;;) {
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
     if (dataSizeRec >= needed) break;
-    WaitForSystemEvents(limit - (Timer() - t0));
+    LineWaitFor(limit - SecondsSince(t0));
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
-    if (Timer() - t0 > limit) {
+    if (SecondsSince(t0) > limit) {
       timedOut = true;
       break;
     }
@@ -116,6 +135,7 @@ void ReadSerial(std::size_t offset, std::size_t count, Wait wait) {
 bool ReportWaitFailure(Wait wait, int comStatus) {
   const bool timedOut = wait == Wait::TimedOut;
   if (!timedOut && comStatus <= 0) return false;
+  NoteFailure(timedOut ? LineFailure::NoAnswer : LineFailure::BadReply);
   if (timedOut) szStatus = kTextTimeout;
   if (comStatus > 0) {
     if ((comStatus & COM_ERR_INPUT_LOST) != 0) szStatus += kTextInputLost;
@@ -130,7 +150,10 @@ bool ReportWaitFailure(Wait wait, int comStatus) {
 int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
                     std::uint8_t& dataCheck, bool* silent = nullptr) {
   const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
-  if (wait == Wait::Abandoned) return -1;
+  if (wait == Wait::Abandoned) {
+    NoteFailure(LineFailure::NoAnswer);
+    return -1;
+  }
   if (silent != nullptr) *silent = wait == Wait::TimedOut && dataSizeRec <= 0;
   int comStatus = 0;
   if (Serial()) {
@@ -143,8 +166,11 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
   }
 
   int r = CheckHeaderCRC(order, argument, length, dataCheck);
+  if (r != 1) NoteFailure(LineFailure::BadReply);
   if (r == 1 && order == ORDER_REFUSED) {
     r = -1;
+    NoteFailure(LineFailure::ErrorReply);
+    lastErrorReply = argument;
     TellLine("error reply " + std::to_string(argument) + " from the sensor");
     if (argument == ERR_UNKNOWN_ORDER) {
       szStatus = kTextInvalidOrder;
@@ -158,12 +184,16 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
 int WaitDataFrame(std::uint16_t n) {
   // Never wait for, read or check bytes beyond the reply buffer.
   if (n > FRAME_MAX_DATA || head.length > FRAME_MAX_DATA) {
+    NoteFailure(LineFailure::BadReply);
     szStatus = kTextHeaderIncorrect;
     return -1;
   }
   const auto needed = static_cast<std::int32_t>(Serial() ? n : n + FRAME_HEADER_SIZE);
   const Wait wait = WaitForBytes(needed);
-  if (wait == Wait::Abandoned) return -1;
+  if (wait == Wait::Abandoned) {
+    NoteFailure(LineFailure::NoAnswer);
+    return -1;
+  }
   int comStatus = 0;
   if (Serial()) {
     comStatus = GetComStat(rs232port);
@@ -175,6 +205,7 @@ int WaitDataFrame(std::uint16_t n) {
   }
 
   if (crc8Update(szReadBuf, FRAME_HEADER_SIZE, head.length) != head.dataCheck) {
+    NoteFailure(LineFailure::BadReply);
     szStatus = kTextDataIncorrect;
     return -1;
   }
@@ -269,8 +300,14 @@ int SkipLateReply() {
 }  // namespace
 
 int DataExchange(std::uint16_t count) {
-  if (exchange_busy) return -1;
+  if (exchange_busy) {
+    lastFailure = LineFailure::Busy;
+    lastErrorReply = 0;
+    return -1;
+  }
   const ExchangeScope busy;
+  lastFailure = LineFailure::None;
+  lastErrorReply = 0;
   const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
   const FrameHeader asked = head;
   szReadBuf.fill(0);
@@ -296,8 +333,22 @@ int DataExchange(std::uint16_t count) {
       if (r == 1) continue;
     }
     if (r == 1 && head.length > 0) r = WaitDataFrame(head.length);
+    if (r == 1) {
+      lastFailure = LineFailure::None;
+      lastErrorReply = 0;
+    } else if (lastFailure == LineFailure::None) {
+      NoteFailure(LineFailure::BadReply);
+    }
     return r;
   }
+}
+
+LineFailure LastExchangeFailure() {
+  return lastFailure;
+}
+
+int LastErrorReply() {
+  return lastErrorReply;
 }
 
 int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,

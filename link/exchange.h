@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/line_failure.h"
 #include "link/line_state.h"
 #include "link/status_text.h"
 
@@ -32,6 +33,12 @@ extern std::int32_t dataSizeRec;
 // when the program is closing). While another exchange waits it returns -1
 // at once and touches nothing, szStatus included.
 int DataExchange(std::uint16_t count);
+
+// The kind of failure of the last exchange that ended (None after a valid
+// reply), and the sensor's error number when it was an error reply (else 0).
+// A request refused because another exchange waits counts as Busy.
+LineFailure LastExchangeFailure();
+int LastErrorReply();
 
 // Waits for the 8-byte reply header and checks it; on success the four
 // outputs hold its fields. An error reply (order 0) fails.

@@ -14,6 +14,8 @@
 // Identification number of the firmware whose board number names the hardware type.
 inline constexpr std::uint32_t HW_IDENT_VELMAR = 613571;
 inline constexpr std::size_t HWINFO_SIZE = 28;
+// The hardware data block the sensor releases on request.
+inline constexpr std::size_t HWDUMP_SIZE = 512;
 // Data bytes of the version reply that carry the version text.
 inline constexpr std::size_t VERSION_TEXT_SIZE = 72;
 // Firmware numbers this program drives.

@@ -18,8 +18,8 @@
 #include <optional>
 #include <utility>
 
+#include "link/line_wait.h"
 #include "link/port_map.h"
-#include "ui/events.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct OpenPort {
   OpenPort& operator=(const OpenPort&) = delete;
   ~OpenPort() {
     if (fd < 0) return;
-    if (wakes) UnregisterWakeFd(fd);
+    if (wakes) UnwatchLineFd(fd);
     // A failed open must not lift the exclusive mode another opener set.
     if (exclusive) ::ioctl(fd, TIOCNXCL);
     ::close(fd);  // also releases the flock
@@ -189,7 +189,7 @@ int OpenComConfig(int port, std::string_view deviceName, long baudRate, int pari
   if (::ioctl(state->fd, TIOCGICOUNT, &counters) == 0) state->counters = counters;
 
   auto& ports = State();
-  RegisterWakeFd(state->fd);
+  WatchLineFd(state->fd);
   state->wakes = true;
   ports.open[port] = std::move(state);
   ports.failure.erase(port);

@@ -17,7 +17,7 @@
 #include "link/line_state.h"
 #include "link/sensor_commands.h"
 #include "link/status_text.h"
-#include "link/xflash.h"
+#include "sensor/xflash.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/program_callbacks.h"
 #include "link/port_map.h"
 #include "ui/dialogs.h"
 
 void InstallTestDefaults() {
+  // The line waits as in the window, also in tests that never build it.
+  UseWindowEventsForLineWait();
   // A dialog nobody expected fails the test instead of waiting for a person.
   SetDialogResponder([](const DialogRequest& request) {
     ADD_FAILURE() << "unexpected dialog \"" << request.title << "\": " << request.text;
