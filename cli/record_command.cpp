@@ -21,12 +21,12 @@ constexpr int kFaultsInARow = 3;
 // sensor's bytes, or a termination request end it sooner.
 constexpr double kLongestSleep = 1.0;
 
-Outcome Sample(const Options& options, Sampler& sampler, RecordFile& file) {
+Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, RecordFile& file) {
   Progress progress("samples");
   int inARow = 0;
   sampler.Start();
   for (;;) {
-    const auto sample = sampler.Next();
+    const auto sample = sampler.Next(mode);
     if (!sample) {
       progress.Fault();
       if (sample.failure == LineFailure::NoLine || ++inARow >= kFaultsInARow) {
@@ -47,7 +47,7 @@ Outcome Sample(const Options& options, Sampler& sampler, RecordFile& file) {
     if (TerminationRequested()) break;
     // Between samples the program sleeps until the next is due or the
     // sensor's bytes (or a termination request) wake it.
-    const double due = sampler.SecondsUntilDue();
+    const double due = mode == RECORD_POLLED ? sampler.SecondsUntilDue() : kLongestSleep;
     if (due > 0.0) WaitForEvents(std::min(due, kLongestSleep));
   }
   progress.Finish();
@@ -76,8 +76,8 @@ Outcome RecordCommand(const Options& options) {
     return FileFailure("writing the recorder file", options.file, -r);
   }
 
-  Sampler sampler(mode, options.interval);
-  const Outcome ending = Sample(options, sampler, file);
+  Sampler sampler(options.interval);
+  const Outcome ending = Sample(options, mode, sampler, file);
   // Closed and on the disk however the recording ended.
   const int closed = file.Close();
   if (ending.status == ExitStatus::Done && closed != 0) {

@@ -8,7 +8,6 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
-#include "link/port_map.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "ui/utility.h"

@@ -3,6 +3,7 @@
 // one the window saved; opened, the sensor identified and judged as the window
 // judges it, and closed again at the end.
 
+#include <optional>
 #include <string>
 
 #include "cli/exit_status.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 #include "link/exchange.h"
 #include "sensor/measure.h"
@@ -25,7 +24,7 @@ bool RecordingComplete(int count, int limit) {
   return count >= limit || count >= RECORD_MOST_SAMPLES;
 }
 
-Sampler::Sampler(std::uint16_t mode, double increment) : mode_(mode), increment_(increment) {}
+Sampler::Sampler(double increment) : increment_(increment) {}
 
 void Sampler::Start() {
   last_ = Now();
@@ -33,25 +32,28 @@ void Sampler::Start() {
   DiscardUnsolicitedBytes();
 }
 
-Answer<std::optional<EvaluationRecord>> Sampler::Next() {
+Answer<std::optional<EvaluationRecord>> Sampler::Next(std::uint16_t mode) {
   Answer<std::optional<EvaluationRecord>> sample;
-  if (mode_ == RECORD_POLLED) {
-    if (Now() - last_ < increment_) return sample;
+  if (mode == RECORD_POLLED) {
+    if (!PollDue()) return sample;
     last_ = Now();
     // A reply shorter than the record fails: no line of zeros is written.
     const auto record = ReadEvaluationRecord(0);
     if (!record) return FailureOf<std::optional<EvaluationRecord>>(record);
     sample.value = record.value;
     sample.text = record.text;
-  } else if (mode_ == RECORD_TRIGGER) {
+  } else if (mode == RECORD_TRIGGER) {
     sample.value = TakeSentRecord(stream_);
     if (sample.value) last_ = Now();
   }
   return sample;
 }
 
+bool Sampler::PollDue() const {
+  return Now() - last_ >= increment_;
+}
+
 double Sampler::SecondsUntilDue() const {
-  if (mode_ != RECORD_POLLED) return std::numeric_limits<double>::infinity();
   return std::max(0.0, increment_ - (Now() - last_));
 }
 

@@ -31,13 +31,14 @@ RecordingHeader RecordingHeaderOf(std::uint16_t mode, double increment, std::uin
 // True once a recording of limit samples has taken count.
 bool RecordingComplete(int count, int limit);
 
-// Takes the samples of one recording, one pass at a time. Outside its
+// Takes the samples of one recording, one pass at a time, in the mode each
+// pass names: RECORD_POLLED, RECORD_TRIGGER, or any other, which takes no
+// sample (the sensor's set 0 may change while a recording runs). Outside its
 // exchanges it never waits: the caller waits between passes, as long as
 // SecondsUntilDue says (or until an event comes: the sensor's bytes).
 class Sampler {
  public:
-  // mode: RECORD_POLLED or RECORD_TRIGGER (any other mode takes no sample).
-  Sampler(std::uint16_t mode, double increment);
+  explicit Sampler(double increment);
 
   // The recording begins now: records the sensor sent before belong to none.
   void Start();
@@ -46,17 +47,17 @@ class Sampler {
   // began, asks for the evaluation record; a failed request is the answer's
   // failure. Trigger: the next record the sensor has sent, if one is there.
   // The value is empty when no sample was taken in this pass.
-  Answer<std::optional<EvaluationRecord>> Next();
+  Answer<std::optional<EvaluationRecord>> Next(std::uint16_t mode);
 
-  // Seconds until a polled sample is due (0: now); in trigger mode and any
-  // other, until the next sample could only come with the sensor's bytes.
+  // True when a polled pass now would ask the sensor.
+  [[nodiscard]] bool PollDue() const;
+  // Seconds until a polled sample is due (0: now).
   [[nodiscard]] double SecondsUntilDue() const;
-  // Seconds since the last sample was asked for (polled) or came (trigger).
+  // Seconds since the last sample was asked for (polled) or came (trigger),
+  // or since the start.
   [[nodiscard]] double SecondsSinceLast() const;
-  [[nodiscard]] std::uint16_t mode() const { return mode_; }
 
  private:
-  std::uint16_t mode_;
   double increment_;
   double last_ = 0.0;
   FrameStream stream_;

@@ -113,6 +113,27 @@ TEST_P(CliSensorTest, GetThenSendLeavesEveryRecordByteForByte) {
   }
 }
 
+// One set: the other stays as the file had it, and only that set goes back.
+TEST_P(CliSensorTest, OneSetLeavesTheOtherAsItWas) {
+  const std::string file = Path("one-set.ini");
+  ASSERT_EQ(Cli({"get", "--from", "ram", "--out", file}).status, 0);
+  Mark("ram");
+  ASSERT_EQ(Cli({"get", "--from", "ram", "--set", "1", "--out", file}).status, 0);
+  ParaFileContent content{};
+  ASSERT_FALSE(ReadParaFile(file, content).has_value());
+  EXPECT_NE(content.set0.Power, MarkedPower(0));
+  EXPECT_EQ(content.set1.Power, MarkedPower(1));
+
+  Sim("log clear");
+  ASSERT_EQ(Cli({"send", "--to", "eeprom", "--set", "1", file}).status, 0);
+  const std::string log = Sim("get log");
+  EXPECT_NE(log.find("3:1 3:3"), std::string::npos) << log;
+  EXPECT_EQ(log.find("3:0"), std::string::npos) << log;
+  // SET1's Power in EEPROM is the file's.
+  const std::string ee1 = Sim("get ee 1");
+  EXPECT_EQ(ee1, WithWord(ee1, 0, MarkedPower(1)));
+}
+
 TEST_P(CliSensorTest, RunGivesOneParseableLinePerRecord) {
   const CliResult r = Cli({"run", "--count", "1000", "--format", "jsonl"});
   ASSERT_EQ(r.status, 0) << r.err;
