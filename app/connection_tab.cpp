@@ -15,9 +15,9 @@
 #include "link/exchange.h"
 #include "link/identification.h"
 #include "link/line_state.h"
-#include "link/request.h"
 #include "link/rs232.h"
 #include "link/status_text.h"
+#include "sensor/identify.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -29,8 +29,6 @@ constexpr std::string_view kTryToConnect = "TRY TO CONNECT! ...";
 constexpr std::string_view kDisconnection = "DISCONNECTION ...";
 constexpr std::string_view kDisconnected = "SENSOR DISCONNECTED!";
 constexpr std::string_view kTryBaudrate = "Try to change baudrate...";
-constexpr std::string_view kBaudrateOk = "Baudrate-change OK!";
-constexpr std::string_view kBaudrateTimeout = "Timeout: changing RS-232-baudrate...";
 
 }  // namespace
 
@@ -181,10 +179,11 @@ void ChangeBaudRate(int, int) {
   // The order goes over the port that is open, whatever the port field says now.
   if (rs232_con <= 0) GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
 
-  if (Request(ORD_BAUDRATE, rs232baudrate) != 1) {
-    szStatus = kBaudrateTimeout;
+  const auto changed = ChangeSensorBaudRate(rs232baudrate);
+  if (!changed) {
+    szStatus = changed.text;
   } else {
-    ReportConnection(kBaudrateOk);
+    ReportConnection(changed.text);
     InitRS232(rs232port, rs232baudrate);
     ReopenAtNewRate();
   }

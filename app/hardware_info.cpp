@@ -13,8 +13,8 @@
 #include "app/status_line.h"
 #include "files/hardware_info_file.h"
 #include "link/line_state.h"
-#include "link/request.h"
 #include "link/status_text.h"
+#include "sensor/identify.h"
 #include "ui/userint.h"
 
 namespace {
@@ -22,8 +22,6 @@ namespace {
 constexpr std::string_view kFileName = "HardwareInfoFile.ini";
 constexpr std::string_view kFileFilter = "*.ini";
 constexpr std::string_view kFileTitle = "Generate Hardware Info File";
-constexpr std::string_view kTextExchangeFailed = "Transmission error [GENERATE HW-INFO-FILE]!";
-constexpr std::string_view kTextExchangeDone = "Transmission [HW-INFO-FILE] successful!";
 constexpr std::string_view kTextWriteFailed = "Writing [HW-INFO-FILE] failed!";
 
 }  // namespace
@@ -32,14 +30,13 @@ namespace {
 
 void Generate(int, int) {
   const LineHold hold;
-  // A reply shorter than the block would be written out padded with zeros.
-  if (RequestRecord(ORD_HWDUMP, ORD_HWDUMP_RELEASE, HWDUMP_SIZE) != 1) {
-    szStatus = kTextExchangeFailed;
+  const auto dump = ReadHardwareDump();
+  szStatus = dump.text;
+  if (!dump) {
     ShowStatusLine(szStatus.view());
     return;
   }
-  szStatus = kTextExchangeDone;
-  std::ranges::copy(ReplyData<HWDUMP_SIZE>(), wbuf.begin());
+  wbuf = dump.value;
   const std::string dataText = HardwareDataText(wbuf);
 
   std::string path;

@@ -14,11 +14,11 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
-#include "link/request.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "sensor/identify.h"
 #include "spectrum/spectrum_buffers.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -28,21 +28,7 @@ namespace {
 constexpr std::string_view kAttention = "Attention !!!";
 constexpr std::string_view kOpenSuccessful = "RS232 open-com-port: successful!";
 constexpr std::string_view kTcpSuccessful = "TCP-server-connect successful!";
-constexpr std::string_view kEchoOk = "Echo Check - Line Ok!";
 constexpr std::string_view kWaitingFirmware = "Waiting for firmware info ...";
-constexpr std::string_view kVersionTimeout = "Timeout - reading firmware info!";
-constexpr std::string_view kVersionError = "Timeout/Error reading firmware-info!";
-constexpr std::string_view kHardwareTimeout = "Timeout-RS-232...";
-constexpr std::string_view kHardwareError = "Error reading HARDWARE-info!";
-constexpr std::string_view kFirmwareOldMessage =
-    "Incompatible firmware detected!\nUse VELMAR-Vudad version V1.3 !";
-constexpr std::string_view kFirmwareOldStatus = "Use VELMAR-Vudad version V1.3 !";
-constexpr std::string_view kFirmwareNewMessage =
-    "Incompatible or newer firmware detected!\nPlease use VELMAR-Vudad version newer than V2.0 !";
-constexpr std::string_view kFirmwareNewStatus = "Please use VELMAR-Vudad version newer than V2.0 !";
-
-// Pause between the echo and the version request.
-constexpr double kEchoToVersionPause = 0.05;
 
 void ApplyHardwareLimits(const HardwareLimits& limits) {
   HWTYPE = limits.hwType;
@@ -67,59 +53,79 @@ int FinishIdentification(int r, const std::string& logText) {
   return r;
 }
 
-// Why a sensor is not taken, and what the operator is told.
-struct Refusal {
-  int result;                // what InitDataExchange returns
-  std::string_view message;  // message box text; empty: no box
-  std::string_view status;   // status text; empty: szStatus as the failed step left it
-  std::string logText;       // the connection log's line
-};
-
 // The one way out for a sensor that is not taken: whatever an earlier sensor
 // unlocked is locked again, the operator is told why, and the reason goes to
 // the log too.
 int Refuse(const Refusal& refusal) {
   DimmButtons(1);
-  if (!refusal.message.empty()) MessagePopup(std::string(kAttention), std::string(refusal.message));
+  if (!refusal.message.empty()) MessagePopup(std::string(kAttention), refusal.message);
   if (!refusal.status.empty()) szStatus = refusal.status;
   return FinishIdentification(refusal.result, refusal.logText);
 }
 
-// Echo, version and family, hardware record and firmware. Nothing when the
+// The echo, on the status line and in the log.
+Answer<std::int16_t> EchoShown() {
+  const auto echo = Echo();
+  // The echo carries the serial number.
+  if (echo) hwinfo.serial = echo.value;
+  szStatus = echo.text;
+  ReportConnection(szStatus);
+  return echo;
+}
+
+// The version text into the program's texts, its display form on the status line.
+Answer<VersionInfo> VersionShown() {
+  ReportConnection(kWaitingFirmware);
+  const auto version = ReadVersion();
+  szStatus = version.text;
+  if (!version) return version;
+  szFirmwareVersion = version.value.text;
+  hwinfo.serial = version.value.serial;
+  szVersion = version.value.display;
+  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TooltipText, szFirmwareVersion.str());
+  return version;
+}
+
+// The hardware record into hwinfo; a reply under ORD_HARDWARE also sets the
+// video axis, the spectrum's pixel scale and the hardware limits.
+Answer<HardwareReply> HardwareShown() {
+  const auto hardware = ReadHardware();
+  if (hardware) {
+    hwinfo = hardware.value.info;
+  } else {
+    szStatus = hardware.text;
+  }
+  if (hwinfo.pixels < PIXELS_MIN) hwinfo.pixels = PIXELS_MIN;
+  // A reply under another order is taken, but the limits and scales stay as they were.
+  if (!hardware || !hardware.value.underHardwareOrder) return hardware;
+
+  SetAxisScalingMode(pVideo, VIDEO_GRAPHVideo, Axis::X, AxisScaling::Manual, 1.0, hwinfo.pixels);
+  std::uint16_t k = PixelScaleFactor(hwinfo.pixels);
+  if (k == 0) {
+    k = PixelScaleFactor(PIXELS_UNKNOWN);
+    hwinfo.pixels = PIXELS_UNKNOWN;
+  }
+  FillXArray(k);
+  ApplyHardwareLimits(HardwareLimitsOf(hwinfo));
+  return hardware;
+}
+
+// Echo, version and family, hardware record and firmware, as the sensor
+// layer judges them, with the window's own steps between. Nothing when the
 // sensor is one the program drives, else why not.
 std::optional<Refusal> CheckSensor() {
-  const int echo = CheckComLine();
-  if (echo != 1) {
+  if (auto refusal = JudgeEcho(EchoShown())) {
     SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_CONN);
     SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
-    return Refusal{echo, {}, {}, szStatus.str()};
+    return refusal;
   }
 
-  Delay(kEchoToVersionPause);
-  if (GetVERSIONInfo() < static_cast<int>(VERSION_TEXT_SIZE)) {
-    return Refusal{0, {}, kVersionError, std::string(kVersionError)};
-  }
-
-  const SensorFamily* family = FindSensorFamily(szVersion);
-  // An unknown family gets no message: the status line keeps its version text.
-  if (family == nullptr) return Refusal{0, {}, {}, szVersion.str()};
-  if (!family->compatible) return Refusal{0, family->message, family->status, szVersion.str()};
+  Delay(ECHO_TO_VERSION_PAUSE);
+  const auto version = VersionShown();
+  if (auto refusal = JudgeVersion(version)) return refusal;
   DimmButtons(0);
 
-  const int hardware = GetHARDWAREInfo();
-  if (hardware != 1) {
-    return Refusal{hardware, {}, kHardwareError, std::string(kHardwareError)};
-  }
-
-  switch (CheckFirmware(hwinfo.firmware)) {
-    case FirmwareVerdict::TooOld:
-      return Refusal{0, kFirmwareOldMessage, kFirmwareOldStatus, szVersion.str()};
-    case FirmwareVerdict::TooNew:
-      return Refusal{0, kFirmwareNewMessage, kFirmwareNewStatus, szVersion.str()};
-    case FirmwareVerdict::Accepted:
-      break;
-  }
-  return std::nullopt;
+  return JudgeHardware(HardwareShown(), version.value);
 }
 
 }  // namespace
@@ -170,58 +176,16 @@ int InitTCP_IP() {
 }
 
 int CheckComLine() {
-  int r = 0;
-  if (Request(ORD_ECHO, 0) == 1) {
-    // The echo carries the serial number; head already holds the reply's argument.
-    hwinfo.serial = static_cast<std::int16_t>(head.argument);
-    szStatus = kEchoOk;
-    r = 1;
-  }
-  ReportConnection(szStatus);
-  return r;
+  return EchoShown() ? 1 : 0;
 }
 
 int GetVERSIONInfo() {
-  ReportConnection(kWaitingFirmware);
-  if (Request(ORD_VERSION, 0) != 1) {
-    szStatus = kVersionTimeout;
-    return -1;
-  }
-  szFirmwareVersion.clear();
-  szStatus.clear();
-  szVersion.clear();
-  // Bytes a short reply did not carry are zero: the receive buffer is cleared first.
-  const std::string_view data(reinterpret_cast<const char*>(szReadBuf.data() + FRAME_HEADER_SIZE),
-                              VERSION_TEXT_SIZE);
-  szFirmwareVersion = data.substr(0, data.find('\0'));
-  hwinfo.serial = static_cast<std::int16_t>(head.argument);
-  szVersion = VersionDisplayText(szFirmwareVersion);
-  szStatus = szVersion.view();
-  SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TooltipText, szFirmwareVersion.str());
-  return head.length;
+  const auto version = VersionShown();
+  return version ? version.value.replyLength : -1;
 }
 
 int GetHARDWAREInfo() {
-  int r = 1;
-  if (Request(ORD_HARDWARE, 0) == 1) {
-    hwinfo = DecodeHardwareInfo(std::span(szReadBuf).subspan<FRAME_HEADER_SIZE, HWINFO_SIZE>());
-  } else {
-    szStatus = kHardwareTimeout;
-    r = -1;
-  }
-  if (hwinfo.pixels < PIXELS_MIN) hwinfo.pixels = PIXELS_MIN;
-  // A reply under another order is taken, but the limits and scales stay as they were.
-  if (r != 1 || head.order != ORD_HARDWARE) return r;
-
-  SetAxisScalingMode(pVideo, VIDEO_GRAPHVideo, Axis::X, AxisScaling::Manual, 1.0, hwinfo.pixels);
-  std::uint16_t k = PixelScaleFactor(hwinfo.pixels);
-  if (k == 0) {
-    k = PixelScaleFactor(PIXELS_UNKNOWN);
-    hwinfo.pixels = PIXELS_UNKNOWN;
-  }
-  FillXArray(k);
-  ApplyHardwareLimits(HardwareLimitsOf(hwinfo));
-  return 1;
+  return HardwareShown() ? 1 : -1;
 }
 
 int InitDataExchange() {

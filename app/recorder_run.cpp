@@ -19,8 +19,8 @@
 #include "link/exchange.h"
 #include "link/frame_stream.h"
 #include "link/line_state.h"
-#include "link/request.h"
 #include "model/parameter_model.h"
+#include "sensor/measure.h"
 #include "ui/events.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -80,25 +80,17 @@ class ActiveScope {
 // Polled mode: the record asked for, as the live loop asks for it (a reply
 // shorter than the record fails: no line of zeros is written).
 bool FetchRecord() {
-  if (RequestRecord(ORD_RAW, 0, RAW_SIZE) != 1) return false;
-  raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
-  return true;
+  const auto record = ReadEvaluationRecord();
+  if (record) raw = record.value;
+  return static_cast<bool>(record);
 }
 
 // Trigger mode: the next evaluation record the sensor has sent by itself,
 // from whatever has arrived since the last pass. Other frames are skipped.
 bool ReceiveRecord(FrameStream& stream) {
-  std::array<std::uint8_t, FRAME_BUFFER_SIZE> bytes{};
-  stream.Append(std::span(bytes).first(TakeUnsolicitedBytes(bytes)));
-  FrameHeader header{};
-  std::array<std::uint8_t, RAW_SIZE> data{};
-  while (stream.Next(header, data)) {
-    if (header.order == ORD_RAW && header.length > 0) {
-      raw = DecodeEvaluationRecord(data);
-      return true;
-    }
-  }
-  return false;
+  const auto record = TakeSentRecord(stream);
+  if (record) raw = *record;
+  return record.has_value();
 }
 
 void LampOff() {

@@ -14,9 +14,8 @@
 #include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
-#include "link/request.h"
-#include "link/sensor_commands.h"
 #include "model/parameter_model.h"
+#include "sensor/measure.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -41,9 +40,9 @@ constexpr int kStopHelpGap = 5;
 // ends the loop with texts and a stop_flag of its own. A reply shorter than
 // the record fails too: the display keeps the last whole one.
 bool FetchRecord() {
-  if (RequestRecord(ORD_RAW, 0, RAW_SIZE) != 1) return false;
-  raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
-  return true;
+  const auto record = ReadEvaluationRecord();
+  if (record) raw = record.value;
+  return static_cast<bool>(record);
 }
 
 int ActiveGraphPage() {

@@ -22,7 +22,6 @@
 #include "graphs/scale_ranges.h"
 #include "link/connection.h"
 #include "link/exchange.h"
-#include "link/frame.h"
 #include "link/line_state.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
@@ -88,9 +87,7 @@ void InitVars() {
 
   InitConnection();
   WatchTheLine();
-  dataSizeRec = 0;
-
-  head = FrameHeader{0x55, 1, 0, 0, 0, 0};
+  InitSensorLine();
 
   target = RAM;
   stop_flag = LOOP_IDLE;

@@ -3,39 +3,27 @@
 #include <string>
 #include <string_view>
 
+#include "app/sensor_commands.h"
 #include "app/status_line.h"
 #include "app/teach_grid.h"
-#include "common/little_endian.h"
 #include "graphs/graph_setup.h"
-#include "link/connection.h"
-#include "link/request.h"
-#include "link/sensor_commands.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "sensor/commands.h"
 
 int PushTEACH(std::uint16_t row, std::uint16_t set) {
-  if (row > MAXVECT) row = MAXVECT;
-  // The sensor numbers the vectors of both sets in one range: set 1 follows set 0.
-  const auto argument = static_cast<std::uint16_t>(set == 0 ? row : row + MAXVECT);
-  szStatus = "TEACH new spectrum ...";
-  int r = -1;
-  if (Request(ORD_TEACH, argument) == 1) {
-    szStatus = "TEACH new spectrum ... -> Ok!";
-    const auto bytes = ReplyData<TROW_SIZE>();
-    TeachRow words{};
-    for (std::size_t i = 0; i < TROW_WORDS; ++i) words[i] = LoadLe16(bytes, 2 * i);
+  const auto taught = Teach(row, set);
+  szStatus = taught.text;
+  if (taught) {
+    const std::uint16_t at = taught.value.row;
     TeachTable& table = set == 0 ? ttable0 : ttable1;
-    if (row < TTABLE_ROWS) table[row] = words;
+    if (at < TTABLE_ROWS) table[at] = taught.value.words;
     // The features of the row; tolerances and group stay as the grid shows them.
-    ShowGridWords(row + 1, words, GridColumn(EXPT));
-    r = 1;
-  } else {
-    szStatus =
-        TransportText("Teach-Error:Timeout TCP-Server-error!", "Teach-Error:Timeout RS232-Line!");
+    ShowGridWords(at + 1, taught.value.words, GridColumn(EXPT));
   }
   ShowStatusLine(szStatus.view());
-  return r;
+  return taught ? 1 : -1;
 }
 
 namespace {

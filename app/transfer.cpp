@@ -16,9 +16,9 @@
 #include "common/scoped_flag.h"
 #include "files/parameter_file.h"
 #include "link/line_state.h"
-#include "link/request.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
+#include "sensor/transfer.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -33,26 +33,6 @@ constexpr std::string_view kParaFileTitle = "VELMAR-Series Parameter-File";
 
 constexpr std::string_view kTextWaitingGet = "Waiting for parameter-frame ...";
 constexpr std::string_view kTextWaitingSend = "Transmit parameter-frame ...";
-constexpr std::string_view kTextGetParaFailed = "Timeout-RS-232 para ...";
-constexpr std::string_view kTextGetTableFailed = "Timeout-RS-232 table ...";
-constexpr std::string_view kTextSet0Received = "Parameter-Set0: Frame received! - Line Ok!";
-constexpr std::array<std::string_view, 2> kTextTableReceived = {
-    "Teach-Table-Set0: Frame received! - Line Ok!",
-    "Teach-Table-Set1: Frame received! - Line Ok!",
-};
-constexpr std::array<std::string_view, 2> kTextSendParaFailed = {
-    "Transmission error [SEND-PARA-0]!",
-    "Transmission error [SEND-PARA-1]!",
-};
-constexpr std::string_view kTextSendParaDone = "Transmission successful - Line Ok!";
-constexpr std::array<std::string_view, 2> kTextSendTableFailed = {
-    "Transmission error [SEND-TTABLE-0]!",
-    "Transmission error [SEND-TTABLE-1]!",
-};
-constexpr std::array<std::string_view, 2> kTextSendDone = {
-    "Transmission successful [SET0] - Line Ok!",
-    "Transmission successful [SET1] - Line Ok!",
-};
 constexpr std::string_view kTextFileNotRead = "Parameter not read from file!";
 constexpr std::string_view kTextFileRead = "Parameter read from file!";
 constexpr std::string_view kTextFileSaveFailed = "Parameter saving to file failed!";
@@ -87,11 +67,6 @@ TeachTable& TableRecord(std::uint16_t set) {
   return set == 0 ? ttable0 : ttable1;
 }
 
-// Argument words: the set itself, its teach table two further on.
-std::uint16_t TableArgument(std::uint16_t set) {
-  return static_cast<std::uint16_t>(set + 2);
-}
-
 void HelpBeside(int panel, int control, int up, int gap) {
   int top = 0, left = 0, height = 0, width = 0;
   GetCtrlBoundingRect(panel, control, &top, &left, &height, &width);
@@ -100,6 +75,10 @@ void HelpBeside(int panel, int control, int up, int gap) {
 
 bool SensorTarget(std::int32_t where) {
   return where != DATFILE;
+}
+
+Memory SensorMemory(std::int32_t where) {
+  return where == EEPROM ? Memory::Eeprom : Memory::Ram;
 }
 
 // The parameter file the operator chooses: its path, empty when none, and
@@ -271,27 +250,20 @@ int PushGET(std::int32_t where, std::uint16_t set) {
     {
       const ScopedFlag busy(transferRunning);
       const LineHold hold;
-      const std::uint8_t order = where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
-      if (RequestRecord(order, set, PSET_SIZE) != 1) {
-        szStatus = kTextGetParaFailed;
+      const auto first = GetParameterSet(SensorMemory(where), set);
+      if (!first) {
+        szStatus = first.text;
         r = -1;
       } else {
-        SetRecord(set) = FromWire(ReplyData<PSET_SIZE>());
+        SetRecord(set) = first.value.set;
         if (set == 0) {
-          szStatus = kTextSet0Received;
+          szStatus = first.text;
           ShowSzStatus();
         }
-        // The table's request repeats the order the sensor's reply carried,
-        // not the one asked for: that is what the sensor expects.
-        const std::uint8_t replyOrder = head.order;
-        if (RequestRecord(replyOrder, TableArgument(set), TTABLE_SIZE) != 1) {
-          szStatus = kTextGetTableFailed;
-          r = -1;
-        } else {
-          TableRecord(set) = FromWire(ReplyData<TTABLE_SIZE>());
-          szStatus = kTextTableReceived[set];
-          r = 1;
-        }
+        const auto second = GetTeachTable(first.value.replyOrder, set);
+        szStatus = second.text;
+        if (second) TableRecord(set) = second.value;
+        r = second ? 1 : -1;
       }
     }
     if (r == 1) SetPanelValues(&SetRecord(set), &TableRecord(set));
@@ -310,18 +282,9 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
   }
   const ScopedFlag busy(transferRunning);
   const LineHold hold;
-  const std::uint8_t order = where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
-  const auto setBytes = ToWire(SetRecord(set));
-  if (Request(order, set, setBytes) != 1) {
-    szStatus = kTextSendParaFailed[set];
-  } else {
-    szStatus = kTextSendParaDone;
-    // The table's request repeats the order the acknowledgement carried.
-    const std::uint8_t replyOrder = head.order;
-    const auto tableBytes = ToWire(TableRecord(set));
-    szStatus = Request(replyOrder, TableArgument(set), tableBytes) == 1 ? kTextSendDone[set]
-                                                                        : kTextSendTableFailed[set];
-  }
+  const auto first = SendParameterSet(SensorMemory(where), set, SetRecord(set));
+  szStatus = first.text;
+  if (first) szStatus = SendTeachTable(first.value, set, TableRecord(set)).text;
   ShowSzStatus();
 }
 

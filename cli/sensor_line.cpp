@@ -8,6 +8,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
+#include "link/line_state.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 #include "ui/utility.h"
@@ -140,6 +141,9 @@ Outcome OpenSerial(const LineTarget& target, double replySeconds) {
 }  // namespace
 
 Outcome OpenSensorLine(const LineChoice& choice, const std::optional<int>& timeoutMs) {
+  // The line as a program starts it: nothing open, nothing received.
+  InitConnection();
+  InitSensorLine();
   LineTarget target;
   if (Outcome o = Target(choice, target); o.status != ExitStatus::Done) return o;
   const bool tcp = target.comType == COMTYPE_TCP;

@@ -1,16 +1,25 @@
 # The layer rule: a folder's files include headers only from the folders its
-# layer stands on, and Qt only where the platform is wrapped.
+# layer stands on, none of the headers its layer is kept from (a list of
+# paths such as link/request.h), and Qt only where the platform is wrapped.
 #
 # Included, it defines vudad_check_layer(); run as a script
-# (cmake -DSOURCE_DIR=... -DLAYER=link -DMAY_INCLUDE=ui,common
-#        -DQT_FILES=tcp_client.cpp -P check_layer.cmake) it checks one layer
-# and fails with the list of offending includes.
+# (cmake -DSOURCE_DIR=... -DLAYER=app -DMAY_INCLUDE=link,ui,common
+#        -DQT_FILES=tcp_client.cpp -DMAY_NOT_INCLUDE=link/request.h
+#        -P check_layer.cmake) it checks one layer and fails with the list of
+# offending includes.
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...), also when run as a script
 
+# vudad_check_layer(<source dir> <layer> <may include> <qt files> <result var> [<may not include>])
+# The lists are comma-separated.
 function(vudad_check_layer source_dir layer may_include qt_files result_var)
+  set(may_not_include "")
+  if(ARGC GREATER 5)
+    set(may_not_include "${ARGV5}")
+  endif()
   string(REPLACE "," ";" allowed "${may_include}")
   string(REPLACE "," ";" qt_allowed "${qt_files}")
+  string(REPLACE "," ";" forbidden "${may_not_include}")
   list(APPEND allowed ${layer})
   file(GLOB files ${source_dir}/${layer}/*.h ${source_dir}/${layer}/*.cpp)
   set(problems "")
@@ -18,10 +27,14 @@ function(vudad_check_layer source_dir layer may_include qt_files result_var)
     get_filename_component(name ${file} NAME)
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
-      if(line MATCHES "#[ \t]*include[ \t]*\"([A-Za-z0-9_]+)/[^\"]*\"")
-        if(NOT CMAKE_MATCH_1 IN_LIST allowed)
+      if(line MATCHES "#[ \t]*include[ \t]*\"(([A-Za-z0-9_]+)/[^\"]*)\"")
+        set(header "${CMAKE_MATCH_1}")
+        if(NOT CMAKE_MATCH_2 IN_LIST allowed)
           string(STRIP "${line}" line)
           string(APPEND problems "\n  ${layer}/${name}: ${line}")
+        elseif(header IN_LIST forbidden)
+          string(STRIP "${line}" line)
+          string(APPEND problems "\n  ${layer}/${name}: ${line} (kept from ${layer}/)")
         endif()
       elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z0-9_]*|Qt[A-Za-z0-9_]*/[^>]*)>")
         if(NOT "*" IN_LIST qt_allowed AND NOT name IN_LIST qt_allowed)
@@ -39,6 +52,11 @@ function(vudad_check_layer source_dir layer may_include qt_files result_var)
     else()
       string(APPEND allowed_text "/")
     endif()
+    set(forbidden_text "")
+    if(forbidden)
+      string(REPLACE ";" ", " forbidden_text "${forbidden}")
+      set(forbidden_text ", but not ${forbidden_text}")
+    endif()
     if(qt_files STREQUAL "*")
       set(qt_text "")
     elseif(qt_files STREQUAL "")
@@ -47,7 +65,7 @@ function(vudad_check_layer source_dir layer may_include qt_files result_var)
       set(qt_text "; Qt headers only in ${qt_files}")
     endif()
     set(${result_var}
-        "an include points the wrong way in ${layer}/ (it may include ${allowed_text} and itself${qt_text}):${problems}"
+        "an include points the wrong way in ${layer}/ (it may include ${allowed_text} and itself${forbidden_text}${qt_text}):${problems}"
         PARENT_SCOPE)
   else()
     set(${result_var} "" PARENT_SCOPE)
@@ -55,7 +73,8 @@ function(vudad_check_layer source_dir layer may_include qt_files result_var)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE AND DEFINED LAYER)
-  vudad_check_layer("${SOURCE_DIR}" "${LAYER}" "${MAY_INCLUDE}" "${QT_FILES}" problem)
+  vudad_check_layer("${SOURCE_DIR}" "${LAYER}" "${MAY_INCLUDE}" "${QT_FILES}" problem
+                    "${MAY_NOT_INCLUDE}")
   if(problem)
     message(FATAL_ERROR "Layer check: ${problem}")
   endif()

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/measurement.h"
+#include "app/sensor_commands.h"
 #include "files/hardware_info_file.h"
 #include "fuzz/reply_loopback.h"
 #include "link/connection.h"
@@ -24,11 +25,10 @@
 #include "link/frame.h"
 #include "link/identification.h"
 #include "link/request.h"
-#include "link/sensor_commands.h"
 #include "link/status_text.h"
-#include "sensor/xflash.h"
 #include "model/parameter_set.h"
 #include "model/teach_table.h"
+#include "sensor/xflash.h"
 
 namespace {
 

@@ -1,19 +1,9 @@
-// Connection globals with their start values.
+// Connection settings and the TCP conversation's end.
 
 #include "link/connection.h"
 
 #include "link/exchange.h"
 #include "link/tcp_client.h"
-
-std::uint16_t comtype = DEFAULT_COMTYPE;
-std::uint16_t rs232port = DEFAULT_RS232_PORT;
-std::uint16_t rs232baudrate = DEFAULT_BAUD_INDEX;
-std::int32_t rs232_con = 0;
-FixedText<260> szIPhostName;
-FixedText<260> szPortNum{DEFAULT_TCP_PORT_TEXT};
-std::int32_t tcp_port = DEFAULT_TCP_PORT;
-std::int32_t tcp_con = 0;
-std::uint32_t tcp_hconversation = 0;
 
 void SetConnectionDefaults() {
   comtype = DEFAULT_COMTYPE;

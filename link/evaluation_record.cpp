@@ -1,16 +1,10 @@
 #include "link/evaluation_record.h"
 
 #include "common/little_endian.h"
-#include "link/connection.h"
-#include "link/line_state.h"
-#include "link/request.h"
-#include "link/status_text.h"
 
 EvaluationRecord raw{};
 
 namespace {
-
-constexpr std::string_view kTextOk = "Transmission successful - Line Ok!";
 
 template <std::size_t N, typename Word>
 void LoadWords(std::span<const std::uint8_t, RAW_SIZE> bytes, std::size_t at,
@@ -40,15 +34,4 @@ EvaluationRecord DecodeEvaluationRecord(std::span<const std::uint8_t, RAW_SIZE> 
   LoadWords(bytes, 42, r.positions);
   LoadWords(bytes, 58, r.reserved58);
   return r;
-}
-
-int GetRAW(std::uint16_t argument) {
-  // A shorter reply would show a record the sensor never sent, its end zeros.
-  if (RequestRecord(ORD_RAW, argument, RAW_SIZE) != 1) {
-    szStatus = TransportText("TCP-Server-error!", "Timeout RS232-Line!");
-    return -1;
-  }
-  szStatus = kTextOk;
-  raw = DecodeEvaluationRecord(ReplyData<RAW_SIZE>());
-  return 1;
 }

@@ -53,9 +53,3 @@ extern EvaluationRecord raw;
 
 // The record from its 90 wire bytes, word by word.
 EvaluationRecord DecodeEvaluationRecord(std::span<const std::uint8_t, RAW_SIZE> bytes);
-
-// Asks the sensor for its evaluation record (the program passes argument 0)
-// and fills raw. 1, or -1 with the transport's failure text in szStatus (a
-// reply shorter than the record fails too, raw kept as it was); the loop that
-// asked decides whether it ends. Shows nothing itself.
-int GetRAW(std::uint16_t argument);

@@ -15,8 +15,6 @@
 #include "link/rs232.h"
 #include "link/tcp_client.h"
 
-std::int32_t dataSizeRec = 0;
-
 namespace {
 
 constexpr std::string_view kTextTimeout = "TIMEOUT!";

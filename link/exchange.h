@@ -25,7 +25,7 @@ void SetReplyTimeout(double seconds);
 
 // RS-232: the input-queue length last seen. TCP: the bytes of the current
 // reply stored in szReadBuf, header included. 0 before each request is sent.
-extern std::int32_t dataSizeRec;
+extern std::int32_t& dataSizeRec;
 
 // The transport is the one comtype names when the exchange starts; switching
 // it meanwhile changes nothing for the exchange under way.

@@ -7,10 +7,6 @@
 #include "link/line_state.h"
 #include "link/status_text.h"
 
-FrameHeader head{FRAME_START, ORD_SEND_RAM, 0, 0, 0, 0};
-FrameBuffer szWriteBuf{};
-FrameBuffer szReadBuf{};
-
 namespace {
 
 std::uint8_t LowByte(std::uint16_t v) {

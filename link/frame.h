@@ -78,10 +78,12 @@ constexpr Crc8Table MakeCrc8Table() {
 
 inline constexpr Crc8Table crc8Array = detail::MakeCrc8Table();
 
-// The last request built, or the last reply header accepted (see GetHeaderFrame).
-extern FrameHeader head;
-extern FrameBuffer szWriteBuf;
-extern FrameBuffer szReadBuf;
+// The last request built, or the last reply header accepted (see
+// GetHeaderFrame), and the one request and one reply buffer: parts of the
+// line's state (link/line_state.h).
+extern FrameHeader& head;
+extern FrameBuffer& szWriteBuf;
+extern FrameBuffer& szReadBuf;
 
 // CRC-8 of buffer[start] .. buffer[start + count - 1], started at 170 on every
 // call, without final inversion. Bytes beyond the end of buffer are not read.

@@ -1,28 +1,51 @@
 #include "link/line_state.h"
 
-std::int32_t stop_flag = LOOP_IDLE;
-std::int32_t exit_flag = 0;
-bool exchange_busy = false;
+#include "link/exchange.h"
+
+SensorLine sensorLine;
+
+// The program's names for the parts of the line.
+FrameHeader& head = sensorLine.head;
+FrameBuffer& szWriteBuf = sensorLine.writeBuf;
+FrameBuffer& szReadBuf = sensorLine.readBuf;
+std::int32_t& dataSizeRec = sensorLine.received;
+bool& exchange_busy = sensorLine.exchangeBusy;
+std::int32_t& stop_flag = sensorLine.stopFlag;
+std::int32_t& exit_flag = sensorLine.exitFlag;
+
+std::uint16_t& comtype = sensorLine.connection.comtype;
+std::uint16_t& rs232port = sensorLine.connection.rs232port;
+std::uint16_t& rs232baudrate = sensorLine.connection.rs232baudrate;
+std::int32_t& rs232_con = sensorLine.connection.rs232_con;
+FixedText<260>& szIPhostName = sensorLine.connection.szIPhostName;
+FixedText<260>& szPortNum = sensorLine.connection.szPortNum;
+std::int32_t& tcp_port = sensorLine.connection.tcp_port;
+std::int32_t& tcp_con = sensorLine.connection.tcp_con;
+std::uint32_t& tcp_hconversation = sensorLine.connection.tcp_hconversation;
 
 namespace {
-int holds = 0;
 LineReleaseHook releaseHook = nullptr;
 }  // namespace
 
+void InitSensorLine() {
+  sensorLine.head = SensorLine{}.head;
+  sensorLine.received = 0;
+}
+
 bool ExchangeInProgress() {
-  return exchange_busy;
+  return sensorLine.exchangeBusy;
 }
 
 bool SensorLineBusy() {
-  return holds > 0;
+  return sensorLine.holds > 0;
 }
 
 LineHold::LineHold() {
-  ++holds;
+  ++sensorLine.holds;
 }
 
 LineHold::~LineHold() {
-  if (--holds == 0 && releaseHook != nullptr) releaseHook();
+  if (--sensorLine.holds == 0 && releaseHook != nullptr) releaseHook();
 }
 
 void SetLineReleaseHook(LineReleaseHook hook) {

@@ -1,13 +1,14 @@
 #pragma once
-// The state of the one line to the sensor: whether an exchange waits for its
-// reply, whether a connection operation is under way, and the flags that
-// tell a running loop or wait to give up.
+// The state of the one line to the sensor: its frame header and buffers,
+// whether an exchange waits for its reply, whether anything holds the line,
+// the flags that tell a running loop or wait to give up, and the connection.
+// One record, sensorLine; the program's names for its parts (head, szReadBuf,
+// stop_flag, comtype, ...) refer into it.
 
 #include <cstdint>
 
-// The state of the loops (RUN, VIDEO, the recorder). Only the loops and the
-// commands that stop them write it.
-extern std::int32_t stop_flag;
+#include "link/connection.h"
+#include "link/frame.h"
 
 // The values of stop_flag.
 enum : std::int32_t {
@@ -17,15 +18,42 @@ enum : std::int32_t {
   LOOP_RECORDED = 2,  // the recorder has just taken all its samples
 };
 
+struct SensorLine {
+  // The last request built, or the last reply header accepted.
+  FrameHeader head{FRAME_START, ORD_SEND_RAM, 0, 0, 0, 0};
+  FrameBuffer writeBuf{};
+  FrameBuffer readBuf{};
+  // RS-232: the input-queue length last seen. TCP: the bytes of the current
+  // reply stored in readBuf, header included.
+  std::int32_t received = 0;
+  bool exchangeBusy = false;
+  std::int32_t stopFlag = LOOP_IDLE;
+  std::int32_t exitFlag = 0;
+  int holds = 0;  // LineHold scopes alive
+  LineConnection connection;
+};
+
+// The one line. It lives in link/, whose exchange, transports and requests
+// all work on it.
+extern SensorLine sensorLine;
+
+// The frame header back to its start value and nothing received: the line
+// as the program starts it.
+void InitSensorLine();
+
+// The state of the loops (RUN, VIDEO, the recorder), one of the values
+// above. Only the loops and the commands that stop them write it.
+extern std::int32_t& stop_flag;
+
 // Ends a running loop after its current frame (STOP, a connection command,
 // the window's close); a loop that ended on a failure counts as ended.
 void StopLoops();
 // Raised when the main window closes: every wait gives up at its next pass.
-extern std::int32_t exit_flag;
+extern std::int32_t& exit_flag;
 
 // An exchange (or a header or data wait) is in progress: its buffers, head
 // and szStatus belong to it.
-extern bool exchange_busy;
+extern bool& exchange_busy;
 
 // True while an exchange is in progress.
 bool ExchangeInProgress();

@@ -82,7 +82,7 @@ Answer<HardwareDump> ReadHardwareDump() {
   return answer;
 }
 
-Answer<Done> ChangeBaudRate(std::uint16_t baudIndex) {
+Answer<Done> ChangeSensorBaudRate(std::uint16_t baudIndex) {
   const auto reply = Ask(ORD_BAUDRATE, baudIndex);
   if (!reply) return FailureOf<Done>(reply, std::string(kBaudrateTimeout));
   return {{}, LineFailure::None, std::string(kBaudrateOk)};

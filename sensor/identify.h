@@ -48,7 +48,7 @@ Answer<HardwareDump> ReadHardwareDump();
 // Tells the sensor to change to the baud rate of the index (0..4); the line
 // must then be opened again at that rate. Failure text
 // "Timeout: changing RS-232-baudrate...", success "Baudrate-change OK!".
-Answer<Done> ChangeBaudRate(std::uint16_t baudIndex);
+Answer<Done> ChangeSensorBaudRate(std::uint16_t baudIndex);
 
 // Why a sensor is not taken, and what the operator is told.
 enum class RefusalReason : std::uint8_t {

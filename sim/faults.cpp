@@ -18,7 +18,7 @@ struct KindName {
   std::string_view name;
   bool takes_value;
 };
-constexpr std::array<KindName, 11> kKinds = {{
+constexpr std::array<KindName, 12> kKinds = {{
     {FaultKind::kDrop, "drop", false},
     {FaultKind::kDelay, "delay", true},
     {FaultKind::kCorruptHeader, "corrupt-header", false},
@@ -30,6 +30,7 @@ constexpr std::array<KindName, 11> kKinds = {{
     {FaultKind::kGarbage, "garbage", true},
     {FaultKind::kPad, "pad", true},
     {FaultKind::kClose, "close", false},
+    {FaultKind::kRelabel, "relabel", true},
 }};
 
 std::optional<int> ToInt(std::string_view text, int lo, int hi) {
@@ -91,6 +92,9 @@ bool ParseValue(FaultRule& rule, std::string_view text) {
     case FaultKind::kError:
     case FaultKind::kLength:
       v = ToInt(text, 0, 0xFFFF);
+      break;
+    case FaultKind::kRelabel:
+      v = ToInt(text, 0, 0xFF);
       break;
     case FaultKind::kGarbage:
     case FaultKind::kPad:
@@ -269,6 +273,9 @@ ActiveFaults FaultList::Take(int order) {
       case FaultKind::kClose:
         f.close = true;
         break;
+      case FaultKind::kRelabel:
+        f.relabel = static_cast<std::uint8_t>(rule.value);
+        break;
     }
     if (rule.count > 0 && --rule.count == 0) {
       rule.count = -1;  // used up; removed below ("always" rules keep their 0)
@@ -307,6 +314,10 @@ SendPlan ShapeFrame(Bytes frame, const ActiveFaults& f, int baud_after) {
       frame[4] = static_cast<std::uint8_t>(length & 0xFF);
       frame[5] = static_cast<std::uint8_t>(length >> 8);
       frame[6] = Crc8(std::span<const std::uint8_t>(frame).subspan(kHeaderSize));
+      ResealHeader(frame);
+    }
+    if (f.relabel) {
+      frame[1] = *f.relabel;
       ResealHeader(frame);
     }
     if (f.length) {

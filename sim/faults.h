@@ -27,11 +27,12 @@ enum class FaultKind {
   kGarbage,        // "garbage N": N bytes of noise first
   kPad,            // "pad N": N more data bytes behind the record, a valid frame still
   kClose,          // "close": hang up instead of replying
+  kRelabel,        // "relabel ORDER": the reply under another order, a valid frame still
 };
 
 struct FaultRule {
   FaultKind kind = FaultKind::kDrop;
-  int value = 0;  // milliseconds, error argument, announced length, garbage or pad count
+  int value = 0;  // milliseconds, error argument, announced length, garbage or pad count, order
   std::vector<int> chunks;
   int pause_ms = 0;
   int count = 1;   // frames it applies to; 0 = until cleared ("always")
@@ -61,6 +62,7 @@ struct ActiveFaults {
   std::optional<std::uint16_t> length;
   int garbage = 0;
   int pad = 0;
+  std::optional<std::uint8_t> relabel;
   std::vector<int> chunks;
   bool bytewise = false;
   int pause_ms = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/measurement.h"
 #include "app/operation_queue.h"
 #include "app/video_loop.h"
 #include "link/connection.h"

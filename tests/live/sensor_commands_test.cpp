@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "app/measurement.h"
+#include "app/sensor_commands.h"
 #include "app/teach.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/frame.h"
 #include "link/line_state.h"
-#include "link/sensor_commands.h"
 #include "link/status_text.h"
-#include "sensor/xflash.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "sensor/xflash.h"
 #include "spectrum/spectrum_buffers.h"
 #include "support/panel_fixture.h"
 #include "ui/panel_handles.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/measurement.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"

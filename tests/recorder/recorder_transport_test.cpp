@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/measurement.h"
 #include "app/operation_queue.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"

@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-// The whole-set codes of PushRESET: stored spectra of set 0 (slots 0..4) and
-// of set 1 (slots 5..9), whatever set is passed with them.
-inline constexpr std::uint16_t RESET_ALL_SET0 = 22;
-inline constexpr std::uint16_t RESET_ALL_SET1 = 44;
+#include "sensor/commands.h"
 
 // Clears stored spectra: code 0..4 the slot of that vector of set `set`,
 // RESET_ALL_SET0 or RESET_ALL_SET1 a whole set's. Other codes (a teach row
