@@ -96,15 +96,17 @@ class Parser {
         arg.resize(eq);
       }
     }
+    // Options of the line go before or after the command.
     if (arg == "--help" || arg == "-h") {
       o_.help = true;
-    } else if (GlobalOption(arg)) {
-    } else if (!o_.commandGiven && !arg.starts_with("-")) {
-      SetCommand(arg);
-    } else if (o_.commandGiven) {
-      CommandArgument(arg);
-    } else {
-      Fail("unknown option '" + arg + "'");
+    } else if (!GlobalOption(arg)) {
+      if (!o_.commandGiven && !arg.starts_with("-")) {
+        SetCommand(arg);
+      } else if (o_.commandGiven) {
+        CommandArgument(arg);
+      } else {
+        Fail("unknown option '" + arg + "'");
+      }
     }
     if (ok() && inlineValue_) Fail("option " + arg + " takes no value");
   }
