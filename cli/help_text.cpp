@@ -98,8 +98,8 @@ std::string CommandHelp(Command command) {
           "answers) until N samples (default 100, at most 32000). --trigger: the records the\n"
           "sensor sends by itself on its external trigger (when its SET0 in RAM has\n"
           "RS-232-Mode 1), until N samples; the header then gives 32000 samples and no\n"
-          "increment, as the window's does. FILE is replaced. Ends early on Ctrl-C or\n"
-          "SIGTERM with the samples so far.\n";
+          "increment, as the window's does. FILE is replaced. A polled request that fails\n"
+          "is passed over as in run. Ends early on Ctrl-C or SIGTERM with the samples so far.\n";
       break;
     case Command::Video:
       text =
