@@ -6,13 +6,11 @@
 
 #include "app/program_options.h"
 #include "common/fixed_text.h"
+#include "common/program_identity.h"
 #include "ui/panel_handles.h"
 
-// Program identity: what start-up puts into the three texts below, and what
-// the hardware-info file names the program by.
-inline constexpr const char* kSoftVersion = "V2.0";
-inline constexpr const char* kSoftBuildDate = "Build: V2.0.6  08/Nov/2016";
-inline constexpr const char* kSoftName = "VELMAR-Vudad";
+// Program identity (common/program_identity.h): what start-up puts into the
+// three texts below, and what the hardware-info file names the program by.
 extern FixedText<72> szVersion;
 extern FixedText<72> szSoftBuildDate;
 extern FixedText<72> szSoftName;

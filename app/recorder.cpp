@@ -11,16 +11,13 @@
 #include "app/status_line.h"
 #include "files/record_file.h"
 #include "link/line_state.h"
+#include "sensor/recording.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
 namespace {
 
-constexpr std::uint16_t kTriggerMode = 1;
-constexpr std::uint16_t kTriggerSamples = 32000;
-// The sensor gives no slope; the column is kept for the file's readers.
-constexpr float kSlopeValue = 0.0F;
 // Beyond these the expected duration is not worth showing.
 constexpr int kLongestCount = 32000;
 constexpr double kLongestIncrement = 3600.0;
@@ -49,15 +46,14 @@ int writeFileHeader(std::uint16_t mode) {
   std::uint16_t count = 0;
   GetCtrlVal(pRec, REC_NUMinctime, increment);
   GetCtrlVal(pRec, REC_NUMsample, count);
-  if (mode == kTriggerMode) {
-    count = kTriggerSamples;
-    increment = 0.0;
-  }
+  // Trigger mode: up to 32000 samples, no increment.
+  const RecordingHeader header = RecordingHeaderOf(mode, increment, count);
   std::string date;
   std::string time;
   GetCtrlVal(pRec, REC_STRINGrecDate, date);
   GetCtrlVal(pRec, REC_STRINGrecTime, time);
-  return AppendToRecordFile(rec_fname, RecordFileHeader(date, time, increment, count, kSlopeValue));
+  return AppendToRecordFile(rec_fname, RecordFileHeader(date, time, header.increment,
+                                                        header.samples, RECORD_SLOPE_VALUE));
 }
 
 void CalcRecTime(int seconds) {

@@ -1,7 +1,6 @@
 // The recording loop: polled or trigger-mode samples into the recorder file.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,11 +15,9 @@
 #include "graphs/record_display.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
-#include "link/exchange.h"
-#include "link/frame_stream.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
-#include "sensor/measure.h"
+#include "sensor/recording.h"
 #include "ui/events.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -30,9 +27,6 @@ namespace {
 
 constexpr int kStateColour = 0x0066FF;
 constexpr int kErrorColour = 0xFF0000;
-constexpr std::uint16_t kPolledMode = 0;
-constexpr std::uint16_t kTriggerMode = 1;
-constexpr int kMostSamples = 32000;
 // A lamp lit by a triggered record goes out when no record has come for this long.
 constexpr double kLampHold = 0.1;
 constexpr std::size_t kStatusMax = 71;
@@ -76,22 +70,6 @@ class ActiveScope {
   ActiveScope(const ActiveScope&) = delete;
   ActiveScope& operator=(const ActiveScope&) = delete;
 };
-
-// Polled mode: the record asked for, as the live loop asks for it (a reply
-// shorter than the record fails: no line of zeros is written).
-bool FetchRecord() {
-  const auto record = ReadEvaluationRecord();
-  if (record) raw = record.value;
-  return static_cast<bool>(record);
-}
-
-// Trigger mode: the next evaluation record the sensor has sent by itself,
-// from whatever has arrived since the last pass. Other frames are skipped.
-bool ReceiveRecord(FrameStream& stream) {
-  const auto record = TakeSentRecord(stream);
-  if (record) raw = *record;
-  return record.has_value();
-}
 
 void LampOff() {
   int lit = 0;
@@ -170,49 +148,39 @@ void RecordSamples() {
   if (error == 0) error = file.Open(rec_fname);
 
   const double t0 = Timer();
-  double last = t0;
   int count = 0;
   int shownSeconds = -1;
-  FrameStream stream;
+  Sampler sampler(increment);
   // Records the sensor sent before the start belong to no recording.
-  DiscardUnsolicitedBytes();
+  sampler.Start();
   stop_flag = error == 0 ? LOOP_RUNNING : LOOP_IDLE;
   while (stop_flag == LOOP_RUNNING) {
-    double dt = Timer() - last;
     bool taken = false;
     // The sensor sends by itself as set 0 says, whichever set is shown.
     const std::uint16_t recMode = pset0.RS_232_Mode;
-    if (recMode == kPolledMode) {
-      if (dt >= increment) {
-        last = Timer();
-        state.Show(kStateBusy);
-        if (!FetchRecord()) {
-          // A wait given up for the window's close ends it as STOP would.
-          if (exit_flag == 1) {
-            stop_flag = LOOP_IDLE;
-            break;
-          }
-          ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
-                                                  : "Timeout TCP-Server-error!");
-          stop_flag = LOOP_FAILED;
-          // As after RUN or VIDEO: what was clicked for between two samples
-          // does not follow a failed exchange at once.
-          ReportWaitingAfterFailure();
-          break;
-        }
-        PlotVIDEOBarGraph(ActiveGraphPage());
-        taken = true;
+    if (recMode == RECORD_POLLED && sampler.PollDue()) state.Show(kStateBusy);
+    if (recMode == RECORD_TRIGGER) state.Show(kStateWaiting);
+    const auto sample = sampler.Next(recMode);
+    if (!sample) {
+      // A wait given up for the window's close ends it as STOP would.
+      if (exit_flag == 1) {
+        stop_flag = LOOP_IDLE;
+        break;
       }
-    } else if (recMode == kTriggerMode) {
-      state.Show(kStateWaiting);
-      if (ReceiveRecord(stream)) {
-        PlotVIDEOBarGraph(ActiveGraphPage());
-        taken = true;
-        last = Timer();
-        dt = 0.0;
-      }
-      if (dt >= kLampHold) LampOff();
+      ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
+                                              : "Timeout TCP-Server-error!");
+      stop_flag = LOOP_FAILED;
+      // As after RUN or VIDEO: what was clicked for between two samples
+      // does not follow a failed exchange at once.
+      ReportWaitingAfterFailure();
+      break;
     }
+    if (sample.value) {
+      raw = *sample.value;
+      PlotVIDEOBarGraph(ActiveGraphPage());
+      taken = true;
+    }
+    if (recMode == RECORD_TRIGGER && sampler.SecondsSinceLast() >= kLampHold) LampOff();
     if (taken) {
       state.Show(kStateAppend);
       error = file.Append(RecordFileLine(raw));
@@ -223,14 +191,14 @@ void RecordSamples() {
       // Between two polled samples the line is the loop's to lend; in trigger
       // mode the sensor talks by itself, and what was clicked waits for the
       // recording's end.
-      if (recMode == kPolledMode) ServeBetweenFrames();
+      if (recMode == RECORD_POLLED) ServeBetweenFrames();
     }
     const int elapsed = static_cast<int>(std::trunc(Timer() - t0));
     if (elapsed != shownSeconds) {
       shownSeconds = elapsed;
       CalcRecTime(elapsed);
     }
-    if (count >= limit || count >= kMostSamples) stop_flag = LOOP_RECORDED;
+    if (RecordingComplete(count, limit)) stop_flag = LOOP_RECORDED;
     // Between samples the loop sleeps until an event comes (a click, the
     // sensor's bytes in trigger mode) or the next thing it must do: the next
     // polled sample, the lamp going out, the shown time's next second. A
@@ -238,12 +206,13 @@ void RecordSamples() {
     // events run while it waits for the reply.
     // A record just taken may have others behind it in the stream: look again
     // at once.
-    if (stop_flag == LOOP_RUNNING && !(taken && recMode == kTriggerMode)) {
+    if (stop_flag == LOOP_RUNNING && !(taken && recMode == RECORD_TRIGGER)) {
       const double now = Timer();
       double wait = std::ceil(now - t0) - (now - t0);
-      if (recMode == kPolledMode) wait = std::min(wait, increment - (now - last));
-      if (recMode == kTriggerMode && now - last < kLampHold) {
-        wait = std::min(wait, kLampHold - (now - last));
+      if (recMode == RECORD_POLLED) wait = std::min(wait, sampler.SecondsUntilDue());
+      const double sinceLast = sampler.SecondsSinceLast();
+      if (recMode == RECORD_TRIGGER && sinceLast < kLampHold) {
+        wait = std::min(wait, kLampHold - sinceLast);
       }
       if (wait > 0.0) WaitForSystemEvents(wait);
     }

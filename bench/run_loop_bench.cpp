@@ -16,13 +16,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/transfer.h"
+#include "bare_client.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
@@ -52,15 +52,6 @@ double CpuSeconds() {
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
-
-// Records and the seconds they took, summed over slices.
-struct Tally {
-  double records = 0.0;
-  double seconds = 0.0;
-  double cpu = 0.0;
-  double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
-  double cpuPerSecond() const { return seconds > 0.0 ? cpu / seconds : 0.0; }
-};
 
 // Records whose reply came whole over TCP: the conversation callback of the
 // program, counting each reply the moment its last byte is stored.
@@ -129,32 +120,6 @@ Tally Idle(double seconds) {
   tally.seconds = Timer() - start;
   tally.cpu = CpuSeconds() - cpu0;
   return tally;
-}
-
-// The same request for a record, read whole, with nothing drawn.
-void RunBareClient(int port, Tally& tally) {
-  QTcpSocket socket;
-  socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-  if (!socket.waitForConnected(2000)) return;
-  socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-  const auto exchange = [&socket] {
-    FillTxBuf(ORD_RAW, 0, nullptr, 0);
-    socket.write(reinterpret_cast<const char*>(szWriteBuf.data()), FRAME_HEADER_SIZE);
-    qint64 got = 0;
-    while (got < kRecordReply) {
-      if (!socket.waitForReadyRead(2000)) return false;
-      got += socket.readAll().size();
-    }
-    return true;
-  };
-  long records = 0;
-  const double start = Timer();
-  while (Timer() - start < kSliceSeconds) {
-    if (!exchange()) break;
-    ++records;
-  }
-  tally.records += static_cast<double>(records);
-  tally.seconds += Timer() - start;
 }
 
 void Settle() {
@@ -244,7 +209,7 @@ bool MeasurePace(SimProcess& sim) {
     program.cpu += run.cpu;
     DisconnectTcp();
     Settle();
-    RunBareClient(sim.tcpPort(), bare);
+    RunBareClient(sim.tcpPort(), bare, kSliceSeconds);
     Settle();
   }
   const double share = program.perSecond() / bare.perSecond();

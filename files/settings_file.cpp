@@ -26,9 +26,7 @@ constexpr std::string_view kApplication = "APPLICATION";
 constexpr std::string_view kHardware = "HARDWAREINFO";
 
 constexpr int kMaxHistory = 10;
-// Buffer sizes of the texts read back: the host and port texts hold 259
-// characters, a history entry 1023.
-constexpr std::size_t kHostBuffer = 260;
+// A history entry read back holds 1023 characters.
 constexpr std::size_t kHistoryBuffer = 1024;
 
 std::string FallbackDir() {
@@ -37,15 +35,6 @@ std::string FallbackDir() {
 
 std::string FallbackFile(const std::string& programPath, const std::string& fallbackDir) {
   return MakePathname(fallbackDir, std::filesystem::path(programPath).filename().string());
-}
-
-// An integer in [lo, hi] replaces value; anything else leaves it alone.
-void GetIntInRange(const IniText& store, std::string_view key, int lo, int hi,
-                   std::uint16_t& value) {
-  std::int32_t v = 0;
-  if (Ini_GetInt(store, kConnection, key, &v) > 0 && v >= lo && v <= hi) {
-    value = static_cast<std::uint16_t>(v);
-  }
 }
 
 // Appends the history entries behind the list's current ones. The list is not
@@ -192,20 +181,6 @@ bool WindowPlaceUsable(const ScreenArea& place, const std::vector<ScreenArea>& s
   return false;
 }
 
-std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home) {
-  const auto usable = [](const char* dir) { return dir != nullptr && dir[0] == '/'; };
-  if (usable(xdgConfigHome)) return MakePathname(xdgConfigHome, "velmar-vudad");
-  if (usable(home)) return MakePathname(MakePathname(home, ".config"), "velmar-vudad");
-  return {};
-}
-
-std::string SettingsFilePath(const std::string& programPath, const std::string& fallbackDir) {
-  if (fallbackDir.empty()) return programPath;
-  const std::string moved = FallbackFile(programPath, fallbackDir);
-  std::int64_t size = 0;
-  return GetFileInfo(moved, &size) > 0 ? moved : programPath;
-}
-
 void ReadIniFile(const std::string& path) {
   const std::string file = SettingsFilePath(path, FallbackDir());
   // A missing or unreadable file alike leaves the start values.
@@ -216,20 +191,10 @@ void ReadIniFile(const std::string& path) {
     return;
   }
 
-  GetIntInRange(store, "COMM TYPE", 0, 1, comtype);
-  // 1 to 256, as the connection tab offers: a saved port must come back.
-  GetIntInRange(store, "RS232 PORT", 1, 256, rs232port);
-  GetIntInRange(store, "RS232 BAUDRATE", 0, 4, rs232baudrate);
+  ConnectionSettings settings = CurrentConnectionSettings();
+  GetConnectionSettings(store, settings);
+  ApplyConnectionSettings(settings);
   ReadHistory(store);
-
-  std::string text;
-  Ini_GetStringIntoBuffer(store, kConnection, "IP ADDRESS", &text, kHostBuffer);
-  szIPhostName = text;  // empty when absent
-  if (Ini_GetStringIntoBuffer(store, kConnection, "PORT NUMBER", &text, kHostBuffer) > 0) {
-    szPortNum = text;
-  } else {
-    szPortNum = DEFAULT_TCP_PORT_TEXT;
-  }
 
   ReadGeometry(store);
   ShowConnectionValues();

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The connection keys and where the file lives (SettingsFilePath) are read
+// there, panel-free, for the command line as well.
+#include "files/connection_settings.h"
 #include "ui/panels.h"
 
 // path: the settings file in the program's directory. Fills the connection
@@ -42,13 +45,3 @@ SettingsSave WriteIniFile(const std::string& path);
 // A failed save as one line with the system's reason, for the status line and
 // the connection log: Settings not saved to "FILE": REASON.
 std::string SettingsSaveFailureText(const SettingsSave& save);
-
-// The folder the settings move to where the program's directory is not
-// writable: $XDG_CONFIG_HOME/velmar-vudad, else $HOME/.config/velmar-vudad.
-// Relative or empty variables count as unset; empty when neither is usable.
-std::string SettingsFallbackDir(const char* xdgConfigHome, const char* home);
-
-// Which file holds the settings: once a settings file exists in fallbackDir
-// (the settings have moved there), that one; otherwise programPath. Reading
-// and writing both go by it, so they never part ways.
-std::string SettingsFilePath(const std::string& programPath, const std::string& fallbackDir);

@@ -80,7 +80,10 @@ enum class Wait { Complete, TimedOut, Abandoned };
 // next event (serial bytes, socket data, the operator) or the timeout: the
 // wait wakes when there is something to look at. Bytes already there end it
 // before any event runs: the data frame has mostly come with its header.
+double replyTimeout = 0.0;
+
 double WaitLimit() {
+  if (replyTimeout > 0.0) return replyTimeout;
   return Serial() ? TIMEOUT : TIMEOUT + 0.5;
 }
 
@@ -438,4 +441,8 @@ void SetLineReportFunction(LineReportFunction report) {
 
 void SetLineLostFunction(LineLostFunction lost) {
   lineLost = lost;
+}
+
+void SetReplyTimeout(double seconds) {
+  replyTimeout = seconds > 0.0 ? seconds : 0.0;
 }

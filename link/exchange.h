@@ -19,6 +19,10 @@ inline constexpr double TIMEOUT = 1.5;
 // Timeout in milliseconds of every TCP read and write; the connect allows twice this.
 inline constexpr std::int32_t TCP_TIMEOUT = 2000;
 
+// A reply wait of the front end's own, in seconds, on either transport (a
+// command line told to wait longer or shorter); 0 returns to the ones above.
+void SetReplyTimeout(double seconds);
+
 // RS-232: the input-queue length last seen. TCP: the bytes of the current
 // reply stored in szReadBuf, header included. 0 before each request is sent.
 extern std::int32_t& dataSizeRec;

@@ -24,6 +24,7 @@ fi
 
 "${sudo_cmd[@]}" apt-get install -y -qq "./$deb" > /dev/null
 velmar-vudad --version
+velmar-vudad-cli --version
 velmar-sensor-sim --help > /dev/null
 grep -q '^Exec=velmar-vudad$' /usr/share/applications/velmar-vudad.desktop
 test -s /usr/share/icons/hicolor/scalable/apps/velmar-vudad.svg
@@ -78,4 +79,6 @@ case "$orders" in
 esac
 kill -TERM "$app"
 wait "$app"
-echo "package-check: installed, the window came up and identified the sensor"
+# The command line finds the same sensor.
+velmar-vudad-cli --tcp "127.0.0.1:$port" identify
+echo "package-check: installed, the window came up and identified the sensor, so did the command line"

@@ -1,0 +1,80 @@
+// velmar-vudad-cli run against the simulator: its records per second as a
+// share of the bare client that makes the same request (goal: at least
+// 0.95), in slices that alternate with the bare client's so both see the
+// same load. The command line runs as its own process, its records going to
+// a file; its pace is the records of a slice over the slice's seconds, which
+// the command line counts from its first request, so its start-up (process,
+// connect, identification) is not counted against it.
+//
+//   cli_run_bench [SLICES]    (8 slices of 1 s each unless given)
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bare_client.h"
+#include "support/sim_process.h"
+
+namespace {
+
+constexpr double kSliceSeconds = 1.0;
+constexpr int kSlices = 8;
+constexpr double kPaceGoal = 0.95;
+constexpr int kProcessMs = 30000;
+
+// Lines of the file that are records (all but the CSV header).
+double RecordLines(const QString& path) {
+  std::ifstream in(path.toStdString());
+  std::string line;
+  double lines = 0.0;
+  while (std::getline(in, line)) ++lines;
+  return lines > 0.0 ? lines - 1.0 : 0.0;
+}
+
+// One slice of the command line's run: false when it did not end well.
+bool RunCli(int port, const QString& out, Tally& tally) {
+  QProcess cli;
+  cli.setStandardOutputFile(out, QIODevice::Truncate);
+  cli.start(QCoreApplication::applicationDirPath() + "/velmar-vudad-cli",
+            {"--tcp", "127.0.0.1:" + QString::number(port), "run", "--seconds",
+             QString::number(kSliceSeconds)});
+  if (!cli.waitForFinished(kProcessMs) || cli.exitCode() != 0) {
+    std::fprintf(stderr, "velmar-vudad-cli: %s\n", cli.readAllStandardError().constData());
+    return false;
+  }
+  tally.records += RecordLines(out);
+  tally.seconds += kSliceSeconds;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int slices = argc > 1 ? std::atoi(argv[1]) : kSlices;
+  SimProcess sim;
+  if (!sim.started()) {
+    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
+    return 1;
+  }
+  QTemporaryDir dir;
+  const QString out = dir.filePath("records.csv");
+  Tally cli;
+  Tally bare;
+  for (int slice = 0; slice < slices; ++slice) {
+    // The simulator serves one client at a time: the command line has closed
+    // its connection when it ends, the bare client comes after it.
+    if (!RunCli(sim.tcpPort(), out, cli)) return 1;
+    RunBareClient(sim.tcpPort(), bare, kSliceSeconds);
+  }
+  const double share = cli.perSecond() / bare.perSecond();
+  std::printf(
+      "velmar-vudad-cli run: %.1f records/s, bare client %.1f records/s, %.3f of the bare "
+      "client (goal >= %.2f: %s)\n",
+      cli.perSecond(), bare.perSecond(), share, kPaceGoal, share >= kPaceGoal ? "met" : "NOT MET");
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The command line's exit statuses, one for each way it can end, and the one
+// line on standard error that says what failed and what to try.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+enum class ExitStatus : int {
+  Done = 0,          // the command did what it was asked
+  Usage = 2,         // bad arguments: an unknown option or command, a value out of range
+  NoConnection = 3,  // the serial port or the TCP connection could not be opened
+  Refused = 4,       // the sensor is one this program does not drive (family or firmware)
+  NoAnswer = 5,      // the sensor did not answer, or its reply was damaged
+  ErrorReply = 6,    // the sensor answered with an error reply
+  FileError = 7,     // a file could not be read, was refused, or could not be written
+};
+
+// A command's end: its status and, for every status but Done, the line to tell.
+struct Outcome {
+  ExitStatus status = ExitStatus::Done;
+  std::string message;  // what failed; what to try
+};
+
+inline Outcome Succeeded() {
+  return {};
+}
+inline Outcome Failure(ExitStatus status, std::string message) {
+  return {status, std::move(message)};
+}
+
+// The program name every line on standard error begins with.
+inline constexpr std::string_view kProgramName = "velmar-vudad-cli";
+
+// The table of statuses for --help and the README: "  0  done" ...
+std::string ExitStatusTable();
+
+// Writes "velmar-vudad-cli: MESSAGE" as one line on standard error (line ends
+// inside the message become blanks) and returns the status as a process exit code.
+int Finish(const Outcome& outcome);

@@ -1,0 +1,140 @@
+#include "cli/help_text.h"
+
+#include "common/program_identity.h"
+
+namespace {
+
+constexpr const char* kSynopsis =
+    "usage: velmar-vudad-cli [--tcp HOST[:PORT] | --serial PORT|DEVICE [--baud RATE]]\n"
+    "                        [--settings FILE] [--timeout MS] COMMAND [ARGS]\n";
+
+constexpr const char* kLineOptions =
+    "Where the sensor is (without --tcp or --serial: the connection the window saved):\n"
+    "  --tcp HOST[:PORT]     the sensor's network interface (port 5000 unless given;\n"
+    "                        an IPv6 address in brackets: [::1]:5000)\n"
+    "  --serial PORT|DEVICE  a serial port number 1-256, mapped to its device as the\n"
+    "                        window maps it (serial-ports.conf), or a device path\n"
+    "  --baud RATE           9600, 19200, 38400, 57600 or 115200 (default: the saved\n"
+    "                        rate, else 115200)\n"
+    "  --settings FILE       take the saved connection from this settings file instead\n"
+    "                        of the window's VELMAR-Vudad.ini\n"
+    "  --timeout MS          how long to wait for each reply (default 1500 on the serial\n"
+    "                        line, 2000 over TCP; a TCP connect may take twice as long)\n"
+    "  --help, --version\n";
+
+}  // namespace
+
+std::string ProgramHelp() {
+  std::string text = kSynopsis;
+  text +=
+      "\nOperates a VELMAR sensor without the window: identifies it first and refuses the\n"
+      "sensors the window refuses, then runs one command.\n\n";
+  text += kLineOptions;
+  text +=
+      "\nCommands ('velmar-vudad-cli COMMAND --help' tells more):\n"
+      "  identify [--json]                       family, firmware, serial number, hardware\n"
+      "  get --from ram|eeprom [--set 0|1] --out FILE   sets and teach tables into a\n"
+      "                                          parameter file\n"
+      "  send --to ram|eeprom [--set 0|1] FILE   a parameter file's sets and tables to the\n"
+      "                                          sensor\n"
+      "  run [--count N | --seconds S] [--format csv|jsonl]   evaluation records, one a line\n"
+      "  record --out FILE [--samples N] [--interval S] [--trigger]   the recorder's file\n"
+      "  video [--format csv|jsonl]              one video frame\n"
+      "  spectrum [--format csv|jsonl]           one spectrum frame\n"
+      "  teach --set 0|1 ROW                     teaches the sensor's spectrum into a row\n"
+      "  reset --set 0|1 CODE                    resets stored spectra\n"
+      "  hwinfo --out FILE                       the hardware info file\n"
+      "\nExit status:\n";
+  text += ExitStatusTable();
+  text +=
+      "\nrun and record end cleanly on Ctrl-C or SIGTERM (whole lines, the file synced,\n"
+      "status 0). Every error is one line on standard error.\n";
+  return text;
+}
+
+std::string CommandHelp(Command command) {
+  std::string text;
+  switch (command) {
+    case Command::Identify:
+      text =
+          "usage: velmar-vudad-cli [LINE] identify [--json]\n\n"
+          "Identifies the sensor as the window does (echo, version, family, hardware record,\n"
+          "firmware) and prints family, version text, firmware number, serial number,\n"
+          "hardware type, board, pixel count and the limits it sets. --json prints one JSON\n"
+          "object instead. A refused sensor ends with status 4 and the window's reason.\n";
+      break;
+    case Command::Get:
+      text =
+          "usage: velmar-vudad-cli [LINE] get --from ram|eeprom [--set 0|1] --out FILE\n\n"
+          "Reads both parameter sets with their teach tables (or the one --set names) from\n"
+          "the sensor's RAM or EEPROM into a parameter file the window opens with GET from\n"
+          "FILE. With --set, the other set is kept from FILE when it is a parameter file,\n"
+          "else it gets the program's start values. FILE is replaced whole.\n";
+      break;
+    case Command::Send:
+      text =
+          "usage: velmar-vudad-cli [LINE] send --to ram|eeprom [--set 0|1] FILE\n\n"
+          "Sends both parameter sets with their teach tables (or the one --set names) of a\n"
+          "parameter file to the sensor's RAM or EEPROM. The file is read whole first and\n"
+          "refused, with the window's reason, when any of it is unsound; nothing is sent\n"
+          "then. Words a parameter file does not carry are sent as the sensor holds them.\n";
+      break;
+    case Command::Run:
+      text =
+          "usage: velmar-vudad-cli [LINE] run [--count N | --seconds S] [--format csv|jsonl]\n\n"
+          "Asks the sensor for evaluation records as fast as it answers and prints each as\n"
+          "one line: CSV with a header line (default), or one JSON object a line with the\n"
+          "fields level, hit_vector, freq, ampl, area, vlen, group, result, out_state,\n"
+          "power, expt, results (5) and positions (8). Runs until N records, S seconds,\n"
+          "Ctrl-C or SIGTERM. A request that fails is skipped and counted as a fault;\n"
+          "three in a row end the run with the status of the last.\n";
+      break;
+    case Command::Record:
+      text =
+          "usage: velmar-vudad-cli [LINE] record --out FILE [--samples N] [--interval S]\n"
+          "                        [--trigger]\n\n"
+          "Writes the window's recorder file: its header, then one line per sample.\n"
+          "Polled (default): a record every S seconds (default 1; 0: as fast as the sensor\n"
+          "answers) until N samples (default 100, at most 32000). --trigger: the records the\n"
+          "sensor sends by itself on its external trigger (when its SET0 in RAM has\n"
+          "RS-232-Mode 1), until N samples; the header then gives 32000 samples and no\n"
+          "increment, as the window's does. FILE is replaced. A polled request that fails\n"
+          "is passed over as in run. Ends early on Ctrl-C or SIGTERM with the samples so far.\n";
+      break;
+    case Command::Video:
+      text =
+          "usage: velmar-vudad-cli [LINE] video [--format csv|jsonl]\n\n"
+          "Prints one video frame: 256 samples of the line receiver, with their pixel.\n";
+      break;
+    case Command::Spectrum:
+      text =
+          "usage: velmar-vudad-cli [LINE] spectrum [--format csv|jsonl]\n\n"
+          "Prints the sensor's current spectrum: 256 lines.\n";
+      break;
+    case Command::Teach:
+      text =
+          "usage: velmar-vudad-cli [LINE] teach --set 0|1 ROW\n\n"
+          "Teaches the sensor's current spectrum into teach-table row ROW (0 to 21) of the\n"
+          "set and prints the row the sensor sends back.\n";
+      break;
+    case Command::Reset:
+      text =
+          "usage: velmar-vudad-cli [LINE] reset --set 0|1 CODE\n\n"
+          "Resets spectra the sensor stores: CODE 0 to 4 the spectrum of that teach vector\n"
+          "of the set, 22 those of SET0, 44 those of SET1. Other codes send nothing, as in\n"
+          "the window (a code above 44 counts as 21; for SET0 one above 22 as 22).\n";
+      break;
+    case Command::HwInfo:
+      text =
+          "usage: velmar-vudad-cli [LINE] hwinfo --out FILE\n\n"
+          "Writes the hardware info file: program and firmware, serial number, the sensor's\n"
+          "hardware data block and both parameter sets with their teach tables from RAM.\n";
+      break;
+  }
+  return text + "\n" + kLineOptions;
+}
+
+std::string VersionText() {
+  return std::string("velmar-vudad-cli ") + VUDAD_VERSION + " (" + kSoftName + ", " +
+         kSoftBuildDate + ")\n";
+}

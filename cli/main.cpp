@@ -1,0 +1,79 @@
+// velmar-vudad-cli: the sensor operated from the command line, without a
+// window. Opens the line, identifies the sensor as the window does, runs one
+// command, and ends with an exit status that tells how it went.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/event_loop.h"
+#include "cli/failure_text.h"
+#include "cli/help_text.h"
+#include "cli/options.h"
+#include "cli/sensor_line.h"
+#include "cli/standard_output.h"
+#include "cli/termination.h"
+
+namespace {
+
+Outcome RunOnSensor(const Options& options, const Identity& identity) {
+  switch (options.command) {
+    case Command::Identify:
+      return IdentifyCommand(options, identity);
+    case Command::Get:
+      return GetCommand(options);
+    case Command::Send:
+      return SendCommand(options);
+    case Command::Run:
+      return RunCommand(options);
+    case Command::Record:
+      return RecordCommand(options);
+    case Command::Video:
+      return VideoCommand(options, identity);
+    case Command::Spectrum:
+      return SpectrumCommand(options);
+    case Command::Teach:
+      return TeachCommand(options, identity);
+    case Command::Reset:
+      return ResetCommand(options);
+    case Command::HwInfo:
+      return HwInfoCommand(options, identity);
+  }
+  return Succeeded();
+}
+
+Outcome Run(const Options& options) {
+  if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
+    return o;
+  }
+  Identity identity;
+  Outcome outcome = IdentifyOnLine(identity);
+  if (outcome.status == ExitStatus::Done) outcome = RunOnSensor(options, identity);
+  CloseSensorLine();
+  return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParsedOptions parsed = ParseOptions(args);
+  if (parsed.error.status != ExitStatus::Done) return Finish(parsed.error);
+  const Options& options = parsed.options;
+  if (options.help) {
+    WriteOutput(options.commandGiven ? CommandHelp(options.command) : ProgramHelp());
+    return Finish(Succeeded());
+  }
+  if (options.version) {
+    WriteOutput(VersionText());
+    return Finish(Succeeded());
+  }
+
+  CatchTermination();
+  StartEventLoop(argc, argv);
+  InstallLineWait();
+  WatchDescriptor(TerminationWakeFd());
+  ListenToLineReports();
+  return Finish(Run(options));
+}

@@ -1,0 +1,378 @@
+#include "cli/options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+struct CommandNameEntry {
+  Command command;
+  const char* name;
+};
+constexpr std::array<CommandNameEntry, 10> kCommands{{
+    {Command::Identify, "identify"},
+    {Command::Get, "get"},
+    {Command::Send, "send"},
+    {Command::Run, "run"},
+    {Command::Record, "record"},
+    {Command::Video, "video"},
+    {Command::Spectrum, "spectrum"},
+    {Command::Teach, "teach"},
+    {Command::Reset, "reset"},
+    {Command::HwInfo, "hwinfo"},
+}};
+
+// Baud rates the sensor's serial line runs at, by their index.
+constexpr std::array<long, 5> kBaudRates{9600, 19200, 38400, 57600, 115200};
+
+constexpr int kLongestTimeoutMs = 600000;
+constexpr std::uint16_t kLastTeachRow = 21;
+constexpr double kLongestInterval = 86400.0;
+
+std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo,
+                                         std::uint64_t hi) {
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> Number(std::string_view text, double lo, double hi) {
+  double value = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < lo || value > hi) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Walks the arguments; every problem ends the walk with its message.
+class Parser {
+ public:
+  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+
+  ParsedOptions Parse() {
+    while (ok() && at_ < args_.size()) Next();
+    if (ok()) Complete();
+    return {std::move(o_), std::move(error_)};
+  }
+
+ private:
+  [[nodiscard]] bool ok() const { return error_.status == ExitStatus::Done; }
+
+  std::string HelpHint() const {
+    std::string hint = "see '";
+    hint += kProgramName;
+    if (o_.commandGiven) hint += std::string(" ") + CommandName(o_.command);
+    return hint + " --help'";
+  }
+
+  void Fail(const std::string& what) {
+    if (ok()) error_ = Failure(ExitStatus::Usage, what + "; " + HelpHint());
+  }
+
+  // The value of the option just read: "--name=value" or the next argument.
+  std::optional<std::string> Value(std::string_view name) {
+    if (inlineValue_) return std::exchange(inlineValue_, std::nullopt);
+    if (at_ >= args_.size()) {
+      Fail("option " + std::string(name) + " needs a value");
+      return std::nullopt;
+    }
+    return args_[at_++];
+  }
+
+  void Next() {
+    std::string arg = args_[at_++];
+    inlineValue_.reset();
+    if (arg.starts_with("--") && arg.size() > 2) {
+      if (const auto eq = arg.find('='); eq != std::string::npos) {
+        inlineValue_ = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
+    // Options of the line go before or after the command.
+    if (arg == "--help" || arg == "-h") {
+      o_.help = true;
+    } else if (!GlobalOption(arg)) {
+      if (!o_.commandGiven && !arg.starts_with("-")) {
+        SetCommand(arg);
+      } else if (o_.commandGiven) {
+        CommandArgument(arg);
+      } else {
+        Fail("unknown option '" + arg + "'");
+      }
+    }
+    if (ok() && inlineValue_) Fail("option " + arg + " takes no value");
+  }
+
+  bool GlobalOption(const std::string& arg) {
+    if (arg == "--version") {
+      o_.version = true;
+    } else if (arg == "--tcp") {
+      if (const auto v = Value(arg)) Tcp(*v);
+    } else if (arg == "--serial") {
+      if (const auto v = Value(arg)) Serial(*v);
+    } else if (arg == "--baud") {
+      if (const auto v = Value(arg)) Baud(*v);
+    } else if (arg == "--timeout") {
+      if (const auto v = Value(arg)) {
+        if (const auto ms = WholeNumber(*v, 1, kLongestTimeoutMs)) {
+          o_.timeoutMs = static_cast<int>(*ms);
+        } else {
+          Fail("--timeout takes milliseconds from 1 to 600000, not '" + *v + "'");
+        }
+      }
+    } else if (arg == "--settings") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--settings needs a file name");
+        o_.line.settingsFile = *v;
+      }
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void Tcp(const std::string& text) {
+    if (o_.line.kind == LineChoice::Kind::Serial)
+      return Fail("--tcp and --serial exclude each other");
+    std::string host = text;
+    std::string port;
+    if (host.starts_with('[')) {
+      // [IPv6 address]:PORT
+      const auto close = host.find(']');
+      if (close == std::string::npos)
+        return Fail("--tcp: no ']' after the address in '" + text + "'");
+      if (close + 1 < host.size()) {
+        if (host[close + 1] != ':') return Fail("--tcp: ':' expected after ']' in '" + text + "'");
+        port = host.substr(close + 2);
+      }
+      host = host.substr(1, close - 1);
+    } else if (const auto colon = host.find(':');
+               colon != std::string::npos && host.find(':', colon + 1) == std::string::npos) {
+      port = host.substr(colon + 1);
+      host.resize(colon);
+    }
+    if (host.empty()) return Fail("--tcp needs a host name or address");
+    o_.line.kind = LineChoice::Kind::Tcp;
+    o_.line.host = host;
+    if (!port.empty()) {
+      const auto n = WholeNumber(port, 1, 65535);
+      if (!n) return Fail("--tcp: the port is a number from 1 to 65535, not '" + port + "'");
+      o_.line.tcpPort = static_cast<std::uint16_t>(*n);
+    }
+  }
+
+  void Serial(const std::string& text) {
+    if (o_.line.kind == LineChoice::Kind::Tcp) return Fail("--tcp and --serial exclude each other");
+    if (text.empty()) return Fail("--serial needs a port number or a device path");
+    o_.line.kind = LineChoice::Kind::Serial;
+    if (text.find_first_not_of("0123456789") == std::string::npos) {
+      const auto n = WholeNumber(text, 1, 256);
+      if (!n) return Fail("--serial: a port number is from 1 to 256, not " + text);
+      o_.line.serialPort = static_cast<int>(*n);
+    } else {
+      o_.line.device = text;
+    }
+  }
+
+  void Baud(const std::string& text) {
+    const auto rate = WholeNumber(text, 0, 1'000'000);
+    for (std::size_t i = 0; rate && i < kBaudRates.size(); ++i) {
+      if (static_cast<long>(*rate) == kBaudRates[i]) {
+        o_.line.baudIndex = static_cast<std::uint16_t>(i);
+        return;
+      }
+    }
+    Fail("--baud takes 9600, 19200, 38400, 57600 or 115200, not '" + text + "'");
+  }
+
+  void SetCommand(const std::string& name) {
+    for (const auto& entry : kCommands) {
+      if (name == entry.name) {
+        o_.command = entry.command;
+        o_.commandGiven = true;
+        return;
+      }
+    }
+    Fail("unknown command '" + name + "'");
+  }
+
+  std::optional<std::uint16_t> SetNumber(const std::string& arg) {
+    const auto v = Value(arg);
+    if (!v) return std::nullopt;
+    if (*v != "0" && *v != "1") {
+      Fail("--set takes 0 or 1, not '" + *v + "'");
+      return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*v == "1");
+  }
+
+  std::optional<Memory> MemoryName(const std::string& arg) {
+    const auto v = Value(arg);
+    if (!v) return std::nullopt;
+    if (*v == "ram") return Memory::Ram;
+    if (*v == "eeprom") return Memory::Eeprom;
+    Fail(arg + " takes ram or eeprom, not '" + *v + "'");
+    return std::nullopt;
+  }
+
+  void FormatOption(const std::string& arg) {
+    const auto v = Value(arg);
+    if (!v) return;
+    if (*v == "csv") {
+      o_.format = Format::Csv;
+    } else if (*v == "jsonl") {
+      o_.format = Format::Jsonl;
+    } else {
+      Fail("--format takes csv or jsonl, not '" + *v + "'");
+    }
+  }
+
+  void OutFile(const std::string& arg) {
+    if (const auto v = Value(arg)) {
+      if (v->empty()) return Fail(arg + " needs a file name");
+      o_.file = *v;
+    }
+  }
+
+  // The arguments that are not options, in order: FILE, ROW, CODE.
+  void Positional(const std::string& arg) {
+    const bool first = positionals_++ == 0;
+    switch (o_.command) {
+      case Command::Send:
+        if (first) {
+          o_.file = arg;
+          return;
+        }
+        break;
+      case Command::Teach:
+        if (first) {
+          const auto n = WholeNumber(arg, 0, kLastTeachRow);
+          if (!n) return Fail("ROW is a teach-table row from 0 to 21, not '" + arg + "'");
+          o_.row = static_cast<std::uint16_t>(*n);
+          rowGiven_ = true;
+          return;
+        }
+        break;
+      case Command::Reset:
+        if (first) {
+          const auto n = WholeNumber(arg, 0, 65535);
+          if (!n) return Fail("CODE is a number from 0 to 65535, not '" + arg + "'");
+          o_.code = static_cast<std::uint16_t>(*n);
+          rowGiven_ = true;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    Fail("unexpected argument '" + arg + "'");
+  }
+
+  void CommandArgument(const std::string& arg) {
+    if (!arg.starts_with("-") || arg == "-") return Positional(arg);
+    const Command c = o_.command;
+    if (c == Command::Identify && arg == "--json") {
+      o_.format = Format::Jsonl;
+    } else if (c == Command::Get && arg == "--from") {
+      if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
+    } else if (c == Command::Send && arg == "--to") {
+      if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
+    } else if ((c == Command::Get || c == Command::Send || c == Command::Teach ||
+                c == Command::Reset) &&
+               arg == "--set") {
+      if (const auto s = SetNumber(arg)) o_.set = *s;
+    } else if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) &&
+               arg == "--out") {
+      OutFile(arg);
+    } else if ((c == Command::Run || c == Command::Video || c == Command::Spectrum) &&
+               arg == "--format") {
+      FormatOption(arg);
+    } else if (c == Command::Run && arg == "--count") {
+      if (const auto v = Value(arg)) {
+        const auto n = WholeNumber(*v, 1, UINT64_MAX);
+        if (!n) return Fail("--count takes a whole number of records from 1, not '" + *v + "'");
+        o_.count = *n;
+      }
+    } else if (c == Command::Run && arg == "--seconds") {
+      if (const auto v = Value(arg)) {
+        const auto s = Number(*v, 0.0, 1e9);
+        if (!s || *s <= 0.0) return Fail("--seconds takes a time above 0, not '" + *v + "'");
+        o_.seconds = *s;
+      }
+    } else if (c == Command::Record && arg == "--samples") {
+      if (const auto v = Value(arg)) {
+        const auto n = WholeNumber(*v, 0, 65535);
+        if (!n) return Fail("--samples takes a number from 0 to 65535, not '" + *v + "'");
+        o_.samples = static_cast<std::uint16_t>(*n);
+      }
+    } else if (c == Command::Record && arg == "--interval") {
+      if (const auto v = Value(arg)) {
+        const auto s = Number(*v, 0.0, kLongestInterval);
+        if (!s) return Fail("--interval takes seconds from 0 to 86400, not '" + *v + "'");
+        o_.interval = *s;
+      }
+    } else if (c == Command::Record && arg == "--trigger") {
+      o_.trigger = true;
+    } else {
+      Fail("unknown option '" + arg + "' for " + CommandName(c));
+    }
+  }
+
+  // What a command cannot do without; the formats each command starts with.
+  void Complete() {
+    if (o_.help || o_.version) return;
+    if (!o_.commandGiven) return Fail("no command given");
+    if (o_.line.baudIndex && o_.line.kind == LineChoice::Kind::Tcp) {
+      return Fail("--baud is for the serial line, not for --tcp");
+    }
+    const Command c = o_.command;
+    if ((c == Command::Get || c == Command::Send) && !memoryGiven_) {
+      return Fail(std::string(c == Command::Get ? "--from" : "--to") + " ram|eeprom is missing");
+    }
+    if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) && o_.file.empty()) {
+      return Fail("--out FILE is missing");
+    }
+    if (c == Command::Send && o_.file.empty()) return Fail("the parameter FILE is missing");
+    if ((c == Command::Teach || c == Command::Reset) && !o_.set)
+      return Fail("--set 0|1 is missing");
+    if (c == Command::Teach && !rowGiven_) return Fail("the teach-table ROW is missing");
+    if (c == Command::Reset && !rowGiven_) return Fail("the reset CODE is missing");
+    if (c == Command::Run && o_.count && o_.seconds) {
+      return Fail("--count and --seconds exclude each other");
+    }
+    if ((c == Command::Run || c == Command::Video || c == Command::Spectrum) &&
+        o_.format == Format::Text) {
+      o_.format = Format::Csv;
+    }
+  }
+
+  const std::vector<std::string>& args_;
+  std::size_t at_ = 0;
+  std::optional<std::string> inlineValue_;
+  Options o_;
+  Outcome error_;
+  int positionals_ = 0;
+  bool memoryGiven_ = false;
+  bool rowGiven_ = false;
+};
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  return Parser(args).Parse();
+}
+
+const char* CommandName(Command command) {
+  for (const auto& entry : kCommands) {
+    if (entry.command == command) return entry.name;
+  }
+  return "?";
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The command line: where the sensor is, how long to wait for it, and the
+// command with its own arguments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "sensor/transfer.h"
+
+enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
+
+// The sensor's line: the one the window's settings file names, or one given here.
+struct LineChoice {
+  enum class Kind { Saved, Tcp, Serial } kind = Kind::Saved;
+  std::string host;  // --tcp HOST
+  std::uint16_t tcpPort = 5000;
+  int serialPort = 0;  // --serial PORT: a port number, mapped as the window maps it
+  std::string device;  // --serial DEVICE: a device path
+  std::optional<std::uint16_t> baudIndex;  // --baud, as its index 0..4
+  std::string settingsFile;                // --settings FILE; empty: the window's own
+};
+
+enum class Format { Text, Csv, Jsonl };
+
+struct Options {
+  LineChoice line;
+  std::optional<int> timeoutMs;  // reply wait; the window's when not given
+  Command command = Command::Identify;
+  bool help = false;     // --help, or COMMAND --help
+  bool version = false;  // --version
+  bool commandGiven = false;
+
+  Format format = Format::Text;        // identify --json (Jsonl); run, video, spectrum
+  Memory memory = Memory::Ram;         // get --from, send --to
+  std::optional<std::uint16_t> set;    // get/send --set; teach/reset --set
+  std::string file;                    // get/record/hwinfo --out, send FILE
+  std::optional<std::uint64_t> count;  // run --count
+  std::optional<double> seconds;       // run --seconds
+  std::uint16_t samples = 100;         // record --samples (the recorder page's start value)
+  double interval = 1.0;               // record --interval, seconds
+  bool trigger = false;                // record --trigger
+  std::uint16_t row = 0;               // teach ROW
+  std::uint16_t code = 0;              // reset CODE
+};
+
+// The arguments after the program's name: the options, or why they are not
+// usable (status Usage, the message naming the argument and the help to read).
+struct ParsedOptions {
+  Options options;
+  Outcome error;
+};
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The name a command is called by on the command line ("hwinfo").
+const char* CommandName(Command command);

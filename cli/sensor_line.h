@@ -1,0 +1,25 @@
+#pragma once
+// The line to the sensor for one command: the one the options name, else the
+// one the window saved; opened, the sensor identified and judged as the window
+// judges it, and closed again at the end.
+
+#include <optional>
+#include <string>
+
+#include "cli/exit_status.h"
+#include "cli/options.h"
+#include "sensor/identify.h"
+
+// Opens the line. Failures: NoConnection (the port or connection could not
+// be made, or no usable one is saved), Usage (--baud for a saved TCP line),
+// FileError (a --settings file that cannot be read).
+Outcome OpenSensorLine(const LineChoice& choice, const std::optional<int>& timeoutMs);
+// The line in words, for messages: "TCP 127.0.0.1 port 5000", "serial port 1
+// (/dev/ttyS0)", "serial device /dev/pts/3".
+const std::string& SensorLineName();
+// Closes what OpenSensorLine opened.
+void CloseSensorLine();
+
+// Identifies the sensor. Refused (status Refused, with the window's reason),
+// or a failed exchange (NoAnswer, ErrorReply, ...).
+Outcome IdentifyOnLine(Identity& identity);

@@ -1,0 +1,41 @@
+#include "cli/termination.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+namespace {
+
+volatile std::sig_atomic_t requested = 0;
+int wakePipe[2] = {-1, -1};
+
+void OnTermination(int) {
+  requested = 1;
+  const char byte = 1;
+  // Full or closed, the flag is up all the same.
+  [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void CatchTermination() {
+  if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    wakePipe[0] = wakePipe[1] = -1;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnTermination;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool TerminationRequested() {
+  return requested != 0;
+}
+
+int TerminationWakeFd() {
+  return wakePipe[0];
+}
