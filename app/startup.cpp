@@ -135,11 +135,15 @@ void ShowLineAndSet() {
   DimmTableColumns(ppset->Calc_Mode, ppset->Eval_Mode, ppset->Max_Vector_No);
 }
 
+namespace {
+// The window's own set-up is done (until ShutDown discards the window).
+bool windowSetUp = false;
+}  // namespace
+
 void InitGUI() {
   // A successful CONNECT runs this again; what belongs to the window rather
   // than to the line (the context menus, the recorder page the operator may
   // have opened since) is set up once.
-  static bool windowSetUp = false;
   MarkTeachTable();
   if (!windowSetUp) {
     // The recorder page starts hidden; the operator opens it (--recorder, Ctrl+R).
@@ -227,6 +231,7 @@ int StartUp(const ProgramOptions& options) {
 }
 
 void ShutDown() {
+  windowSetUp = false;
   DiscardOperations();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
