@@ -19,7 +19,7 @@ namespace {
 
 // How soon after a frame the window shows it: often enough to watch a live
 // loop, seldom enough that showing costs the loop nothing worth measuring.
-constexpr int kRefreshMs = 100;
+constexpr int kRefreshMs = 250;
 
 constexpr const char* kFileName = "FrameLog.txt";
 constexpr const char* kFileFilter = "*.txt";

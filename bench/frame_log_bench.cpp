@@ -3,14 +3,20 @@
 // RUN's records per second with the frame log closed and with it open (its
 // window shown, every frame kept in its ring, the list refreshed as it is
 // for the operator), the sensor answering at once; in slices that alternate,
-// so both see the same load. Goal: open at least 0.9 of closed.
+// so both see the same load. Goal: open at least 0.9 of closed, as the median
+// of the pairs of slices (a burst of load from elsewhere spoils one pair, not
+// the figure); the share over all slices beside it. Also the program's
+// processor time per record in each.
 //
 // Also the time the log's observer takes for one frame of a record's size,
 // with the ring full, by itself.
 //
 //   frame_log_bench
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +37,7 @@
 
 namespace {
 
-constexpr int kSlices = 16;
+constexpr int kSlices = 30;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.9;
 constexpr int kAdds = 1'000'000;
@@ -57,10 +63,19 @@ bool ConnectTcp(const SimProcess& sim) {
   return true;
 }
 
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 struct Tally {
   double records = 0.0;
   double seconds = 0.0;
+  double cpu = 0.0;
   double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
+  double cpuPerRecord() const { return records > 0.0 ? cpu / records : 0.0; }
 };
 
 // RUN clicked, STOP's mouse-down after the slice.
@@ -68,10 +83,12 @@ void RunSlice(Tally& tally) {
   QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000),
                      [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
   tcpRecords = 0;
+  const double cpu0 = CpuSeconds();
   const double start = Timer();
   DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
   DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
   tally.seconds += Timer() - start;
+  tally.cpu += CpuSeconds() - cpu0;
   tally.records += static_cast<double>(tcpRecords);
 }
 
@@ -119,25 +136,46 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (sim.command("fault clear") != "OK" || !ConnectTcp(sim)) return 1;
+  // Below the main window, not over it: its showing and hiding would
+  // otherwise change what of the main window has to be painted.
+  OpenFrameLog();
+  SetPanelPos(FrameLogPanel(), kMainPanelHeight + 4, 0);
+  CloseFrameLog();
   Settle();
   Tally closed;
   Tally open;
+  std::vector<double> pairShares;
   for (int slice = 0; slice < kSlices; ++slice) {
+    Tally pairClosed;
+    Tally pairOpen;
     // Either goes first in turn, so neither always follows the other.
     for (const bool withLog : {slice % 2 == 0, slice % 2 != 0}) {
+      // The window is shown before RUN starts: opening it is not RUN's cost.
       if (withLog) OpenFrameLog();
-      RunSlice(withLog ? open : closed);
+      Settle();
+      RunSlice(withLog ? pairOpen : pairClosed);
       if (withLog) CloseFrameLog();
       Settle();
     }
+    pairShares.push_back(pairOpen.perSecond() / pairClosed.perSecond());
+    for (const auto& [all, one] : {std::pair{&closed, &pairClosed}, std::pair{&open, &pairOpen}}) {
+      all->records += one->records;
+      all->seconds += one->seconds;
+      all->cpu += one->cpu;
+    }
   }
+  std::sort(pairShares.begin(), pairShares.end());
+  const double median = pairShares[pairShares.size() / 2];
   const FrameLog* log = ShownFrameLog();
-  const double share = open.perSecond() / closed.perSecond();
   std::printf(
-      "RUN at the sensor's pace: log closed %.1f records/s, log open %.1f records/s, %.3f of "
-      "closed (goal >= %.1f: %s); frames kept %zu\n",
-      closed.perSecond(), open.perSecond(), share, kGoal, share >= kGoal ? "met" : "NOT MET",
+      "RUN at the sensor's pace: log closed %.1f records/s, log open %.1f records/s (%.3f); "
+      "median of %zu pairs %.3f of closed (goal >= %.1f: %s); frames kept %zu\n",
+      closed.perSecond(), open.perSecond(), open.perSecond() / closed.perSecond(),
+      pairShares.size(), median, kGoal, median >= kGoal ? "met" : "NOT MET",
       log != nullptr ? log->Size() : std::size_t{0});
+  std::printf("processor time per record: log closed %.1f us, log open %.1f us (%+.1f %%)\n",
+              closed.cpuPerRecord() * 1e6, open.cpuPerRecord() * 1e6,
+              (open.cpuPerRecord() / closed.cpuPerRecord() - 1.0) * 100.0);
   DiscardFrameLog();
   DisconnectFromTCPServer(tcp_hconversation);
   DiscardPanel(pPA);
