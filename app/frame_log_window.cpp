@@ -82,8 +82,8 @@ bool LoadWindow() {
 }
 
 void ShowCount() {
-  std::string text = std::to_string(frameLog->Size()) + " of the last " +
-                     std::to_string(FrameLog::kCapacity) + " frames";
+  std::string text = std::to_string(frameLog->Size()) + " frames kept, at most " +
+                     std::to_string(FrameLog::kCapacity);
   if (paused) text += " - PAUSED";
   if (!savedNote.empty()) text += " - " + savedNote;
   SetCtrlVal(pLog, FRAMELOG_TEXTframeCount, text);

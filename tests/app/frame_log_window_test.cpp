@@ -130,7 +130,8 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   EXPECT_EQ(count, log.Size());
   const std::string rows = VisibleRows();
   EXPECT_NE(rows.find("\tin\tERROR (0)\t3\t0\tok\t-\terror reply 3\t"), std::string::npos) << rows;
-  EXPECT_NE(Text(FRAMELOG_TEXTframeCount).find(std::to_string(log.Size()) + " of the last 10000"),
+  EXPECT_NE(Text(FRAMELOG_TEXTframeCount)
+                .find(std::to_string(log.Size()) + " frames kept, at most 10000"),
             std::string::npos);
 
   // The frame picked shows its bytes.
@@ -204,7 +205,7 @@ TEST_F(FrameLogWindowTest, PauseClearAndSave) {
   GetListRows(LogPanel(), FRAMELOG_LISTframes, nullptr, &count);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(Text(FRAMELOG_TEXTBOXframeBytes), "");
-  EXPECT_NE(Text(FRAMELOG_TEXTframeCount).find("0 of the last"), std::string::npos);
+  EXPECT_EQ(Text(FRAMELOG_TEXTframeCount).rfind("0 frames kept", 0), 0u);
 }
 
 }  // namespace
