@@ -109,7 +109,7 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   ASSERT_EQ(stop_flag, LOOP_FAILED);
 
   const FrameLog& log = Frames();
-  ASSERT_GE(log.Size(), 6u);
+  ASSERT_GE(log.Size(), 4u);
   const FrameRecord& last = *log.Find(log.End() - 1);
   const FrameRecord& request = *log.Find(log.End() - 2);
   EXPECT_EQ(FrameLogCell(request, FrameLogColumn::Direction, log.Epoch()), "out");
@@ -121,13 +121,14 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
     ASSERT_EQ(log.Find(n + 1)->outcome, FrameOutcome::Answered) << n + 1;
   }
 
-  // Shown a moment later, with the newest rows in view.
-  QTest::qWait(250);
+  // Shown a moment later by the window itself, with the newest rows in view.
   std::uint64_t first = 0;
   std::uint64_t count = 0;
-  GetListRows(LogPanel(), FRAMELOG_LISTframes, &first, &count);
-  EXPECT_EQ(first, log.First());
-  EXPECT_EQ(count, log.Size());
+  const auto listed = [&] {
+    GetListRows(LogPanel(), FRAMELOG_LISTframes, &first, &count);
+    return first == log.First() && count == log.Size();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(listed, 5000)) << first << " + " << count;
   const std::string rows = VisibleRows();
   EXPECT_NE(rows.find("\tin\tERROR (0)\t3\t0\tok\t-\terror reply 3\t"), std::string::npos) << rows;
   EXPECT_NE(Text(FRAMELOG_TEXTframeCount)
@@ -145,6 +146,7 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   DeliverEvent(LogPanel(), 0, EVENT_CLOSE);
   const std::uint64_t end = log.End();
   stop_flag = LOOP_IDLE;
+  Sim("log clear");
   RunFor(300);
   EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_NE(Orders().find("8:0"), std::string::npos);

@@ -224,7 +224,11 @@ TEST_P(SimExchangeTest, FrameObserverSeesEachExchange) {
 
   // The reply to the request the wait gave up on comes in front of the next
   // one's: the observer sees it passed over, then the reply asked for.
-  ASSERT_EQ(sim_->command("fault delay 2500 order 8 count 1").substr(0, 2), "OK");
+  // Late by half the next wait: after the next request went, well before its wait ends.
+  const int lateMs = GetParam() == Transport::Tcp ? 3000 : 2250;
+  ASSERT_EQ(
+      sim_->command("fault delay " + std::to_string(lateMs) + " order 8 count 1").substr(0, 2),
+      "OK");
   Exchange(ORD_RAW, 0);
   seen.clear();
   EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
