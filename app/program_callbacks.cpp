@@ -1,6 +1,7 @@
 #include "app/program_callbacks.h"
 
 #include "app/connection_tab.h"
+#include "app/frame_log_window.h"
 #include "app/hardware_info.h"
 #include "app/help_popup.h"
 #include "app/main_window.h"
@@ -37,6 +38,14 @@ void RegisterProgramCallbacks() {
       {"CC_STRINGipAddress", CC_STRINGipAddress},
       {"CC_EDITIpAdress", CC_EDITIpAdress},
       {"CBF_StringPortNumber", CBF_StringPortNumber},
+  });
+  RegisterCallbacks({
+      {"CC_CBTNFrameLog", CC_CBTNFrameLog},
+      {"CC_PANELframeLog", CC_PANELframeLog},
+      {"CC_LISTframes", CC_LISTframes},
+      {"CC_BTNlogPause", CC_BTNlogPause},
+      {"CC_BTNlogClear", CC_BTNlogClear},
+      {"CC_BTNlogSave", CC_BTNlogSave},
   });
   RegisterCallbacks({
       {"CC_BTNGet", CC_BTNGet},

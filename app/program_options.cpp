@@ -1,5 +1,6 @@
 #include "app/program_options.h"
 
+#include "app/frame_log_window.h"
 #include "app/main_window.h"
 #include "app/recorder_page.h"
 
@@ -36,7 +37,8 @@ std::string UsageText() {
              "\n"
              "Keys in the window:\n"
              "  ") +
-         std::string(kRecorderPageKeys) + "       show or hide the data recorder's page\n";
+         std::string(kRecorderPageKeys) + "       show or hide the data recorder's page\n" + "  " +
+         std::string(kFrameLogKeys) + "       open the frame log: the frames sent and received\n";
 }
 
 std::string VersionText() {

@@ -7,6 +7,7 @@
 
 #include "app/connection_tab.h"
 #include "app/enabling.h"
+#include "app/frame_log_window.h"
 #include "app/graph_pages.h"
 #include "app/identification.h"
 #include "app/logo.h"
@@ -149,6 +150,7 @@ void InitGUI() {
     // The recorder page starts hidden; the operator opens it (--recorder, Ctrl+R).
     ShowRecorderPage(false);
     AddRecorderPageShortcut();
+    AddFrameLogShortcut();
     AddTeachTableMenuItems();
   }
 
@@ -233,6 +235,7 @@ int StartUp(const ProgramOptions& options) {
 void ShutDown() {
   windowSetUp = false;
   DiscardOperations();
+  DiscardFrameLog();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   // The port number may have been edited since the port was opened.

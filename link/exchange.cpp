@@ -10,6 +10,7 @@
 #include "common/scoped_flag.h"
 #include "link/connection.h"
 #include "link/frame.h"
+#include "link/frame_observer.h"
 #include "link/line_wait.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
@@ -51,6 +52,19 @@ class ExchangeScope {
   ScopedFlag busy_;
 };
 
+// What the exchange under way knows of its reply, for the frame observer:
+// how it ended, how its checks came out, the size of the frame its header
+// announced, and (serial line) how many of its bytes were read into
+// szReadBuf. Plain stores; read only when observed.
+struct ReplyFacts {
+  FrameOutcome outcome = FrameOutcome::Answered;
+  FrameCheck header = FrameCheck::NotMade;
+  FrameCheck data = FrameCheck::NotMade;
+  std::size_t frameSize = FRAME_BUFFER_SIZE;
+  std::size_t serialBytes = 0;
+};
+ReplyFacts reply;
+
 LineReportFunction lineReport = nullptr;
 LineLostFunction lineLost = nullptr;
 
@@ -67,6 +81,11 @@ bool LineOpen() {
 void NoteFailure(LineFailure failure) {
   if (failure == LineFailure::NoAnswer && !LineOpen()) failure = LineFailure::NoLine;
   lastFailure = failure;
+}
+
+void NoteOutcome(FrameOutcome outcome) {
+  if (outcome == FrameOutcome::Timeout && !LineOpen()) outcome = FrameOutcome::NoLine;
+  reply.outcome = outcome;
 }
 
 void TellLine(std::string_view cause) {
@@ -129,7 +148,8 @@ void ReadSerial(std::size_t offset, std::size_t count, Wait wait) {
     const int queued = std::max(GetInQLen(rs232port), 0);
     target = target.first(std::min(target.size(), static_cast<std::size_t>(queued)));
   }
-  ComRd(rs232port, target);
+  const int read = ComRd(rs232port, target);
+  reply.serialBytes = offset + static_cast<std::size_t>(std::max(read, 0));
 }
 
 // Names a timeout and the serial error bits in szStatus; true when the wait failed.
@@ -137,6 +157,7 @@ bool ReportWaitFailure(Wait wait, int comStatus) {
   const bool timedOut = wait == Wait::TimedOut;
   if (!timedOut && comStatus <= 0) return false;
   NoteFailure(timedOut ? LineFailure::NoAnswer : LineFailure::BadReply);
+  NoteOutcome(timedOut ? FrameOutcome::Timeout : FrameOutcome::LineError);
   if (timedOut) szStatus = kTextTimeout;
   if (comStatus > 0) {
     if ((comStatus & COM_ERR_INPUT_LOST) != 0) szStatus += kTextInputLost;
@@ -153,6 +174,7 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
   const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
   if (wait == Wait::Abandoned) {
     NoteFailure(LineFailure::NoAnswer);
+    reply.outcome = FrameOutcome::Abandoned;
     return -1;
   }
   if (silent != nullptr) *silent = wait == Wait::TimedOut && dataSizeRec <= 0;
@@ -167,10 +189,16 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
   }
 
   int r = CheckHeaderCRC(order, argument, length, dataCheck);
-  if (r != 1) NoteFailure(LineFailure::BadReply);
+  reply.header = r == 1 ? FrameCheck::Good : FrameCheck::Bad;
+  if (r == 1) reply.frameSize = FRAME_HEADER_SIZE + length;
+  if (r != 1) {
+    NoteFailure(LineFailure::BadReply);
+    reply.outcome = FrameOutcome::BadHeader;
+  }
   if (r == 1 && order == ORDER_REFUSED) {
     r = -1;
     NoteFailure(LineFailure::ErrorReply);
+    reply.outcome = FrameOutcome::ErrorReply;
     lastErrorReply = argument;
     TellLine("error reply " + std::to_string(argument) + " from the sensor");
     if (argument == ERR_UNKNOWN_ORDER) {
@@ -186,6 +214,7 @@ int WaitDataFrame(std::uint16_t n) {
   // Never wait for, read or check bytes beyond the reply buffer.
   if (n > FRAME_MAX_DATA || head.length > FRAME_MAX_DATA) {
     NoteFailure(LineFailure::BadReply);
+    reply.outcome = FrameOutcome::BadHeader;
     szStatus = kTextHeaderIncorrect;
     return -1;
   }
@@ -193,6 +222,7 @@ int WaitDataFrame(std::uint16_t n) {
   const Wait wait = WaitForBytes(needed);
   if (wait == Wait::Abandoned) {
     NoteFailure(LineFailure::NoAnswer);
+    reply.outcome = FrameOutcome::Abandoned;
     return -1;
   }
   int comStatus = 0;
@@ -207,9 +237,12 @@ int WaitDataFrame(std::uint16_t n) {
 
   if (crc8Update(szReadBuf, FRAME_HEADER_SIZE, head.length) != head.dataCheck) {
     NoteFailure(LineFailure::BadReply);
+    reply.outcome = FrameOutcome::BadData;
+    reply.data = FrameCheck::Bad;
     szStatus = kTextDataIncorrect;
     return -1;
   }
+  reply.data = FrameCheck::Good;
   return 1;
 }
 
@@ -280,10 +313,46 @@ bool TakeLateReply(std::uint8_t replyOrder, std::uint8_t requestOrder) {
   return false;
 }
 
+// The bytes of the current reply that stand in szReadBuf: what the serial
+// port gave, or what the conversation stored, cut to the frame its header
+// announced.
+std::span<const std::uint8_t> ReplyBytes() {
+  std::size_t n = Serial() ? reply.serialBytes
+                           : static_cast<std::size_t>(std::clamp<std::int32_t>(
+                                 dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
+  return std::span(szReadBuf).first(std::min(n, reply.frameSize));
+}
+
+// Tells the observer of the request just sent; its time, from which the
+// reply's round trip counts, or -1 when nobody watches.
+std::int64_t TellSent(std::span<const std::uint8_t> request) {
+  if (frameObserver == nullptr) return -1;
+  FrameEvent event;
+  event.time = FrameClockNow();
+  event.bytes = request;
+  frameObserver(event);
+  return event.time;
+}
+
+void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
+  if (frameObserver == nullptr) return;
+  FrameEvent event;
+  event.time = FrameClockNow();
+  // A watch that began during the wait saw no request go.
+  event.roundTrip = sentAt >= 0 ? event.time - sentAt : -1;
+  event.direction = FrameDirection::Received;
+  event.outcome = outcome;
+  event.headerCheck = reply.header;
+  event.dataCheck = reply.data;
+  event.bytes = ReplyBytes();
+  frameObserver(event);
+}
+
 // Takes the late reply whose header has just been read out of the way, data
 // and all; what came behind it stays for the reply awaited.
-int SkipLateReply() {
+int SkipLateReply(std::int64_t sentAt) {
   if (head.length > 0 && WaitDataFrame(head.length) != 1) return -1;
+  TellReply(FrameOutcome::Late, sentAt);
   if (!Serial()) {
     const auto frame = static_cast<std::ptrdiff_t>(FRAME_HEADER_SIZE + head.length);
     const auto stored = static_cast<std::ptrdiff_t>(
@@ -324,12 +393,14 @@ int DataExchange(std::uint16_t count) {
     dataSizeRec = 0;
     ClientTCPWrite(tcp_hconversation, request, TCP_TIMEOUT);
   }
+  const std::int64_t sentAt = TellSent(request);
   for (;;) {
+    reply = ReplyFacts{};
     bool silent = false;
     int r = WaitHeaderFrame(head.order, head.argument, head.length, head.dataCheck, &silent);
     if (silent) NoteUnanswered(request[1]);
     if (r == 1 && TakeLateReply(head.order, request[1])) {
-      r = SkipLateReply();
+      r = SkipLateReply(sentAt);
       head = asked;
       if (r == 1) continue;
     }
@@ -337,9 +408,12 @@ int DataExchange(std::uint16_t count) {
     if (r == 1) {
       lastFailure = LineFailure::None;
       lastErrorReply = 0;
-    } else if (lastFailure == LineFailure::None) {
-      NoteFailure(LineFailure::BadReply);
+      reply.outcome = FrameOutcome::Answered;
+    } else {
+      if (lastFailure == LineFailure::None) NoteFailure(LineFailure::BadReply);
+      if (reply.outcome == FrameOutcome::Answered) reply.outcome = FrameOutcome::BadHeader;
     }
+    TellReply(reply.outcome, sentAt);
     return r;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/little_endian.h"
+#include "link/frame_observer.h"
 
 void FrameStream::Append(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= kCapacity) {
@@ -40,6 +41,16 @@ bool FrameStream::Next(FrameHeader& header, std::span<std::uint8_t> data) {
       // A header by chance, or a damaged frame: a true frame may start inside it.
       Drop(1);
       continue;
+    }
+    if (frameObserver != nullptr) {
+      FrameEvent event;
+      event.time = FrameClockNow();
+      event.direction = FrameDirection::ByItself;
+      event.outcome = FrameOutcome::ByItself;
+      event.headerCheck = FrameCheck::Good;
+      event.dataCheck = length > 0 ? FrameCheck::Good : FrameCheck::NotMade;
+      event.bytes = held.first(FRAME_HEADER_SIZE + length);
+      frameObserver(event);
     }
     header = FrameHeader{FRAME_START, held[1], LoadLe16(held, 2), length, held[6], held[7]};
     const std::size_t n = std::min<std::size_t>(length, data.size());

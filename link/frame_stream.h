@@ -23,7 +23,8 @@ class FrameStream {
   // The next frame whose header and data check out, with the bytes before it
   // thrown away. Its data go into data (cut to data's size, the rest of data
   // zeroed). false when no whole frame is there yet; the bytes of a frame
-  // under way stay until the rest arrives.
+  // under way stay until the rest arrives. The frame observer
+  // (link/frame_observer.h) sees each frame handed out.
   bool Next(FrameHeader& header, std::span<std::uint8_t> data);
 
   void Clear() { size_ = 0; }

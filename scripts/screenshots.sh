@@ -3,8 +3,10 @@
 # VIDEO running on the video page, the spectrum page and the 2D view with its
 # teach vectors; then the teach-table page with the taught table, the 3D view
 # after the calculation mode is set to 9, and the recorder page opened with
-# Ctrl+R. Then the 3D view again with the window drawn at 150 % and at 200 %
-# (QT_SCALE_FACTOR), where small texts are most at risk.
+# Ctrl+R. Then the frame log, opened with Ctrl+L, during RUN against a
+# simulator that answers now and then with an error reply, with the bytes of
+# that reply shown. Then the 3D view again with the window drawn at 150 % and
+# at 200 % (QT_SCALE_FACTOR), where small texts are most at risk.
 # The simulator starts taught on its surface (--taught), the window runs under
 # Xvfb and is driven with xdotool clicks and keys like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
@@ -36,13 +38,16 @@ for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
 
 # One session: a taught simulator on a pseudo-terminal that serial port 1 (the
 # program's default line) is mapped to, and the window at a scale factor.
+# Arguments after the factor go to the simulator.
 # Sets $window and $scale; end_session ends both.
-sim="" app="" window="" scale=1
+sim="" app="" window="" scale=1 sessions=0
 start_session() {
   scale="$1"
-  local dir="$workdir/session-$scale"
+  shift
+  sessions=$((sessions + 1))
+  local dir="$workdir/session-$sessions"
   mkdir -p "$dir/config/velmar-vudad"
-  "$bin/velmar-sensor-sim" --no-tcp --pty-link "$dir/sensor-pty" --taught > "$dir/sim.out" 2>&1 &
+  "$bin/velmar-sensor-sim" --no-tcp --pty-link "$dir/sensor-pty" --taught "$@" > "$dir/sim.out" 2>&1 &
   sim=$!
   pids+=("$sim")
   for _ in $(seq 50); do [ -e "$dir/sensor-pty" ] && break; sleep 0.1; done
@@ -76,9 +81,10 @@ click() {
   y="$(awk -v v="$2" -v s="$scale" 'BEGIN { printf "%d", v * s }')"
   xdotool mousemove --window "$window" "$x" "$y" click 1
 }
+# shoot NAME [WINDOW]: the main window unless another is named.
 shoot() {
   sleep "${SHOT_DELAY:-2}"
-  import -window "$window" "$out/$1"
+  import -window "${2:-$window}" "$out/$1"
   echo "$out/$1"
 }
 # Calculation mode 9 on the first parameter page, picked by keys as an operator
@@ -104,6 +110,26 @@ show_3d_view
 shoot view-3d.png
 xdotool key --window "$window" ctrl+r
 shoot recorder-page.png
+end_session
+
+# About one record in 30 answered with error reply 3, which ends RUN; the
+# seed makes it the same record every time.
+start_session 1 --fault "error 3 order 8 random 3 seed 5"
+xdotool key --window "$window" ctrl+l
+log=""
+for _ in $(seq 50); do
+  log="$(xdotool search --name '^FRAME LOG$' 2> /dev/null | head -n 1 || true)"
+  [ -n "$log" ] && break
+  sleep 0.1
+done
+[ -n "$log" ] || { echo "no frame log" >&2; exit 1; }
+xdotool windowmove "$log" 830 0 # beside the main window
+click 498 457                   # RUN
+sleep 3
+# The last frame, the error reply that ended RUN, picked to show its bytes.
+xdotool mousemove --window "$log" 200 40 click 1
+xdotool key --window "$log" ctrl+End
+shoot frame-log.png "$log"
 end_session
 
 for factor in 1.5 2; do

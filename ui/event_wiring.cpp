@@ -20,6 +20,7 @@
 
 #include "ui/events.h"
 #include "ui/led_control.h"
+#include "ui/list_control.h"
 #include "ui/qt_bridge.h"
 
 namespace {
@@ -218,6 +219,9 @@ void WireControl(QWidget* control) {
         Deliver(combo, EVENT_COMMIT);
       });
     }
+  } else if (auto* list = qobject_cast<ListControl*>(control)) {
+    QObject::connect(list, &ListControl::rowChosen, list,
+                     [list] { Deliver(list, EVENT_VAL_CHANGED); });
   } else if (qobject_cast<LedControl*>(control) != nullptr) {
     // an indicator: no events of its own
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {

@@ -13,6 +13,7 @@
 #include "ui/binary_switch.h"
 #include "ui/graph_control.h"
 #include "ui/led_control.h"
+#include "ui/list_control.h"
 #include "ui/panel_registry.h"
 #include "ui/qt_bridge.h"
 #include "ui/repaint_pacer.h"
@@ -32,6 +33,8 @@ class PanelLoader : public QUiLoader {
       w = new BinarySwitch(parent);
     } else if (className == QLatin1String("LedControl")) {
       w = new LedControl(parent);
+    } else if (className == QLatin1String("ListControl")) {
+      w = new ListControl(parent);
     } else {
       return QUiLoader::createWidget(className, parent, name);
     }

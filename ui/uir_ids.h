@@ -6,6 +6,7 @@
 // Panels of the user-interface file.
 inline constexpr int PANEL = 1;
 inline constexpr int PANELpopup = 2;
+inline constexpr int PANELframeLog = 3;
 
 // Main panel.
 inline constexpr int PANEL_TABmain = 2;
@@ -39,6 +40,14 @@ inline constexpr int PANEL_TEXTsetState = 29;
 
 // Help popup.
 inline constexpr int POPUP_TEXThelp = 2;
+
+// Frame log window.
+inline constexpr int FRAMELOG_LISTframes = 2;
+inline constexpr int FRAMELOG_TEXTBOXframeBytes = 3;
+inline constexpr int FRAMELOG_BTNlogPause = 4;
+inline constexpr int FRAMELOG_BTNlogClear = 5;
+inline constexpr int FRAMELOG_BTNlogSave = 6;
+inline constexpr int FRAMELOG_TEXTframeCount = 7;
 
 // Pages of TABmain and TABgraph, counted from 0.
 inline constexpr int TABMAIN_PAGE_PARA1 = 0;
@@ -119,6 +128,7 @@ inline constexpr int CONN_StringPortNumber = 12;
 inline constexpr int CONN_STRINGipAddress = 13;
 inline constexpr int CONN_TEXTBOXconnLog = 15;
 inline constexpr int CONN_TEXTMSGipAddress = 16;
+inline constexpr int CONN_CBTNFrameLog = 17;
 
 // Small video and spectrum page (pVisp).
 inline constexpr int VISP_GRAPHVideoSmall = 2;

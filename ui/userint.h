@@ -7,6 +7,7 @@
 #include "ui/dialogs.h"
 #include "ui/events.h"
 #include "ui/graph.h"
+#include "ui/list_view.h"
 #include "ui/panels.h"
 #include "ui/picture.h"
 #include "ui/tables.h"

@@ -104,6 +104,7 @@ TEST(ProgramExit, HelpVersionAndMisuseNeedNoDisplay) {
   for (const Case& c : {
            Case{{"--help"}, 0, "--recorder   show the data recorder's page at start-up", ""},
            Case{{"-h"}, 0, "Ctrl+R       show or hide the data recorder's page", ""},
+           Case{{"--help"}, 0, "Ctrl+L       open the frame log", ""},
            Case{{"--version"}, 0, "velmar-vudad 2.", ""},
            Case{{"--recorder", "--frobnicate"},
                 2,

@@ -7,10 +7,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/frame_observer.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
@@ -145,6 +147,104 @@ TEST_P(SimExchangeTest, Faults) {
 TEST_P(SimExchangeTest, UnknownOrderIsRefusedBySensor) {
   EXPECT_EQ(Exchange(12, 0), -1);
   EXPECT_EQ(szStatus, "INVALIDE ORDER NUMBER!");
+}
+
+// What the frame observer saw, bytes copied.
+struct SeenFrame {
+  FrameEvent event;
+  Bytes bytes;
+};
+std::vector<SeenFrame> seen;
+
+void Keep(const FrameEvent& e) {
+  seen.push_back({e, Bytes(e.bytes.begin(), e.bytes.end())});
+  seen.back().event.bytes = {};
+}
+
+// Each exchange shows as its request and its reply: the request's bytes as
+// sent, the reply's as they came, with the checks made and how it ended.
+TEST_P(SimExchangeTest, FrameObserverSeesEachExchange) {
+  using enum FrameOutcome;
+  using enum FrameCheck;
+  const struct {
+    const char* fault;  // nullptr: none
+    FrameOutcome outcome;
+    FrameCheck header;
+    FrameCheck data;
+    std::size_t replyBytes;
+  } cases[] = {
+      {nullptr, Answered, Good, Good, 8 + 90},
+      {"error 3", ErrorReply, Good, NotMade, 8},
+      {"corrupt-header", BadHeader, Bad, NotMade, 8 + 90},
+      {"corrupt-data", BadData, Good, Bad, 8 + 90},
+      {"drop", Timeout, NotMade, NotMade, 0},
+  };
+  SetFrameObserver(Keep);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault != nullptr ? c.fault : "no fault");
+    if (c.fault != nullptr) {
+      ASSERT_EQ(sim_->command(std::string("fault ") + c.fault).substr(0, 2), "OK");
+    }
+    seen.clear();
+    Exchange(ORD_RAW, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    const SeenFrame& request = seen[0];
+    const SeenFrame& reply = seen[1];
+    EXPECT_EQ(request.event.direction, FrameDirection::Sent);
+    EXPECT_EQ(request.event.outcome, Sent);
+    EXPECT_EQ(Hex(request.bytes.data(), request.bytes.size()), "550800000000AA76");
+
+    EXPECT_EQ(reply.event.direction, FrameDirection::Received);
+    EXPECT_EQ(reply.event.outcome, c.outcome);
+    EXPECT_EQ(reply.event.headerCheck, c.header);
+    EXPECT_EQ(reply.event.dataCheck, c.data);
+    if (c.header == Bad) {
+      // Over TCP the rest of the frame may already be stored; the serial
+      // line reads the header alone.
+      EXPECT_GE(reply.bytes.size(), 8u);
+      EXPECT_LE(reply.bytes.size(), c.replyBytes);
+    } else {
+      ASSERT_EQ(reply.bytes.size(), c.replyBytes);
+    }
+    if (c.header == Good) {
+      EXPECT_EQ(reply.bytes[1], c.outcome == ErrorReply ? 0 : ORD_RAW);
+      EXPECT_EQ(Hex(reply.bytes.data(), 8), Hex(szReadBuf.data(), 8));
+    }
+    if (c.outcome == ErrorReply) {
+      EXPECT_EQ(reply.bytes[2] | reply.bytes[3] << 8, 3);
+    }
+    // The round trip runs from the request's sending to this frame.
+    EXPECT_GE(request.event.time, 0);
+    EXPECT_EQ(reply.event.roundTrip, reply.event.time - request.event.time);
+    EXPECT_GE(reply.event.roundTrip, 0);
+    if (c.outcome == Timeout) {
+      EXPECT_GE(reply.event.roundTrip, 1'500'000'000);
+    }
+  }
+
+  // The reply to the request the wait gave up on comes in front of the next
+  // one's: the observer sees it passed over, then the reply asked for.
+  // Late by half the next wait: after the next request went, well before its wait ends.
+  const int lateMs = GetParam() == Transport::Tcp ? 3000 : 2250;
+  ASSERT_EQ(
+      sim_->command("fault delay " + std::to_string(lateMs) + " order 8 count 1").substr(0, 2),
+      "OK");
+  Exchange(ORD_RAW, 0);
+  seen.clear();
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].event.outcome, Late);
+  EXPECT_EQ(seen[1].bytes.size(), 8u + 90);
+  EXPECT_EQ(seen[1].bytes[1], ORD_RAW);
+  EXPECT_EQ(seen[2].event.outcome, Answered);
+  EXPECT_EQ(seen[2].bytes.size(), 8u);
+  EXPECT_EQ(seen[2].bytes[1], ORD_ECHO);
+
+  // Nobody watching: nobody told.
+  SetFrameObserver(nullptr);
+  seen.clear();
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
+  EXPECT_TRUE(seen.empty());
 }
 
 class SimHangUpTest : public SimExchangeTest {};

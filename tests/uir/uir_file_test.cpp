@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QUiLoader>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/frame_log_window.h"
 #include "app/main_window.h"
 #include "graphs/teach_vector_plots.h"
 #include "graphs/video_spectrum_plots.h"
@@ -60,6 +62,8 @@ class StandInLoader : public QUiLoader {
       w = new QCheckBox(parent);
     } else if (className == "GraphControl") {
       w = new QWidget(parent);
+    } else if (className == "ListControl") {
+      w = new QTableView(parent);
     } else {
       return QUiLoader::createWidget(className, parent, name);
     }
@@ -84,10 +88,11 @@ QString UirPath() {
 // Prefix of the panel or tab page a container stands for, as uir_ids.h uses it.
 const std::map<QString, QString>& ContainerPrefixes() {
   static const std::map<QString, QString> prefixes = {
-      {"PANEL", "PANEL"},     {"PANELpopup", "POPUP"},    {"PAGEpara1", "PARA1"},
-      {"PAGEpara2", "PARA2"}, {"PAGEttab", "TTAB"},       {"PAGErec", "REC"},
-      {"PAGEconn", "CONN"},   {"PAGEvisp", "VISP"},       {"PAGEspec", "SPEC"},
-      {"PAGEvideo", "VIDEO"}, {"PAGEgraph2d", "GRAPH2D"}, {"PAGEgraph3d", "GRAPH3D"}};
+      {"PANEL", "PANEL"},           {"PANELpopup", "POPUP"},    {"PAGEpara1", "PARA1"},
+      {"PAGEpara2", "PARA2"},       {"PAGEttab", "TTAB"},       {"PAGErec", "REC"},
+      {"PAGEconn", "CONN"},         {"PAGEvisp", "VISP"},       {"PAGEspec", "SPEC"},
+      {"PAGEvideo", "VIDEO"},       {"PAGEgraph2d", "GRAPH2D"}, {"PAGEgraph3d", "GRAPH3D"},
+      {"PANELframeLog", "FRAMELOG"}};
   return prefixes;
 }
 
@@ -152,6 +157,13 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(PANEL, TEXTsetState, "QLabel"),
       // help popup
       NOCB(POPUP, TEXThelp, "QPlainTextEdit"),
+      // frame log window
+      CB(FRAMELOG, LISTframes, "ListControl"),
+      NOCB(FRAMELOG, TEXTBOXframeBytes, "QPlainTextEdit"),
+      CB(FRAMELOG, BTNlogPause, "QPushButton"),
+      CB(FRAMELOG, BTNlogClear, "QPushButton"),
+      CB(FRAMELOG, BTNlogSave, "QPushButton"),
+      NOCB(FRAMELOG, TEXTframeCount, "QLabel"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
       CB(PARA1, DROPcalcmode, "QComboBox"),
@@ -215,6 +227,7 @@ const std::vector<Expected>& ExpectedControls() {
       CB(CONN, STRINGipAddress, "QLineEdit"),
       NOCB(CONN, TEXTBOXconnLog, "QPlainTextEdit"),
       NOCB(CONN, TEXTMSGipAddress, "QLabel"),
+      CB(CONN, CBTNFrameLog, "QPushButton"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),
@@ -318,22 +331,31 @@ class UirFile : public ::testing::Test {
 TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
   EXPECT_EQ(PANEL, 1);
   EXPECT_EQ(PANELpopup, 2);
+  EXPECT_EQ(PANELframeLog, 3);
   EXPECT_EQ(root_->objectName(), "VELMAR_ScopeV20");
 
   QWidget* main = Named("PANEL");
   QWidget* popup = Named("PANELpopup");
+  QWidget* frameLog = Named("PANELframeLog");
   ASSERT_NE(main, nullptr);
   ASSERT_NE(popup, nullptr);
+  ASSERT_NE(frameLog, nullptr);
   EXPECT_EQ(main->parentWidget(), root_.get());
   EXPECT_EQ(popup->parentWidget(), root_.get());
+  EXPECT_EQ(frameLog->parentWidget(), root_.get());
   EXPECT_EQ(main->property("panelNumber").toInt(), PANEL);
   EXPECT_EQ(popup->property("panelNumber").toInt(), PANELpopup);
+  EXPECT_EQ(frameLog->property("panelNumber").toInt(), PANELframeLog);
   EXPECT_EQ(main->property("callback").toString(), "CC_PANEL");
   EXPECT_EQ(popup->property("callback").toString(), "CC_PANELpopup");
+  EXPECT_EQ(frameLog->property("callback").toString(), "CC_PANELframeLog");
   EXPECT_EQ(main->size(), QSize(820, 548));
-  // Side by side in the designer form, so both can be edited.
+  // Side by side in the designer form, so each can be edited.
   EXPECT_FALSE(main->geometry().intersects(popup->geometry()));
+  EXPECT_FALSE(main->geometry().intersects(frameLog->geometry()));
+  EXPECT_FALSE(popup->geometry().intersects(frameLog->geometry()));
   EXPECT_TRUE(root_->rect().contains(popup->geometry()));
+  EXPECT_TRUE(root_->rect().contains(frameLog->geometry()));
 }
 
 TEST_F(UirFile, FileOpensInDesigner) {
@@ -363,6 +385,7 @@ TEST_F(UirFile, FileOpensInDesigner) {
   EXPECT_EQ(declared["BinarySwitch"], P("QCheckBox", "ui/binary_switch.h"));
   EXPECT_EQ(declared["LedControl"], P("QCheckBox", "ui/led_control.h"));
   EXPECT_EQ(declared["GraphControl"], P("QWidget", "ui/graph_control.h"));
+  EXPECT_EQ(declared["ListControl"], P("QTableView", "ui/list_control.h"));
 
   // Designer and findChild need object names that are unique in the whole form.
   EXPECT_TRUE(widgetNames.contains("PANEL") && widgetNames.contains("TEXThelp"));
@@ -878,6 +901,9 @@ class ShownWindow : public testing::Test {
 TEST_F(ShownWindow, CaptionsFitTheirControls) {
   ExpectCaptionsFit(PanelWidget(pPA));
   ExpectCaptionsFit(PanelWidget(pPO));
+  OpenFrameLog();
+  ASSERT_GT(FrameLogPanel(), 0);
+  ExpectCaptionsFit(PanelWidget(FrameLogPanel()));
 }
 
 // The graphs' texts as the program fills them: every calculation mode's view

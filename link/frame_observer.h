@@ -1,0 +1,63 @@
+#pragma once
+// What went over the line, frame by frame, for whoever watches: the window's
+// frame log, a trace of a front end without a window. Off unless an observer
+// is set; the exchange then only tests the pointer, so a line nobody watches
+// pays nothing for it.
+
+#include <cstdint>
+#include <span>
+
+enum class FrameDirection : std::uint8_t {
+  Sent,      // a request to the sensor
+  Received,  // the reply to a request, or what arrived before its wait gave up
+  ByItself,  // a frame the sensor sent by itself (trigger mode)
+};
+
+// One check of a received frame.
+enum class FrameCheck : std::uint8_t {
+  NotMade,  // nothing to check: no header came, or no data announced or arrived
+  Good,
+  Bad,
+};
+
+// How the exchange a received frame belongs to ended.
+enum class FrameOutcome : std::uint8_t {
+  Sent,        // a request: its reply tells how its exchange ended
+  Answered,    // the reply came whole and checked out
+  Timeout,     // the reply did not come (whole) within its time
+  NoLine,      // no line was open, or the sensor closed it during the wait
+  BadHeader,   // the header check failed, or it announced more data than a frame holds
+  BadData,     // the data check failed
+  LineError,   // the serial port reported lost input, parity or framing errors
+  ErrorReply,  // the sensor refused the request; the header's argument is its error number
+  Late,        // the late reply to an earlier request, passed over
+  Abandoned,   // the program closed during the wait
+  ByItself,    // a frame the sensor sent by itself
+};
+
+// One frame, as the observer sees it: raw facts, formatted by whoever shows them.
+struct FrameEvent {
+  std::int64_t time = 0;        // steady clock, nanoseconds (FrameClockNow)
+  std::int64_t roundTrip = -1;  // nanoseconds since its request was sent; -1: none
+  FrameDirection direction = FrameDirection::Sent;
+  FrameOutcome outcome = FrameOutcome::Sent;
+  FrameCheck headerCheck = FrameCheck::NotMade;
+  FrameCheck dataCheck = FrameCheck::NotMade;
+  // The frame's bytes, header first: all that was sent, or all of the frame
+  // that arrived (fewer than a whole frame when the wait gave up). Valid only
+  // during the call.
+  std::span<const std::uint8_t> bytes;
+};
+
+// Called on the line's thread, inside the exchange: it must be quick and must
+// not start an exchange of its own.
+using FrameObserver = void (*)(const FrameEvent&);
+
+// nullptr ends the watching.
+void SetFrameObserver(FrameObserver observer);
+
+// The observer set, or nullptr.
+extern FrameObserver frameObserver;
+
+// The clock of FrameEvent::time.
+std::int64_t FrameClockNow();
