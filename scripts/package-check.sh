@@ -7,6 +7,7 @@
 # window must come up and identify the sensor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib/display.sh
 
 deb="$(scripts/package.sh | tail -n 1)"
 sudo_cmd=()
@@ -50,21 +51,12 @@ mkdir -p "$XDG_CONFIG_HOME/velmar-vudad"
 printf '[CONNECTION]\nCOMM TYPE = 1\nIP ADDRESS = "127.0.0.1"\nPORT NUMBER = "%s"\n' "$port" \
   > "$XDG_CONFIG_HOME/velmar-vudad/VELMAR-Vudad.ini"
 
-display=":${XVFB_DISPLAY:-97}"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display "${XVFB_DISPLAY:-97}" 1024x768
 
 velmar-vudad &
 app=$!
 pids+=("$app")
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --name 'VELMAR-Series CONTROL-PANEL' 2> /dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+window="$(find_window 'VELMAR-Series CONTROL-PANEL')"
 [ -n "$window" ] || { echo "package-check: no window" >&2; exit 1; }
 # Identified: the sensor was asked for its version and hardware and both sets were read.
 orders=""
@@ -78,7 +70,7 @@ case "$orders" in
   *) echo "package-check: the window did not identify the sensor (orders: $orders)" >&2; exit 1 ;;
 esac
 kill -TERM "$app"
-wait "$app"
+wait "$app" 2> /dev/null || true
 # The command line finds the same sensor.
 velmar-vudad-cli --tcp "127.0.0.1:$port" identify
 echo "package-check: installed, the window came up and identified the sensor, so did the command line"

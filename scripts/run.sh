@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+. scripts/lib/display.sh
 
 scripts/install-deps.sh run
 
@@ -43,19 +44,15 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # No display: a virtual one, a screenshot of the window, then the program ends.
-display=":${XVFB_DISPLAY:-97}"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display "${XVFB_DISPLAY:-97}" 1024x768
 "$bin/velmar-vudad" &
 app=$!
 pids+=("$app")
-sleep "${SCREENSHOT_DELAY:-5}"
+window="$(find_window 'VELMAR-Series CONTROL-PANEL')"
+sleep "${SCREENSHOT_DELAY:-5}" # identification and GET of both sets
 mkdir -p "$root/build/screenshots"
 shot="$root/build/screenshots/main-window.png"
 if kill -0 "$app" 2>/dev/null; then
-  window="$(xwininfo -root -tree | awk '/"VELMAR-Series CONTROL-PANEL"/ {print $1; exit}')"
   import -window "${window:-root}" "$shot"
   echo "screenshot of the window: $shot"
 else

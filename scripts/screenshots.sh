@@ -13,6 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
+. scripts/lib/display.sh
 
 scripts/install-deps.sh run
 cmake --preset release > /dev/null
@@ -30,11 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A screen large enough for the window at 200 % (1640 x 1096).
-display=":${XVFB_DISPLAY:-96}"
-Xvfb "$display" -screen 0 1800x1200x24 -nolisten tcp > /dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display "${XVFB_DISPLAY:-96}" 1800x1200
 
 # One session: a taught simulator on a pseudo-terminal that serial port 1 (the
 # program's default line) is mapped to, and the window at a scale factor.
@@ -58,12 +55,7 @@ start_session() {
   XDG_CONFIG_HOME="$dir/config" QT_SCALE_FACTOR="$scale" "$dir/bin/velmar-vudad" &
   app=$!
   pids+=("$app")
-  window=""
-  for _ in $(seq 100); do
-    window="$(xdotool search --name 'VELMAR-Series CONTROL-PANEL' 2> /dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
+  window="$(find_window 'VELMAR-Series CONTROL-PANEL')"
   [ -n "$window" ] || { echo "no window" >&2; exit 1; }
   sleep "${STARTUP_DELAY:-4}"  # identification and GET of both sets
 }
@@ -116,12 +108,7 @@ end_session
 # seed makes it the same record every time.
 start_session 1 --fault "error 3 order 8 random 3 seed 5"
 xdotool key --window "$window" ctrl+l
-log=""
-for _ in $(seq 50); do
-  log="$(xdotool search --name '^FRAME LOG$' 2> /dev/null | head -n 1 || true)"
-  [ -n "$log" ] && break
-  sleep 0.1
-done
+log="$(find_window '^FRAME LOG$')"
 [ -n "$log" ] || { echo "no frame log" >&2; exit 1; }
 xdotool windowmove "$log" 830 0 # beside the main window
 click 498 457                   # RUN
