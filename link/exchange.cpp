@@ -129,6 +129,11 @@ Wait WaitForBytes(std::int32_t needed) {
     LineWaitFor(limit - SecondsSince(t0));
     if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
     if (SecondsSince(t0) > limit) {
+      // The program may have been held past the limit (a long callback, a
+      // loaded machine) while the reply came: what is there now is looked at
+      // before the wait counts as run out.
+      LineWaitFor(0.0);
+      if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
       timedOut = true;
       break;
     }

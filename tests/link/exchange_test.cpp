@@ -4,8 +4,10 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -287,6 +289,18 @@ TEST_P(ExchangeTest, MissingDataTimesOut) {
   // Header at once, then one data wait; no second wait in a final read.
   EXPECT_GE(elapsed, waitLimit());
   EXPECT_LT(elapsed, waitLimit() + 0.8);
+}
+
+// A reply that came while the program could not look (a long callback, a
+// process held back by a loaded machine) is taken, even past the limit.
+TEST_P(ExchangeTest, AReplyThatCameDuringAStallIsTakenPastTheLimit) {
+  const Bytes data = Pattern(30, 3);
+  QTimer::singleShot(50, [&] {
+    peer_->SendNow(Frame(ORD_RAW, 0, data));
+    std::this_thread::sleep_for(std::chrono::duration<double>(waitLimit() + 0.3));
+  });
+  ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+  EXPECT_EQ(ReadData(30), data);
 }
 
 // Closing ends the wait for the header and the wait for the data alike.
