@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the distribution packages the build, the tests and the run command need.
-# Usage: scripts/install-deps.sh [build|run|test]   (build: what building alone needs)
+# Usage: scripts/install-deps.sh [build|run|test|package]
+#   build: what building alone needs; package: that and what CPack's Debian package needs
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
 case "${1:-test}" in
   run) packages+=(xvfb xauth imagemagick x11-utils xdotool) ;;
   test) packages+=(clang libclang-rt-14-dev) ;;
+  package) packages+=(file dpkg-dev) ;;
 esac
 
 missing=()

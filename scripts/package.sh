@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh build
+scripts/install-deps.sh package
 cmake --preset release -DVUDAD_TESTS=OFF -DVUDAD_BENCH=OFF > /dev/null
 cmake --build --preset release -j"$(nproc)"
 rm -rf build/release/package
