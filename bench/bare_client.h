@@ -7,20 +7,11 @@
 
 #include "link/evaluation_record.h"
 #include "link/frame.h"
+#include "loop_measures.h"
 #include "ui/utility.h"
-
-// Records and the seconds they took, summed over slices.
-struct Tally {
-  double records = 0.0;
-  double seconds = 0.0;
-  double cpu = 0.0;
-  double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
-  double cpuPerSecond() const { return seconds > 0.0 ? cpu / seconds : 0.0; }
-};
 
 // Asks for records for `seconds` and adds them to the tally.
 inline void RunBareClient(int port, Tally& tally, double seconds) {
-  constexpr auto kRecordReply = static_cast<qint64>(FRAME_HEADER_SIZE + RAW_SIZE);
   QTcpSocket socket;
   socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
   if (!socket.waitForConnected(2000)) return;
@@ -29,7 +20,7 @@ inline void RunBareClient(int port, Tally& tally, double seconds) {
     FillTxBuf(ORD_RAW, 0, nullptr, 0);
     socket.write(reinterpret_cast<const char*>(szWriteBuf.data()), FRAME_HEADER_SIZE);
     qint64 got = 0;
-    while (got < kRecordReply) {
+    while (got < static_cast<qint64>(kRecordReply)) {
       if (!socket.waitForReadyRead(2000)) return false;
       got += socket.readAll().size();
     }

@@ -12,8 +12,6 @@
 // with the ring full, by itself.
 //
 //   frame_log_bench
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
@@ -31,6 +29,7 @@
 #include "link/frame_log.h"
 #include "link/line_state.h"
 #include "link/tcp_client.h"
+#include "loop_measures.h"
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -41,42 +40,6 @@ constexpr int kSlices = 30;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.9;
 constexpr int kAdds = 1'000'000;
-constexpr std::int32_t kRecordReply = static_cast<std::int32_t>(FRAME_HEADER_SIZE + RAW_SIZE);
-
-// Records whose reply came whole, counted by the conversation callback.
-long tcpRecords = 0;
-
-int CountingClientTCP(std::uint32_t handle, int event, int error, void* data) {
-  const std::int32_t before = dataSizeRec;
-  const int r = CC_ClientTCP(handle, event, error, data);
-  if (event == TCP_DATAREADY && before < kRecordReply && dataSizeRec >= kRecordReply) ++tcpRecords;
-  return r;
-}
-
-bool ConnectTcp(const SimProcess& sim) {
-  comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CountingClientTCP, nullptr,
-                         2 * TCP_TIMEOUT) != 0) {
-    return false;
-  }
-  tcp_con = 1;
-  return true;
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Tally {
-  double records = 0.0;
-  double seconds = 0.0;
-  double cpu = 0.0;
-  double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
-  double cpuPerRecord() const { return records > 0.0 ? cpu / records : 0.0; }
-};
 
 // RUN clicked, STOP's mouse-down after the slice.
 void RunSlice(Tally& tally) {
@@ -135,7 +98,7 @@ int main(int argc, char** argv) {
               AddNanoseconds());
   std::fflush(stdout);
 
-  if (sim.command("fault clear") != "OK" || !ConnectTcp(sim)) return 1;
+  if (sim.command("fault clear") != "OK" || !ConnectCountingTcp(sim.tcpPort())) return 1;
   // Below the main window, not over it: its showing and hiding would
   // otherwise change what of the main window has to be painted.
   OpenFrameLog();

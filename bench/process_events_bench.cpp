@@ -3,7 +3,6 @@
 // fires, and prints CPU seconds per wall second (goal: at most 0.05). For
 // comparison it runs the same wait as a naive loop that processes events
 // without waiting.
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -13,18 +12,12 @@
 #include <cstdlib>
 #include <functional>
 
+#include "loop_measures.h"
 #include "ui/events.h"
 
 namespace {
 
 constexpr int kWaitMs = 2000;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 struct Figure {
   double cpu = 0;

@@ -2,7 +2,6 @@
 // simulator over TCP loopback: the recording takes three samples (about 6 s)
 // and prints CPU seconds per wall second of the program (goal: close to 0;
 // between samples it waits in ProcessSystemEvents rather than spin).
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "link/exchange.h"
 #include "link/line_state.h"
 #include "link/tcp_client.h"
+#include "loop_measures.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "support/sim_process.h"
@@ -27,13 +27,6 @@ namespace {
 
 constexpr double kIncrement = 2.0;
 constexpr int kSamples = 3;
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 }  // namespace
 

@@ -12,8 +12,6 @@
 // load.
 //
 //   run_loop_bench [cpu | pace]    (both when no part is named)
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -31,6 +29,7 @@
 #include "link/line_state.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
+#include "loop_measures.h"
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -44,41 +43,6 @@ constexpr int kSensorDelayMs = 10;
 constexpr double kRunGoal = 0.05;
 constexpr double kIdleGoal = 0.01;
 constexpr double kPaceGoal = 0.9;
-constexpr std::int32_t kRecordReply = static_cast<std::int32_t>(FRAME_HEADER_SIZE + RAW_SIZE);
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Records whose reply came whole over TCP: the conversation callback of the
-// program, counting each reply the moment its last byte is stored.
-long tcpRecords = 0;
-
-int CountingClientTCP(std::uint32_t handle, int event, int error, void* data) {
-  const std::int32_t before = dataSizeRec;
-  const int r = CC_ClientTCP(handle, event, error, data);
-  if (event == TCP_DATAREADY && before < kRecordReply && dataSizeRec >= kRecordReply) ++tcpRecords;
-  return r;
-}
-
-bool ConnectTcp(const SimProcess& sim) {
-  comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CountingClientTCP, nullptr,
-                         2 * TCP_TIMEOUT) != 0) {
-    return false;
-  }
-  tcp_con = 1;
-  return true;
-}
-
-void DisconnectTcp() {
-  DisconnectFromTCPServer(tcp_hconversation);
-  tcp_hconversation = 0;
-  tcp_con = 0;
-}
 
 bool OpenSerial(const SimProcess& sim) {
   comtype = COMTYPE_RS232;
@@ -159,7 +123,7 @@ void PrintRun(const char* transport, const Tally& t) {
 // running and idle. false when the simulator cannot be reached.
 bool MeasureProcessorTime(SimProcess& sim) {
   const std::string delay = "fault delay " + std::to_string(kSensorDelayMs) + " always";
-  if (sim.command(delay).rfind("OK", 0) != 0 || !ConnectTcp(sim)) return false;
+  if (sim.command(delay).rfind("OK", 0) != 0 || !ConnectCountingTcp(sim.tcpPort())) return false;
   Settle();
   Tally tcp;
   tcpRecords = 0;
@@ -200,7 +164,7 @@ bool MeasurePace(SimProcess& sim) {
   Tally program;
   Tally bare;
   for (int slice = 0; slice < kSlices; ++slice) {
-    if (!ConnectTcp(sim)) return false;
+    if (!ConnectCountingTcp(sim.tcpPort())) return false;
     tcpRecords = 0;
     Tally run;
     RunFor(kSliceSeconds, run);
