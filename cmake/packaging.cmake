@@ -27,11 +27,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar-vudad)
 set(CPACK_PACKAGE_VENDOR "VELMAR-Vudad developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control panel for VELMAR surface-inspection sensors")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Connects to a VELMAR sensor over a serial line or TCP, identifies it, reads and writes its "
     "parameter sets and teach tables, shows live evaluation results, video signal and spectrum, "
     "teaches reference vectors and records results. Includes the simulated sensor.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The release build carries debugging information; the package does not.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # velmar-vudad_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VELMAR-Vudad developers <velmar-vudad@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
