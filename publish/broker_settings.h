@@ -27,5 +27,9 @@ struct BrokerSettings {
 // "PREFIX/<serial number>/record" and "PREFIX/<serial number>/status".
 std::string RecordTopic(const std::string& prefix, std::int64_t serialNumber);
 std::string StatusTopic(const std::string& prefix, std::int64_t serialNumber);
+// "HOST", "HOST:PORT" or "[IPv6 address]:PORT" into host and port (port left
+// as it is when not given); false for a text that is none of these.
+bool SplitBrokerAddress(const std::string& text, std::string& host, std::uint16_t& port);
+
 // The broker in words, for messages: "MQTT broker 127.0.0.1 port 1883".
 std::string BrokerName(const BrokerSettings& settings);

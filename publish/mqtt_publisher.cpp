@@ -260,7 +260,7 @@ void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc) {
         p.TellDrops();
       }
     } else {
-      if (p.refusal_ != rc && p.everConnected_) {
+      if (p.refusal_ != rc) {
         p.Tell(BrokerName(p.settings_) + " refused the connection: " + RefusalText(rc));
       }
       p.refusal_ = rc;

@@ -52,6 +52,7 @@ void Subscriber::OnSubscribe(mosquitto* /*mosq*/, void* self, int /*mid*/, int /
 void Subscriber::OnMessage(mosquitto* /*mosq*/, void* self, const mosquitto_message* message) {
   auto& s = *static_cast<Subscriber*>(self);
   Received r;
+  r.at = std::chrono::system_clock::now();
   r.topic = message->topic;
   r.payload.assign(static_cast<const char*>(message->payload),
                    static_cast<std::size_t>(message->payloadlen));

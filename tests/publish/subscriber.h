@@ -4,6 +4,7 @@
 // is away (so a broker stopped and started again still has what it owes
 // it). It connects again by itself, and collects every message in order.
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -16,6 +17,7 @@ struct Received {
   std::string topic;
   std::string payload;
   bool retained = false;
+  std::chrono::system_clock::time_point at;  // when it was delivered here
 };
 
 class Subscriber {
