@@ -5,6 +5,7 @@
 
 #include "app/help_popup.h"
 #include "app/operation_queue.h"
+#include "app/record_publishing.h"
 #include "app/status_line.h"
 #include "app/teach.h"
 #include "app/transfer.h"
@@ -64,6 +65,7 @@ void PushRUN() {
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
   SelectTarget(RAM);
   stop_flag = LOOP_RUNNING;
+  StartRecordPublishing();
   std::size_t arrow = 0;
   for (;;) {
     if (!FetchRecord()) {
@@ -73,6 +75,7 @@ void PushRUN() {
       ReportWaitingAfterFailure();
       break;
     }
+    PublishRecord(raw);
     ShowStatusLine(kTextRecordOk[arrow]);
     arrow = 1 - arrow;
     const int page = ActiveGraphPage();

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/program_callbacks.h"
+#include "app/record_publishing.h"
 #include "app/recorder_page.h"
 #include "app/spectrum_steps.h"
 #include "app/teach_table_editor.h"
@@ -236,6 +237,7 @@ void ShutDown() {
   windowSetUp = false;
   DiscardOperations();
   DiscardFrameLog();
+  StopRecordPublishing();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   // The port number may have been edited since the port was opened.

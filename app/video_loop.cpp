@@ -9,6 +9,7 @@
 #include "app/help_popup.h"
 #include "app/measurement.h"
 #include "app/operation_queue.h"
+#include "app/record_publishing.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
 #include "app/transfer.h"
@@ -129,14 +130,19 @@ void PushVIDEO() {
   std::size_t arrow = 0;
   bool noAnswer = false;
   stop_flag = LOOP_RUNNING;
+  StartRecordPublishing();
   for (;;) {
     // A failed record or video request ends the loop after this pass; its
     // text goes to the connection log so it is not lost.
-    for (const auto request : {+[] { return GetRAW(0); }, +[] { return GetDATA(0); }}) {
-      if (request() != 1) {
-        noAnswer = true;
-        AppendConnLog(szStatus.view());
-      }
+    if (GetRAW(0) == 1) {
+      PublishRecord(raw);
+    } else {
+      noAnswer = true;
+      AppendConnLog(szStatus.view());
+    }
+    if (GetDATA(0) != 1) {
+      noAnswer = true;
+      AppendConnLog(szStatus.view());
     }
     if (GetDATA(1) != 1) {
       FailSpectrum();

@@ -8,7 +8,7 @@
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options);
 Outcome SendCommand(const Options& options);
-Outcome RunCommand(const Options& options);
+Outcome RunCommand(const Options& options, const Identity& identity);
 Outcome RecordCommand(const Options& options);
 Outcome VideoCommand(const Options& options, const Identity& identity);
 Outcome SpectrumCommand(const Options& options);

@@ -10,17 +10,21 @@ std::string ExitStatusTable() {
          "  4  sensor refused: a family or firmware this program does not drive\n"
          "  5  sensor not answering: no reply in time, or a damaged one\n"
          "  6  sensor error reply: the sensor refused the request\n"
-         "  7  file error: a file could not be read, was refused, or could not be written\n";
+         "  7  file error: a file could not be read, was refused, or could not be written\n"
+         "  8  broker refused: the MQTT broker refused the login (run --mqtt)\n"
+         "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n";
+}
+
+void WriteNotice(std::string_view message) {
+  std::string line(message);
+  std::ranges::replace(line, '\n', ' ');
+  std::ranges::replace(line, '\r', ' ');
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgramName.size()), kProgramName.data(),
+               line.c_str());
+  std::fflush(stderr);
 }
 
 int Finish(const Outcome& outcome) {
-  if (outcome.status != ExitStatus::Done || !outcome.message.empty()) {
-    std::string line = outcome.message;
-    std::ranges::replace(line, '\n', ' ');
-    std::ranges::replace(line, '\r', ' ');
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(kProgramName.size()), kProgramName.data(),
-                 line.c_str());
-    std::fflush(stderr);
-  }
+  if (outcome.status != ExitStatus::Done || !outcome.message.empty()) WriteNotice(outcome.message);
   return static_cast<int>(outcome.status);
 }

@@ -7,13 +7,15 @@
 #include <utility>
 
 enum class ExitStatus : int {
-  Done = 0,          // the command did what it was asked
-  Usage = 2,         // bad arguments: an unknown option or command, a value out of range
-  NoConnection = 3,  // the serial port or the TCP connection could not be opened
-  Refused = 4,       // the sensor is one this program does not drive (family or firmware)
-  NoAnswer = 5,      // the sensor did not answer, or its reply was damaged
-  ErrorReply = 6,    // the sensor answered with an error reply
-  FileError = 7,     // a file could not be read, was refused, or could not be written
+  Done = 0,               // the command did what it was asked
+  Usage = 2,              // bad arguments: an unknown option or command, a value out of range
+  NoConnection = 3,       // the serial port or the TCP connection could not be opened
+  Refused = 4,            // the sensor is one this program does not drive (family or firmware)
+  NoAnswer = 5,           // the sensor did not answer, or its reply was damaged
+  ErrorReply = 6,         // the sensor answered with an error reply
+  FileError = 7,          // a file could not be read, was refused, or could not be written
+  BrokerRefused = 8,      // run --mqtt: the broker refused the login
+  BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
 };
 
 // A command's end: its status and, for every status but Done, the line to tell.
@@ -38,3 +40,5 @@ std::string ExitStatusTable();
 // Writes "velmar-vudad-cli: MESSAGE" as one line on standard error (line ends
 // inside the message become blanks) and returns the status as a process exit code.
 int Finish(const Outcome& outcome);
+// The same line for something to tell while the command goes on.
+void WriteNotice(std::string_view message);

@@ -37,7 +37,9 @@ std::string ProgramHelp() {
       "                                          parameter file\n"
       "  send --to ram|eeprom [--set 0|1] FILE   a parameter file's sets and tables to the\n"
       "                                          sensor\n"
-      "  run [--count N | --seconds S] [--format csv|jsonl]   evaluation records, one a line\n"
+      "  run [--count N | --seconds S] [--format csv|jsonl] [--mqtt HOST[:PORT] ...]\n"
+      "                                          evaluation records, one a line, or\n"
+      "                                          published to an MQTT broker\n"
       "  record --out FILE [--samples N] [--interval S] [--trigger]   the recorder's file\n"
       "  video [--format csv|jsonl]              one video frame\n"
       "  spectrum [--format csv|jsonl]           one spectrum frame\n"
@@ -81,13 +83,37 @@ std::string CommandHelp(Command command) {
       break;
     case Command::Run:
       text =
-          "usage: velmar-vudad-cli [LINE] run [--count N | --seconds S] [--format csv|jsonl]\n\n"
+          "usage: velmar-vudad-cli [LINE] run [--count N | --seconds S] [--format csv|jsonl]\n"
+          "                        [--mqtt HOST[:PORT] [--topic PREFIX] [--qos 0|1]\n"
+          "                        [--client-id ID] [--username U --password-file F]\n"
+          "                        [--tls-ca FILE] [--queue N]]\n\n"
           "Asks the sensor for evaluation records as fast as it answers and prints each as\n"
           "one line: CSV with a header line (default), or one JSON object a line with the\n"
           "fields level, hit_vector, freq, ampl, area, vlen, group, result, out_state,\n"
           "power, expt, results (5) and positions (8). Runs until N records, S seconds,\n"
           "Ctrl-C or SIGTERM. A request that fails is skipped and counted as a fault;\n"
-          "three in a row end the run with the status of the last.\n";
+          "three in a row end the run with the status of the last.\n\n"
+          "Publishing to a plant's MQTT broker:\n"
+          "  --mqtt HOST[:PORT]    publish each record as it arrives (port 1883, 8883 with\n"
+          "                        --tls-ca); standard output then gets the records only\n"
+          "                        when --format is given\n"
+          "  --topic PREFIX        topics PREFIX/<serial number>/record and .../status\n"
+          "                        (default velmar)\n"
+          "  --qos 0|1             0: at most once (default); 1: confirmed by the broker\n"
+          "  --client-id ID        default velmar-vudad-<serial number>\n"
+          "  --username U          log in as U\n"
+          "  --password-file F     the password: the first line of F (never on the\n"
+          "                        command line)\n"
+          "  --tls-ca FILE         TLS, the broker's certificate checked against this CA\n"
+          "  --queue N             records held while the broker cannot be reached\n"
+          "                        (default 10000); when full the oldest are dropped,\n"
+          "                        counted in the status and told on standard error\n"
+          "A record's payload is its JSON line (as --format jsonl) with \"serial_number\"\n"
+          "and \"time\" (UTC, milliseconds) added; the status, retained, says \"online\",\n"
+          "family, firmware, the connection and the records dropped, and the broker\n"
+          "turns it \"online\": false when the program dies or its link breaks. A broker\n"
+          "that refuses the login ends the run with status 8, one that does not answer\n"
+          "within 5 s with status 9.\n";
       break;
     case Command::Record:
       text =

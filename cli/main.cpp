@@ -26,7 +26,7 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
     case Command::Send:
       return SendCommand(options);
     case Command::Run:
-      return RunCommand(options);
+      return RunCommand(options, identity);
     case Command::Record:
       return RecordCommand(options);
     case Command::Video:

@@ -31,6 +31,7 @@ constexpr std::array<long, 5> kBaudRates{9600, 19200, 38400, 57600, 115200};
 constexpr int kLongestTimeoutMs = 600000;
 constexpr std::uint16_t kLastTeachRow = 21;
 constexpr double kLongestInterval = 86400.0;
+constexpr std::uint64_t kLargestQueue = 10'000'000;
 
 std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo,
                                          std::uint64_t hi) {
@@ -139,18 +140,23 @@ class Parser {
     return true;
   }
 
-  void Tcp(const std::string& text) {
-    if (o_.line.kind == LineChoice::Kind::Serial)
-      return Fail("--tcp and --serial exclude each other");
+  // HOST[:PORT] or [IPv6 address][:PORT]: the host, and the port text when given.
+  std::optional<std::pair<std::string, std::string>> HostAndPort(const std::string& option,
+                                                                 const std::string& text) {
     std::string host = text;
     std::string port;
     if (host.starts_with('[')) {
       // [IPv6 address]:PORT
       const auto close = host.find(']');
-      if (close == std::string::npos)
-        return Fail("--tcp: no ']' after the address in '" + text + "'");
+      if (close == std::string::npos) {
+        Fail(option + ": no ']' after the address in '" + text + "'");
+        return std::nullopt;
+      }
       if (close + 1 < host.size()) {
-        if (host[close + 1] != ':') return Fail("--tcp: ':' expected after ']' in '" + text + "'");
+        if (host[close + 1] != ':') {
+          Fail(option + ": ':' expected after ']' in '" + text + "'");
+          return std::nullopt;
+        }
         port = host.substr(close + 2);
       }
       host = host.substr(1, close - 1);
@@ -159,14 +165,113 @@ class Parser {
       port = host.substr(colon + 1);
       host.resize(colon);
     }
-    if (host.empty()) return Fail("--tcp needs a host name or address");
-    o_.line.kind = LineChoice::Kind::Tcp;
-    o_.line.host = host;
-    if (!port.empty()) {
-      const auto n = WholeNumber(port, 1, 65535);
-      if (!n) return Fail("--tcp: the port is a number from 1 to 65535, not '" + port + "'");
-      o_.line.tcpPort = static_cast<std::uint16_t>(*n);
+    if (host.empty()) {
+      Fail(option + " needs a host name or address");
+      return std::nullopt;
     }
+    return std::pair{host, port};
+  }
+
+  std::optional<std::uint16_t> PortNumber(const std::string& option, const std::string& port) {
+    const auto n = WholeNumber(port, 1, 65535);
+    if (!n) {
+      Fail(option + ": the port is a number from 1 to 65535, not '" + port + "'");
+      return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*n);
+  }
+
+  void Tcp(const std::string& text) {
+    if (o_.line.kind == LineChoice::Kind::Serial)
+      return Fail("--tcp and --serial exclude each other");
+    const auto hostPort = HostAndPort("--tcp", text);
+    if (!hostPort) return;
+    o_.line.kind = LineChoice::Kind::Tcp;
+    o_.line.host = hostPort->first;
+    if (!hostPort->second.empty()) {
+      const auto port = PortNumber("--tcp", hostPort->second);
+      if (!port) return;
+      o_.line.tcpPort = *port;
+    }
+  }
+
+  // run --mqtt HOST[:PORT]: 1883, or 8883 with --tls-ca, unless given.
+  void Mqtt(const std::string& text) {
+    const auto hostPort = HostAndPort("--mqtt", text);
+    if (!hostPort) return;
+    Broker().host = hostPort->first;
+    mqttGiven_ = true;
+    if (!hostPort->second.empty()) {
+      const auto port = PortNumber("--mqtt", hostPort->second);
+      if (!port) return;
+      Broker().port = *port;
+      mqttPortGiven_ = true;
+    }
+  }
+
+  BrokerSettings& Broker() {
+    if (!o_.mqtt) o_.mqtt.emplace();
+    return *o_.mqtt;
+  }
+
+  // The value of a broker option that takes any text but an empty one.
+  std::optional<std::string> BrokerText(const std::string& arg, const char* what) {
+    mqttOption_ = arg;
+    const auto v = Value(arg);
+    if (v && v->empty()) {
+      Fail(arg + " needs " + what);
+      return std::nullopt;
+    }
+    return v;
+  }
+
+  // The options of run that go with --mqtt; false for any other.
+  bool BrokerOption(const std::string& arg) {
+    if (arg == "--mqtt") {
+      if (const auto v = Value(arg)) Mqtt(*v);
+    } else if (arg == "--topic") {
+      if (const auto v = BrokerText(arg, "a topic prefix")) {
+        // Wildcards name many topics: a message goes to one.
+        if (v->find_first_of("+#") != std::string::npos) {
+          Fail("--topic: '+' and '#' are wildcards, not part of a topic: '" + *v + "'");
+        } else {
+          Broker().prefix = *v;
+        }
+      }
+    } else if (arg == "--qos") {
+      mqttOption_ = arg;
+      if (const auto v = Value(arg)) {
+        if (*v != "0" && *v != "1") {
+          Fail("--qos takes 0 or 1, not '" + *v + "'");
+        } else {
+          Broker().qos = *v == "1" ? 1 : 0;
+        }
+      }
+    } else if (arg == "--client-id") {
+      if (const auto v = BrokerText(arg, "an MQTT client id")) Broker().clientId = *v;
+    } else if (arg == "--username") {
+      if (const auto v = BrokerText(arg, "a user name")) Broker().username = *v;
+    } else if (arg == "--password-file") {
+      if (const auto v = BrokerText(arg, "a file name")) o_.passwordFile = *v;
+    } else if (arg == "--tls-ca") {
+      if (const auto v = BrokerText(arg, "a CA certificate file")) Broker().tlsCaFile = *v;
+    } else if (arg == "--queue") {
+      mqttOption_ = arg;
+      if (const auto v = Value(arg)) {
+        if (const auto n = WholeNumber(*v, 1, kLargestQueue)) {
+          Broker().queueRecords = static_cast<std::size_t>(*n);
+        } else {
+          Fail("--queue takes a number of records from 1 to 10000000, not '" + *v + "'");
+        }
+      }
+    } else if (arg == "--password") {
+      Fail(
+          "the password is never taken on the command line: put it in a file readable only "
+          "by you and give --password-file FILE");
+    } else {
+      return false;
+    }
+    return true;
   }
 
   void Serial(const std::string& text) {
@@ -321,6 +426,7 @@ class Parser {
       }
     } else if (c == Command::Record && arg == "--trigger") {
       o_.trigger = true;
+    } else if (c == Command::Run && BrokerOption(arg)) {
     } else {
       Fail("unknown option '" + arg + "' for " + CommandName(c));
     }
@@ -348,6 +454,15 @@ class Parser {
     if (c == Command::Run && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }
+    if (c == Command::Run && o_.mqtt) {
+      if (!mqttGiven_) return Fail(mqttOption_ + " needs --mqtt HOST[:PORT]");
+      if (!o_.passwordFile.empty() && o_.mqtt->username.empty()) {
+        return Fail("--password-file needs --username");
+      }
+      if (!mqttPortGiven_ && !o_.mqtt->tlsCaFile.empty()) o_.mqtt->port = kMqttTlsPort;
+      // Published only, unless a format asks for standard output too.
+      if (o_.format == Format::Text) o_.format = Format::None;
+    }
     if ((c == Command::Run || c == Command::Video || c == Command::Spectrum) &&
         o_.format == Format::Text) {
       o_.format = Format::Csv;
@@ -362,6 +477,9 @@ class Parser {
   int positionals_ = 0;
   bool memoryGiven_ = false;
   bool rowGiven_ = false;
+  bool mqttGiven_ = false;
+  bool mqttPortGiven_ = false;
+  std::string mqttOption_;  // the last broker option read, for the message when --mqtt is missing
 };
 
 }  // namespace

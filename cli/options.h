@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "publish/broker_settings.h"
 #include "sensor/transfer.h"
 
 enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
@@ -23,7 +24,8 @@ struct LineChoice {
   std::string settingsFile;                // --settings FILE; empty: the window's own
 };
 
-enum class Format { Text, Csv, Jsonl };
+// None: run --mqtt without --format, the records going to the broker only.
+enum class Format { Text, Csv, Jsonl, None };
 
 struct Options {
   LineChoice line;
@@ -44,6 +46,11 @@ struct Options {
   bool trigger = false;                // record --trigger
   std::uint16_t row = 0;               // teach ROW
   std::uint16_t code = 0;              // reset CODE
+
+  // run --mqtt HOST[:PORT] and the options that go with it; the password is
+  // not in it yet, only the file it is read from.
+  std::optional<BrokerSettings> mqtt;
+  std::string passwordFile;  // run --password-file
 };
 
 // The arguments after the program's name: the options, or why they are not

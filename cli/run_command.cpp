@@ -1,12 +1,16 @@
 // run: evaluation records as fast as the sensor answers, one line each on
-// standard output, until the count, the time, or Ctrl-C / SIGTERM.
+// standard output, until the count, the time, or Ctrl-C / SIGTERM; with
+// --mqtt each record is published to the broker as well (or only there).
 
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/failure_text.h"
 #include "cli/output_format.h"
 #include "cli/progress.h"
+#include "cli/publishing.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
 #include "sensor/measure.h"
@@ -17,11 +21,42 @@ namespace {
 // A request that fails is passed over; this many in a row mean the sensor is gone.
 constexpr int kFaultsInARow = 3;
 
+// Publishes the record with the time it arrived and writes its line, if any.
+int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
+            std::int64_t serialNumber) {
+  const auto arrived = std::chrono::system_clock::now();
+  if (format == Format::Csv) {
+    if (const int error = WriteOutput(EvaluationCsvLine(record)); error != 0) return error;
+  }
+  if (format != Format::Jsonl && publisher == nullptr) return 0;
+  JsonObject json = EvaluationJson(record);
+  if (format == Format::Jsonl) {
+    if (const int error = WriteOutput(json.Text() + "\n"); error != 0) return error;
+  }
+  if (publisher != nullptr) {
+    publisher->Publish(RecordPayload(std::move(json), serialNumber, arrived));
+    TellPublisherNews(*publisher);
+  }
+  return 0;
+}
+
 }  // namespace
 
-Outcome RunCommand(const Options& options) {
-  const bool csv = options.format == Format::Csv;
-  if (csv) {
+Outcome RunCommand(const Options& options, const Identity& identity) {
+  std::unique_ptr<MqttPublisher> publisher;
+  if (options.mqtt) {
+    if (Outcome o = StartPublishing(options, identity, publisher); o.status != ExitStatus::Done) {
+      return o;
+    }
+  }
+  const std::int64_t serialNumber = identity.hardware.info.serial;
+  const auto finish = [&publisher](Progress& progress, Outcome outcome) {
+    progress.Finish();
+    if (publisher) FinishPublishing(*publisher);
+    return outcome;
+  };
+
+  if (options.format == Format::Csv) {
     if (const int error = WriteOutput(EvaluationCsvHeader()); error != 0) {
       return OutputOutcome(error);
     }
@@ -38,22 +73,18 @@ Outcome RunCommand(const Options& options) {
       progress.Show();
       // A line the sensor closed does not come back by asking again.
       if (record.failure == LineFailure::NoLine || ++inARow >= kFaultsInARow) {
-        progress.Finish();
-        return SensorFailure("asking for the evaluation record", record);
+        return finish(progress, SensorFailure("asking for the evaluation record", record));
       }
       ForgetLineReport();
       continue;
     }
     inARow = 0;
-    const std::string line =
-        csv ? EvaluationCsvLine(record.value) : EvaluationJsonLine(record.value);
-    if (const int error = WriteOutput(line); error != 0) {
-      progress.Finish();
-      return OutputOutcome(error);
+    if (const int error = Deliver(record.value, options.format, publisher.get(), serialNumber);
+        error != 0) {
+      return finish(progress, OutputOutcome(error));
     }
     progress.Count();
     progress.Show();
   }
-  progress.Finish();
-  return Succeeded();
+  return finish(progress, Succeeded());
 }

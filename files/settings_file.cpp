@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "files/ini_store.h"
+#include "files/settings_mqtt.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
 #include "ui/panel_handles.h"
@@ -195,6 +196,7 @@ void ReadIniFile(const std::string& path) {
   GetConnectionSettings(store, settings);
   ApplyConnectionSettings(settings);
   ReadHistory(store);
+  ReadMqttSettings(store);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -213,6 +215,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   PutHistory(store);
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
+  PutMqttSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);

@@ -1,6 +1,7 @@
 #pragma once
 // The application settings file "VELMAR-Vudad.ini": connection settings, the
-// IP-address history, the main window's geometry and the last hardware type,
+// IP-address history, publishing to an MQTT broker (files/settings_mqtt.h),
+// the main window's geometry and the last hardware type,
 // carried from one run to the next. Read once at start-up; written whole on
 // close and when the connection settings are accepted.
 

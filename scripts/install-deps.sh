@@ -7,13 +7,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 libqt6opengl6-dev libgl-dev
-  libfftw3-dev
+  libfftw3-dev libmosquitto-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
 case "${1:-test}" in
   run) packages+=(xvfb xauth imagemagick x11-utils xdotool) ;;
-  test) packages+=(clang libclang-rt-14-dev) ;;
+  test) packages+=(clang libclang-rt-14-dev mosquitto mosquitto-clients) ;;
   package) packages+=(file dpkg-dev) ;;
 esac
 

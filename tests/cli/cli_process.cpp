@@ -75,8 +75,10 @@ CliProcess::~CliProcess() {
 bool CliProcess::WaitForLines(int lines, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);
   for (;;) {
-    out_ += process_.readAllStandardOutput().toStdString();
-    if (std::count(out_.begin(), out_.end(), '\n') >= lines) return true;
+    const std::string more = process_.readAllStandardOutput().toStdString();
+    lineEnds_ += std::count(more.begin(), more.end(), '\n');
+    out_ += more;
+    if (lineEnds_ >= lines) return true;
     if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
     process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
   }
@@ -98,6 +100,7 @@ CliResult CliProcess::Stop(int signal) {
   process_.waitForFinished(kStopMs);
   CliResult result = Collect(process_, std::move(out_));
   out_.clear();
+  lineEnds_ = 0;
   EndFor(process_);
   return result;
 }
@@ -106,6 +109,7 @@ CliResult CliProcess::Wait(int timeoutMs) {
   process_.waitForFinished(timeoutMs);
   CliResult result = Collect(process_, std::move(out_));
   out_.clear();
+  lineEnds_ = 0;
   EndFor(process_);
   return result;
 }

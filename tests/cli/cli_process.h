@@ -42,6 +42,7 @@ class CliProcess {
  private:
   QProcess process_;
   std::string out_;
+  long long lineEnds_ = 0;  // in out_, counted as it comes
 };
 
 // One line of text after another: the text split at "\n" (a last piece

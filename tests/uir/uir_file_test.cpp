@@ -228,6 +228,10 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, TEXTBOXconnLog, "QPlainTextEdit"),
       NOCB(CONN, TEXTMSGipAddress, "QLabel"),
       CB(CONN, CBTNFrameLog, "QPushButton"),
+      NOCB(CONN, CHECKpublishMqtt, "QCheckBox"),
+      NOCB(CONN, STRINGmqttBroker, "QLineEdit"),
+      NOCB(CONN, STRINGmqttPrefix, "QLineEdit"),
+      NOCB(CONN, RINGmqttQos, "QComboBox"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),

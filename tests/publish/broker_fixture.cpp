@@ -1,0 +1,94 @@
+#include "publish/broker_fixture.h"
+
+#include <unistd.h>
+
+#include <QJsonDocument>
+#include <algorithm>
+#include <deque>
+#include <regex>
+
+std::unique_ptr<SimProcess> BrokerSuite::sim_;
+std::filesystem::path BrokerSuite::dir_;
+
+namespace {
+
+// A record sent again comes within this many of its first sending (the
+// publisher's records in flight and a little more).
+constexpr std::size_t kResendWindow = 64;
+
+}  // namespace
+
+void BrokerSuite::SetUpTestSuite() {
+  sim_ = std::make_unique<SimProcess>();
+  dir_ = std::filesystem::temp_directory_path() /
+         ("velmar-publish-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir_ / "velmar-vudad");
+}
+
+void BrokerSuite::TearDownTestSuite() {
+  sim_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void BrokerSuite::SetUp() {
+  ASSERT_TRUE(sim_->started()) << sim_->error();
+  ASSERT_EQ(sim_->command("state reset").rfind("OK", 0), 0u);
+}
+
+std::vector<std::string> BrokerSuite::RunArgs(int port, const std::vector<std::string>& more) {
+  std::vector<std::string> args{"--tcp", "127.0.0.1:" + std::to_string(sim_->tcpPort()), "run",
+                                "--mqtt", "127.0.0.1:" + std::to_string(port)};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+QProcessEnvironment BrokerSuite::Env() {
+  return CliEnvironment(dir_.string());
+}
+
+std::string RecordLine(const std::string& payload) {
+  static const std::regex tail(
+      R"(,"serial_number":-?\d+,"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z"\}$)");
+  std::smatch m;
+  if (!std::regex_search(payload, m, tail)) return {};
+  return payload.substr(0, static_cast<std::size_t>(m.position(0))) + "}";
+}
+
+QJsonObject JsonOf(const std::string& text) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+Delivery Compare(const std::vector<std::string>& lines, const std::vector<Received>& received) {
+  Delivery d;
+  std::deque<std::string> recent;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < received.size() && d.problem.empty(); ++i) {
+    const std::string& payload = received[i].payload;
+    if (std::find(recent.begin(), recent.end(), payload) != recent.end()) {
+      ++d.copies;
+      continue;
+    }
+    const std::string line = RecordLine(payload);
+    const auto found =
+        std::find(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end(), line);
+    if (line.empty() || found == lines.end()) {
+      d.problem = "record " + std::to_string(i) + " is no later line of the run: " + payload;
+      break;
+    }
+    const auto at = static_cast<std::size_t>(found - lines.begin());
+    if (at > next) d.gaps.push_back(at - next);
+    next = at + 1;
+    ++d.delivered;
+    recent.push_back(payload);
+    if (recent.size() > kResendWindow) recent.pop_front();
+  }
+  if (d.problem.empty() && next < lines.size()) d.gaps.push_back(lines.size() - next);
+  return d;
+}
+
+bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&)) {
+  return std::any_of(messages.begin(), messages.end(), [condition](const Received& m) {
+    return m.topic.ends_with("/status") && condition(JsonOf(m.payload));
+  });
+}

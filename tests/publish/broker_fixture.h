@@ -1,0 +1,50 @@
+#pragma once
+// velmar-vudad-cli run --mqtt against the simulated sensor and a real broker:
+// the simulator for the suite, a folder of its own, and how the records that
+// reached a subscriber compare with the lines the run printed.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <QJsonObject>
+
+#include "cli/cli_process.h"
+#include "publish/broker_process.h"
+#include "publish/subscriber.h"
+#include "support/sim_process.h"
+
+class BrokerSuite : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+
+  // The command line that runs against the simulator and publishes to the
+  // broker on port: "--tcp ... run --mqtt 127.0.0.1:PORT" and more.
+  static std::vector<std::string> RunArgs(int port, const std::vector<std::string>& more);
+  static QProcessEnvironment Env();
+  static std::string Path(const std::string& name) { return (dir_ / name).string(); }
+
+  static std::unique_ptr<SimProcess> sim_;
+  static std::filesystem::path dir_;
+};
+
+// The JSON line a record's payload was made of (the payload without
+// "serial_number" and "time"); empty when the payload does not end in them.
+std::string RecordLine(const std::string& payload);
+QJsonObject JsonOf(const std::string& text);
+
+// The run's lines against the records a subscriber received, in order.
+struct Delivery {
+  std::size_t delivered = 0;      // lines that arrived
+  std::size_t copies = 0;         // records that came again (QoS 1 sends again after a reconnect)
+  std::vector<std::size_t> gaps;  // runs of lines that never arrived, their lengths
+  std::string problem;            // a record that is no later line of the run
+};
+Delivery Compare(const std::vector<std::string>& lines, const std::vector<Received>& received);
+
+// True when a status message satisfies the condition on its JSON object.
+bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&));

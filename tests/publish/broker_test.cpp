@@ -1,0 +1,233 @@
+// run --mqtt against a real broker (mosquitto, started by the test) and the
+// simulated sensor: every record arrives, in order and as run prints it;
+// a broker that goes away loses nothing the queue can hold; a full queue
+// gives up its oldest and says how many; the last will tells a killed
+// publisher; a refused login and a broker that is not there end the run at
+// once with their own status.
+
+#include <signal.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+
+#include "publish/broker_fixture.h"
+
+namespace {
+
+constexpr int kLongRunMs = 120000;
+
+bool Online(const QJsonObject& o) {
+  return o.value("online") == QJsonValue(true);
+}
+bool Offline(const QJsonObject& o) {
+  return o.value("online") == QJsonValue(false);
+}
+bool OnlineWithDrops(const QJsonObject& o) {
+  return Online(o) && o.value("dropped").toInt() > 0;
+}
+
+// The last record that arrived is the run's last line: with the order kept,
+// everything before it is there too.
+bool LastLineArrived(Subscriber& records, const std::string& last) {
+  return records.WaitFor([&last](const std::vector<Received>& m) {
+    return !m.empty() && RecordLine(m.back().payload) == last;
+  });
+}
+
+// Waits for the subscriber to hold count records while taking in what the
+// run prints, which would otherwise fill its pipe and hold it up.
+bool WaitForRecords(CliProcess& run, Subscriber& records, std::size_t count,
+                    int timeoutMs = 30000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!records.WaitForCount(count, 20)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    run.WaitForLines(INT_MAX, 20);
+  }
+  return true;
+}
+
+// Lets the run go on for a while, taking in what it prints.
+void LetRun(CliProcess& run, std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < end) run.WaitForLines(INT_MAX, 20);
+}
+
+class BrokerTest : public BrokerSuite {};
+
+TEST_F(BrokerTest, TenThousandRecordsAtQos1ArriveWholeInOrderAsRunPrintsThem) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber records(broker.port(), "velmar/+/record");
+  Subscriber status(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(records.WaitForSubscription());
+  ASSERT_TRUE(status.WaitForSubscription());
+
+  const CliResult r =
+      RunCli(RunArgs(broker.port(), {"--count", "10000", "--format", "jsonl", "--qos", "1"}), Env(),
+             kLongRunMs);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<std::string> lines = SplitLines(r.out).whole;
+  ASSERT_EQ(lines.size(), 10000u);
+
+  ASSERT_TRUE(records.WaitForCount(lines.size())) << records.messages().size();
+  const std::vector<Received> got = records.messages();
+  const Delivery d = Compare(lines, got);
+  EXPECT_EQ(d.problem, "");
+  EXPECT_EQ(d.delivered, lines.size());
+  EXPECT_EQ(d.copies, 0u);
+  EXPECT_TRUE(d.gaps.empty());
+  const std::int64_t serial = JsonOf(got.front().payload).value("serial_number").toInt();
+  const std::string topic = "velmar/" + std::to_string(serial) + "/record";
+  EXPECT_TRUE(std::all_of(got.begin(), got.end(),
+                          [&](const Received& m) { return m.topic == topic && !m.retained; }));
+
+  // "online" at the start, "offline" after the last record; the broker keeps the last.
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
+  const std::vector<Received> states = status.messages();
+  ASSERT_GE(states.size(), 2u);
+  const QJsonObject first = JsonOf(states.front().payload);
+  EXPECT_EQ(states.front().topic, "velmar/" + std::to_string(serial) + "/status");
+  EXPECT_TRUE(Online(first));
+  EXPECT_EQ(first.value("serial_number").toInt(), serial);
+  EXPECT_FALSE(first.value("family").toString().isEmpty());
+  EXPECT_GT(first.value("firmware").toInt(), 0);
+  EXPECT_EQ(first.value("connection").toString().toStdString(),
+            "TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()));
+  Subscriber later(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(later.WaitForCount(1));
+  EXPECT_TRUE(later.messages().front().retained);
+  EXPECT_TRUE(Offline(JsonOf(later.messages().front().payload)));
+  EXPECT_EQ(JsonOf(later.messages().front().payload).value("dropped").toInt(), 0);
+}
+
+TEST_F(BrokerTest, ABrokerStoppedForFiveSecondsLosesNothingTheQueueHolds) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber records(broker.port(), "velmar/+/record");
+  ASSERT_TRUE(records.WaitForSubscription());
+  // Five seconds of the simulator's records, many thousands, fit.
+  CliProcess run(RunArgs(broker.port(), {"--format", "jsonl", "--qos", "1", "--queue", "100000"}),
+                 Env());
+  ASSERT_TRUE(WaitForRecords(run, records, 1000));
+
+  broker.Stop();
+  // The outage itself, not a wait for anything: the sensor goes on meanwhile.
+  LetRun(run, std::chrono::seconds(5));
+  ASSERT_TRUE(broker.Start()) << broker.error();
+  const std::size_t before = records.messages().size();
+  ASSERT_TRUE(WaitForRecords(run, records, before + 1000)) << "no records after the restart";
+
+  const CliResult r = run.Stop(SIGTERM);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> lines = SplitLines(r.out).whole;
+  ASSERT_FALSE(lines.empty());
+  ASSERT_TRUE(LastLineArrived(records, lines.back()));
+  const Delivery d = Compare(lines, records.messages());
+  EXPECT_EQ(d.problem, "");
+  EXPECT_EQ(d.delivered, lines.size());
+  EXPECT_TRUE(d.gaps.empty()) << d.gaps.size() << " runs of records missing";
+  EXPECT_NE(r.err.find("lost the connection to MQTT broker"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("reached again"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("dropped"), std::string::npos) << r.err;
+}
+
+TEST_F(BrokerTest, AFullQueueDropsItsOldestRecordsAndTellsHowMany) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber records(broker.port(), "velmar/+/record");
+  Subscriber status(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(records.WaitForSubscription());
+  ASSERT_TRUE(status.WaitForSubscription());
+  CliProcess run(RunArgs(broker.port(), {"--format", "jsonl", "--qos", "1", "--queue", "100"}),
+                 Env());
+  ASSERT_TRUE(WaitForRecords(run, records, 200));
+
+  broker.Stop();
+  // Far more records than the queue holds, whatever was on its way at the stop.
+  const auto received = static_cast<int>(records.messages().size());
+  ASSERT_TRUE(run.WaitForLines(received + 800, 30000));
+  ASSERT_TRUE(broker.Start()) << broker.error();
+  const std::size_t before = records.messages().size();
+  ASSERT_TRUE(WaitForRecords(run, records, before + 200)) << "no records after the restart";
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, OnlineWithDrops); }));
+
+  const CliResult r = run.Stop(SIGTERM);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("records dropped for MQTT broker 127.0.0.1 port " +
+                       std::to_string(broker.port()) + ": the queue of 100 was full"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> lines = SplitLines(r.out).whole;
+  ASSERT_TRUE(LastLineArrived(records, lines.back()));
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
+  const int dropped = JsonOf(status.messages().back().payload).value("dropped").toInt();
+  EXPECT_GT(dropped, 0);
+
+  // One run of records is missing, as many as were counted: the oldest of the outage.
+  const Delivery d = Compare(lines, records.messages());
+  EXPECT_EQ(d.problem, "");
+  ASSERT_EQ(d.gaps.size(), 1u);
+  EXPECT_EQ(d.gaps.front(), static_cast<std::size_t>(dropped));
+  EXPECT_EQ(d.delivered + static_cast<std::size_t>(dropped), lines.size());
+}
+
+TEST_F(BrokerTest, TheLastWillSaysOfflineWhenThePublisherIsKilled) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber status(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(status.WaitForSubscription());
+  CliProcess run(RunArgs(broker.port(), {"--qos", "1"}), Env());
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Online); }));
+
+  const CliResult r = run.Stop(SIGKILL);
+  EXPECT_EQ(r.status, -1);
+  EXPECT_EQ(r.out, "") << "without --format the records go to the broker only";
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
+  Subscriber later(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(later.WaitForCount(1));
+  const QJsonObject will = JsonOf(later.messages().front().payload);
+  EXPECT_TRUE(Offline(will));
+  EXPECT_EQ(will.value("connection").toString().toStdString(),
+            "TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()));
+}
+
+TEST_F(BrokerTest, ARefusedLoginAndAnAbsentBrokerEndTheRunWithTheirOwnStatus) {
+  BrokerProcess broker({"line7", "s3cret-Pass"});
+  ASSERT_TRUE(broker.running()) << broker.error();
+  struct Case {
+    const char* name;
+    const char* passwordLine;
+    bool absent;
+    int status;
+    const char* part;
+  };
+  for (const Case c :
+       {Case{"right password", "s3cret-Pass\n", false, 0, ""},
+        Case{"wrong password", "s3cret-Pass-old\n", false, 8, "refused the connection: "},
+        Case{"no broker there", "s3cret-Pass\n", true, 9, "not reached within 5 s"}}) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Path("password");
+    std::ofstream(file, std::ios::trunc) << c.passwordLine;
+    const int port = c.absent ? FreePort() : broker.port();
+    const CliResult r = RunCli(
+        RunArgs(port, {"--count", "5", "--username", "line7", "--password-file", file}), Env());
+    if (c.status == 0) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const Lines err = SplitLines(r.err);
+    ASSERT_EQ(err.whole.size(), 1u) << r.err;
+    EXPECT_EQ(err.whole[0].rfind(
+                  "velmar-vudad-cli: MQTT broker 127.0.0.1 port " + std::to_string(port), 0),
+              0u)
+        << r.err;
+    EXPECT_NE(err.whole[0].find(c.part), std::string::npos) << r.err;
+    EXPECT_EQ(err.whole[0].find("s3cret"), std::string::npos) << "the password is never told";
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace

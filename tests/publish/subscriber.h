@@ -1,0 +1,50 @@
+#pragma once
+// A subscriber to the test's broker, over libmosquitto as any consumer of a
+// plant's broker would be: QoS 1, and a session the broker keeps while it
+// is away (so a broker stopped and started again still has what it owes
+// it). It connects again by itself, and collects every message in order.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct mosquitto;
+
+struct Received {
+  std::string topic;
+  std::string payload;
+  bool retained = false;
+  std::chrono::system_clock::time_point at;  // when it was delivered here
+};
+
+class Subscriber {
+ public:
+  // filter: a topic filter such as "velmar/+/record".
+  Subscriber(int port, std::string filter);
+  ~Subscriber();
+  Subscriber(const Subscriber&) = delete;
+  Subscriber& operator=(const Subscriber&) = delete;
+
+  // True once the broker confirmed the subscription (within timeoutMs).
+  bool WaitForSubscription(int timeoutMs = 10000);
+  // True once what arrived satisfies done (checked at each arrival).
+  bool WaitFor(const std::function<bool(const std::vector<Received>&)>& done,
+               int timeoutMs = 30000);
+  bool WaitForCount(std::size_t count, int timeoutMs = 30000);
+  std::vector<Received> messages();
+
+ private:
+  static void OnConnect(mosquitto* mosq, void* self, int rc);
+  static void OnSubscribe(mosquitto* mosq, void* self, int mid, int count, const int* granted);
+  static void OnMessage(mosquitto* mosq, void* self, const struct mosquitto_message* message);
+
+  std::string filter_;
+  mosquitto* mosq_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool subscribed_ = false;
+  std::vector<Received> messages_;
+};
