@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "loop_measures.h"
 #include "publish/broker_process.h"
 #include "publish/subscriber.h"
 #include "support/sim_process.h"
@@ -36,12 +37,6 @@ constexpr int kSlices = 8;
 constexpr double kPaceGoal = 0.95;
 constexpr int kProcessMs = 60000;
 constexpr int kDeliveryMs = 30000;
-
-struct Tally {
-  double records = 0.0;
-  double seconds = 0.0;
-  double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
-};
 
 double RecordLines(const QString& path) {
   std::ifstream in(path.toStdString());

@@ -19,12 +19,8 @@
 #include <string>
 
 #include "app/record_publishing.h"
-#include "bare_client.h"
 #include "bench_window.h"
-#include "link/connection.h"
-#include "link/exchange.h"
-#include "link/line_state.h"
-#include "link/tcp_client.h"
+#include "loop_measures.h"
 #include "support/sim_process.h"
 
 namespace {
@@ -32,17 +28,6 @@ namespace {
 constexpr int kRounds = 8;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.95;
-constexpr std::int32_t kRecordReply = static_cast<std::int32_t>(FRAME_HEADER_SIZE + RAW_SIZE);
-
-long tcpRecords = 0;
-
-int CountingClientTCP(std::uint32_t handle, int event, int error, void* data) {
-  const std::int32_t before = dataSizeRec;
-  const int r = CC_ClientTCP(handle, event, error, data);
-  if (event == TCP_DATAREADY && before < kRecordReply && dataSizeRec >= kRecordReply) ++tcpRecords;
-  return r;
-}
-
 // A loopback port whose connections the kernel takes and nobody answers.
 struct HangingPort {
   int fd = -1;
@@ -126,12 +111,7 @@ int main(int argc, char** argv) {
   const RefusingPort refusing;
   if (hanging.port == 0 || refusing.port == 0 || !OpenProgramWindow()) return 1;
   stop_flag = LOOP_IDLE;
-  comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CountingClientTCP, nullptr,
-                         2 * TCP_TIMEOUT) != 0) {
-    return 1;
-  }
-  tcp_con = 1;
+  if (!ConnectCountingTcp(sim.tcpPort())) return 1;
   Tally off;
   Tally hangs;
   Tally refuses;
