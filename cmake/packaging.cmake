@@ -22,6 +22,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The example service that runs the command line's publisher for one sensor.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad-cli@.service
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmar-vudad/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar-vudad)

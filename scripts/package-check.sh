@@ -29,6 +29,7 @@ velmar-vudad-cli --version
 velmar-sensor-sim --help > /dev/null
 grep -q '^Exec=velmar-vudad$' /usr/share/applications/velmar-vudad.desktop
 test -s /usr/share/icons/hicolor/scalable/apps/velmar-vudad.svg
+test -s "/usr/share/doc/velmar-vudad/examples/velmar-vudad-cli@.service"
 
 # The window against the simulated sensor, as an operator starts it from the menu.
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool socat > /dev/null
