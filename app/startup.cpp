@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/program_callbacks.h"
+#include "app/reconnect.h"
 #include "app/recorder_page.h"
 #include "app/spectrum_steps.h"
 #include "app/teach_table_editor.h"
@@ -234,6 +235,7 @@ int StartUp(const ProgramOptions& options) {
 
 void ShutDown() {
   windowSetUp = false;
+  EndReconnecting();
   DiscardOperations();
   DiscardFrameLog();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);

@@ -129,6 +129,7 @@ inline constexpr int CONN_STRINGipAddress = 13;
 inline constexpr int CONN_TEXTBOXconnLog = 15;
 inline constexpr int CONN_TEXTMSGipAddress = 16;
 inline constexpr int CONN_CBTNFrameLog = 17;
+inline constexpr int CONN_CHECKreconnect = 18;
 
 // Small video and spectrum page (pVisp).
 inline constexpr int VISP_GRAPHVideoSmall = 2;

@@ -228,6 +228,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, TEXTBOXconnLog, "QPlainTextEdit"),
       NOCB(CONN, TEXTMSGipAddress, "QLabel"),
       CB(CONN, CBTNFrameLog, "QPushButton"),
+      CB(CONN, CHECKreconnect, "QCheckBox"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),
