@@ -1,9 +1,9 @@
 // Reconnecting by itself after the line was lost during RUN or VIDEO, against
 // the simulated sensor killed and started again on the same TCP port: the
 // countdown and its growing pauses, the loop resumed with the same sensor and
-// not with another one, STOP, DISCONNECT, CONNECT and the window's close
-// ending the retrying, and no retrying where the option is off or the sensor
-// is still there.
+// not with another one, STOP, DISCONNECT, CONNECT, the box taken off and the
+// window's close ending the retrying, and no retrying where the option is off
+// or the sensor is still there.
 
 #include <QTimer>
 #include <cstdint>
@@ -280,6 +280,8 @@ TEST_P(ReconnectEndTest, TheClickEndsTheRetrying) {
     ASSERT_TRUE(WaitUntil([&] { return clicker.done() && !SensorLineBusy(); }));
   } else {
     ASSERT_EQ(Status(), Countdown(1));
+    // The check box is clicked off.
+    if (click.control == CONN_CHECKreconnect) SetCtrlVal(pConn, CONN_CHECKreconnect, 0);
     Click(panel, click.control);
   }
   EXPECT_FALSE(Reconnecting());
@@ -302,13 +304,14 @@ TEST_P(ReconnectEndTest, TheClickEndsTheRetrying) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clicks, ReconnectEndTest,
-    testing::Values(EndingClick{PANEL_BTNStop, false, "Data-Transfer Stopped!", 0,
-                                "StopInTheCountdown"},
-                    EndingClick{CONN_CBTNDisconnect, false, "SENSOR DISCONNECTED!", 0,
-                                "DisconnectInTheCountdown"},
-                    EndingClick{CONN_CBTNTryToConnect, false, kVersion, 1, "ConnectInTheCountdown"},
-                    // The try finishes its CONNECT, and nothing more.
-                    EndingClick{PANEL_BTNStop, true, kVersion, 1, "StopDuringATry"}),
+    testing::Values(
+        EndingClick{PANEL_BTNStop, false, "Data-Transfer Stopped!", 0, "StopInTheCountdown"},
+        EndingClick{CONN_CBTNDisconnect, false, "SENSOR DISCONNECTED!", 0,
+                    "DisconnectInTheCountdown"},
+        EndingClick{CONN_CBTNTryToConnect, false, kVersion, 1, "ConnectInTheCountdown"},
+        EndingClick{CONN_CHECKreconnect, false, "Reconnecting ended", 0, "OptionOffInTheCountdown"},
+        // The try finishes its CONNECT, and nothing more.
+        EndingClick{PANEL_BTNStop, true, kVersion, 1, "StopDuringATry"}),
     [](const testing::TestParamInfo<EndingClick>& info) { return info.param.name; });
 
 TEST_F(ReconnectTest, ClosingTheWindowEndsTheRetrying) {
