@@ -9,6 +9,7 @@
 #include "app/identification.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
+#include "app/reconnect.h"
 #include "app/status_line.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
@@ -99,7 +100,9 @@ void TakeTabSettings() {
   tcp_port = TcpPortFromText(szPortNum);
 }
 
-void Connect(int, int) {
+}  // namespace
+
+int ConnectToSensor() {
   // CONNECT, DISCONNECT and the baud-rate change run exchanges and let events
   // run; another of them arriving meanwhile must not close the line under them.
   const LineHold running;
@@ -128,13 +131,19 @@ void Connect(int, int) {
     // No line at all: the sensor buttons are locked as for a refused sensor.
     SetCtrlAttribute(pConn, CONN_CBTNAcceptComSetting, Attr::Dimmed, 1);
     DimmButtons(1);
-    return;
+    return 0;
   }
   // A refused or silent sensor has had its buttons locked by the identification.
-  if (InitDataExchange() == 1) {
-    DimmConnectionButtons(0);
-    InitGUI();
-  }
+  if (InitDataExchange() != 1) return 0;
+  DimmConnectionButtons(0);
+  InitGUI();
+  return 1;
+}
+
+namespace {
+
+void Connect(int, int) {
+  ConnectToSensor();
 }
 
 void Disconnect(int, int) {
@@ -252,10 +261,13 @@ int CC_CBTNTryToConnect(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
       StopLoops();
+      EndReconnecting();
       SetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, VAL_BLACK);
       SetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, VAL_BLACK);
       break;
     case EVENT_COMMIT:
+      // The operator's CONNECT replaces the retrying: it runs once, as always.
+      EndReconnecting();
       RunOnFreeLine(Connect);
       break;
     case EVENT_RIGHT_CLICK:
@@ -272,8 +284,10 @@ int CC_CBTNDisconnect(int panel, int control, int event, void*, int, int) {
     case EVENT_LEFT_CLICK:
       ShowStatusLine(kDisconnection);
       StopLoops();
+      EndReconnecting();
       break;
     case EVENT_COMMIT:
+      EndReconnecting();
       RunOnFreeLine(Disconnect);
       break;
     case EVENT_RIGHT_CLICK:

@@ -22,6 +22,12 @@ void WatchTheLine();
 // empty when the file was written.
 std::string SaveSettings();
 
+// CONNECT, as its button makes it: whatever loop runs ends, what waited for
+// the line is dropped, the open transport closes, the tab's settings are
+// taken, the transport opens and the sensor is identified. 1 when a sensor
+// was identified and taken, else 0. Holds the line while it runs.
+int ConnectToSensor();
+
 // The help popup of the tab's controls, placed from the port field and the
 // clicked control.
 void ShowConnHelp(int panel, int control);

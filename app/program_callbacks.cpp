@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/parameter_rules.h"
+#include "app/reconnect.h"
 #include "app/recorder.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
@@ -38,6 +39,7 @@ void RegisterProgramCallbacks() {
       {"CC_STRINGipAddress", CC_STRINGipAddress},
       {"CC_EDITIpAdress", CC_EDITIpAdress},
       {"CBF_StringPortNumber", CBF_StringPortNumber},
+      {"CC_CHECKreconnect", CC_CHECKreconnect},
   });
   RegisterCallbacks({
       {"CC_CBTNFrameLog", CC_CBTNFrameLog},

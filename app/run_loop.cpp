@@ -5,6 +5,7 @@
 
 #include "app/help_popup.h"
 #include "app/operation_queue.h"
+#include "app/reconnect.h"
 #include "app/record_publishing.h"
 #include "app/status_line.h"
 #include "app/teach.h"
@@ -37,13 +38,18 @@ constexpr int kPage2D = 3;
 constexpr int kStopHelpDown = 25;
 constexpr int kStopHelpGap = 5;
 
-// One evaluation record into raw. The loop asks for it itself: its failure
-// ends the loop with texts and a stop_flag of its own. A reply shorter than
-// the record fails too: the display keeps the last whole one.
-bool FetchRecord() {
+// One evaluation record into raw; how it failed, if it did. The loop asks for
+// it itself: its failure ends the loop with texts and a stop_flag of its own.
+// A reply shorter than the record fails too: the display keeps the last whole one.
+LineFailure FetchRecord() {
   const auto record = ReadEvaluationRecord();
   if (record) raw = record.value;
-  return static_cast<bool>(record);
+  return record.failure;
+}
+
+// Buttons back only where there is a line to use them on.
+bool LineOpen() {
+  return tcp_con > 0 || rs232_con > 0;
 }
 
 int ActiveGraphPage() {
@@ -67,8 +73,10 @@ void PushRUN() {
   stop_flag = LOOP_RUNNING;
   StartRecordPublishing();
   std::size_t arrow = 0;
+  LineFailure failure = LineFailure::None;
   for (;;) {
-    if (!FetchRecord()) {
+    failure = FetchRecord();
+    if (failure != LineFailure::None) {
       ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                               : "Timeout TCP-Server-error!");
       stop_flag = LOOP_FAILED;
@@ -90,11 +98,15 @@ void PushRUN() {
     if (stop_flag != LOOP_RUNNING) break;
   }
   PushSTOP();
+  if (failure != LineFailure::None) LoopEndedOnFailure(LoopKind::Run, failure);
 }
 
 void PushSTOP() {
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
-  SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 0);
+  // A line the sensor closed has dimmed the sensor buttons: they stay so.
+  if (LineOpen()) {
+    SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
+    SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 0);
+  }
   ShowStatusLine(stop_flag == LOOP_FAILED ? kTextTimedOut : kTextStopped);
   if (stop_flag == LOOP_RUNNING) stop_flag = LOOP_IDLE;
 }
@@ -115,12 +127,16 @@ int CC_BTNRun(int, int, int event, void*, int, int) {
 int CC_BTNStop(int panel, int control, int event, void*, int, int) {
   switch (event) {
     case EVENT_LEFT_CLICK:
-      // The mouse-down alone ends a running loop after its current record.
+      // The mouse-down alone ends a running loop after its current record,
+      // and the retrying after a lost line.
       StopLoops();
+      EndReconnecting();
       break;
     case EVENT_COMMIT:
       StopLoops();
+      EndReconnecting();
       PushSTOP();
+      DimStopKeptForRetrying();
       break;
     case EVENT_RIGHT_CLICK: {
       int top = 0, left = 0, height = 0, width = 0;

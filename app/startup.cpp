@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/program_callbacks.h"
+#include "app/reconnect.h"
 #include "app/record_publishing.h"
 #include "app/recorder_page.h"
 #include "app/spectrum_steps.h"
@@ -235,6 +236,7 @@ int StartUp(const ProgramOptions& options) {
 
 void ShutDown() {
   windowSetUp = false;
+  EndReconnecting();
   DiscardOperations();
   DiscardFrameLog();
   StopRecordPublishing();

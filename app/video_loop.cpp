@@ -9,6 +9,7 @@
 #include "app/help_popup.h"
 #include "app/measurement.h"
 #include "app/operation_queue.h"
+#include "app/reconnect.h"
 #include "app/record_publishing.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
@@ -18,6 +19,7 @@
 #include "graphs/teach_vector_plots.h"
 #include "graphs/video_spectrum_plots.h"
 #include "link/evaluation_record.h"
+#include "link/exchange.h"
 #include "link/line_state.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
@@ -129,6 +131,9 @@ void PushVIDEO() {
   SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
   std::size_t arrow = 0;
   bool noAnswer = false;
+  // How the request that ends the loop failed: the spectrum's, else the
+  // first of the pass.
+  LineFailure failure = LineFailure::None;
   stop_flag = LOOP_RUNNING;
   StartRecordPublishing();
   for (;;) {
@@ -138,14 +143,18 @@ void PushVIDEO() {
       PublishRecord(raw);
     } else {
       noAnswer = true;
+      failure = LastExchangeFailure();
       AppendConnLog(szStatus.view());
     }
     if (GetDATA(0) != 1) {
       noAnswer = true;
+      if (failure == LineFailure::None) failure = LastExchangeFailure();
       AppendConnLog(szStatus.view());
     }
     if (GetDATA(1) != 1) {
+      failure = LastExchangeFailure();
       FailSpectrum();
+      LoopEndedOnFailure(LoopKind::Video, failure);
       return;
     }
     std::copy_n(spectra.begin(), SPECTRUM_LINES, spectrumSI.begin());
@@ -167,7 +176,10 @@ void PushVIDEO() {
     if (stop_flag != LOOP_RUNNING || noAnswer) break;
   }
   PushSTOP();
-  if (noAnswer) ShowStatusLine(kNoAnswer);
+  if (noAnswer) {
+    ShowStatusLine(kNoAnswer);
+    LoopEndedOnFailure(LoopKind::Video, failure);
+  }
 }
 
 int CC_BTNVideo(int panel, int control, int event, void*, int, int) {

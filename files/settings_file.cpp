@@ -26,6 +26,10 @@ constexpr std::string_view kAddresses = "IP ADDRESSES";
 constexpr std::string_view kApplication = "APPLICATION";
 constexpr std::string_view kHardware = "HARDWAREINFO";
 
+// Whether the window reconnects by itself after losing the line: 0 or 1,
+// absent (a file of an earlier version) or anything else counting as 0.
+constexpr std::string_view kAutoReconnect = "AUTO RECONNECT";
+
 constexpr int kMaxHistory = 10;
 // A history entry read back holds 1023 characters.
 constexpr std::size_t kHistoryBuffer = 1024;
@@ -91,6 +95,20 @@ void ReadGeometry(const IniText& store) {
   if (!WindowPlaceUsable(place, AvailableScreenAreas())) return;
   if (position) SetPanelPos(pPA, y, x);
   if (size) SetPanelSize(pPA, height, width);
+}
+
+void ReadAutoReconnect(const IniText* store) {
+  std::int32_t on = 0;
+  if (store == nullptr || Ini_GetInt(*store, kConnection, kAutoReconnect, &on) <= 0 || on != 1) {
+    on = 0;
+  }
+  SetCtrlVal(pConn, CONN_CHECKreconnect, on);
+}
+
+int AutoReconnectChosen() {
+  int on = 0;
+  GetCtrlVal(pConn, CONN_CHECKreconnect, on);
+  return on == 1 ? 1 : 0;
 }
 
 void ShowConnectionValues() {
@@ -189,12 +207,14 @@ void ReadIniFile(const std::string& path) {
   if (!store || Ini_ReadFromFile(store, file) < 0) {
     SetConnectionDefaults();
     ShowConnectionValues();
+    ReadAutoReconnect(nullptr);
     return;
   }
 
   ConnectionSettings settings = CurrentConnectionSettings();
   GetConnectionSettings(store, settings);
   ApplyConnectionSettings(settings);
+  ReadAutoReconnect(&store);
   ReadHistory(store);
   ReadMqttSettings(store);
 
@@ -212,6 +232,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   Ini_PutInt(store, kConnection, "RS232 BAUDRATE", rs232baudrate);
   Ini_PutString(store, kConnection, "IP ADDRESS", szIPhostName.view());
   Ini_PutString(store, kConnection, "PORT NUMBER", szPortNum.view());
+  Ini_PutInt(store, kConnection, kAutoReconnect, AutoReconnectChosen());
   PutHistory(store);
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);

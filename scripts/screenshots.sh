@@ -6,7 +6,9 @@
 # Ctrl+R. Then the frame log, opened with Ctrl+L, during RUN against a
 # simulator that answers now and then with an error reply, with the bytes of
 # that reply shown. Then the 3D view again with the window drawn at 150 % and
-# at 200 % (QT_SCALE_FACTOR), where small texts are most at risk.
+# at 200 % (QT_SCALE_FACTOR), where small texts are most at risk. Last the
+# connection page during RUN over TCP with "reconnect automatically" on, the
+# simulator killed: the status line counts down to the next try.
 # The simulator starts taught on its surface (--taught), the window runs under
 # Xvfb and is driven with xdotool clicks and keys like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
@@ -35,23 +37,36 @@ start_virtual_display "${XVFB_DISPLAY:-96}" 1800x1200
 
 # One session: a taught simulator on a pseudo-terminal that serial port 1 (the
 # program's default line) is mapped to, and the window at a scale factor.
-# Arguments after the factor go to the simulator.
+# Arguments after the factor go to the simulator. With $over_tcp set to 1 the
+# simulator serves TCP on a free port instead, and the settings file points
+# the window there, with $settings_extra added to its CONNECTION section.
 # Sets $window and $scale; end_session ends both.
-sim="" app="" window="" scale=1 sessions=0
+sim="" app="" window="" scale=1 sessions=0 over_tcp=0 settings_extra=""
 start_session() {
   scale="$1"
   shift
   sessions=$((sessions + 1))
   local dir="$workdir/session-$sessions"
   mkdir -p "$dir/config/velmar-vudad"
-  "$bin/velmar-sensor-sim" --no-tcp --pty-link "$dir/sensor-pty" --taught "$@" > "$dir/sim.out" 2>&1 &
+  local line=(--no-tcp --pty-link "$dir/sensor-pty")
+  [ "$over_tcp" = 1 ] && line=(--tcp-port 0)
+  "$bin/velmar-sensor-sim" "${line[@]}" --taught "$@" > "$dir/sim.out" 2>&1 &
   sim=$!
   pids+=("$sim")
-  for _ in $(seq 50); do [ -e "$dir/sensor-pty" ] && break; sleep 0.1; done
+  for _ in $(seq 50); do
+    [ -e "$dir/sensor-pty" ] || grep -q '^READY' "$dir/sim.out" && break
+    sleep 0.1
+  done
   printf '1 = %s\n' "$dir/sensor-pty" > "$dir/config/velmar-vudad/serial-ports.conf"
   # The program keeps its settings beside itself: a copy of the folder keeps
   # the build's own settings file out of it, and each session starts afresh.
   cp -r "$bin" "$dir/bin"
+  if [ "$over_tcp" = 1 ]; then
+    local port
+    port="$(sed -n 's/^TCP //p' "$dir/sim.out")"
+    printf '[CONNECTION]\nCOMM TYPE = 1\nIP ADDRESS = "127.0.0.1"\nPORT NUMBER = "%s"\n%s' \
+      "$port" "$settings_extra" > "$dir/bin/VELMAR-Vudad.ini"
+  fi
   XDG_CONFIG_HOME="$dir/config" QT_SCALE_FACTOR="$scale" "$dir/bin/velmar-vudad" &
   app=$!
   pids+=("$app")
@@ -125,3 +140,17 @@ for factor in 1.5 2; do
   shoot "main-window-$(awk -v s="$factor" 'BEGIN { printf "%d", s * 100 }').png"
   end_session
 done
+
+# RUN over TCP with "reconnect automatically" on; the simulator is killed as a
+# sensor that loses its power, and nothing answers on its port any more: the
+# connection page shows the check box and the log of the tries, the status
+# line the countdown to the next one (1 s, 2 s, then 4 s).
+over_tcp=1 settings_extra=$'AUTO RECONNECT = 1\n'
+start_session 1
+click 498 457 # RUN
+sleep 2
+kill -KILL "$sim"
+click 297 79 # the CONNECTION page
+sleep 3.5
+shoot reconnect-countdown.png
+end_session

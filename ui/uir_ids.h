@@ -129,6 +129,7 @@ inline constexpr int CONN_STRINGipAddress = 13;
 inline constexpr int CONN_TEXTBOXconnLog = 15;
 inline constexpr int CONN_TEXTMSGipAddress = 16;
 inline constexpr int CONN_CBTNFrameLog = 17;
+inline constexpr int CONN_CHECKreconnect = 18;
 // Publishing RUN's and VIDEO's records to a plant's MQTT broker.
 inline constexpr int CONN_CHECKpublishMqtt = 21;
 inline constexpr int CONN_STRINGmqttBroker = 22;

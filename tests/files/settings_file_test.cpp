@@ -164,7 +164,7 @@ class SettingsFileTest : public testing::Test {
   static inline std::uint16_t openPort_ = 1;
 };
 
-TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe20LineFile) {
+TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe21LineFile) {
   comtype = COMTYPE_TCP;  // whatever start-up had, a missing file gives the defaults
   szPortNum = "1";
   ReadIniFile(path_);
@@ -188,6 +188,7 @@ TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe20LineFile) {
       "RS232 BAUDRATE = 4\r\n"
       "IP ADDRESS = \"\"\r\n"
       "PORT NUMBER = \"5000\"\r\n"
+      "AUTO RECONNECT = 0\r\n"
       "\r\n"
       "[IP ADDRESSES]\r\n"
       "LIST ITEMS = 0\r\n"
@@ -254,6 +255,46 @@ TEST_F(SettingsFileTest, AddressAndPortTextsAreCutAndDefaulted) {
   EXPECT_EQ(szIPhostName, "");  // absent
   EXPECT_EQ(szPortNum, "5021");
   EXPECT_EQ(CtrlText(CONN_StringPortNumber), "5021");
+}
+
+// The choice to reconnect automatically: off unless the file says 1, so a
+// file of an earlier version, without the key, reads as off.
+TEST_F(SettingsFileTest, AutoReconnectIsOnOnlyWhereTheFileSaysSo) {
+  struct Case {
+    const char* text;
+    int on;
+  };
+  const Case cases[] = {
+      {"[CONNECTION]\r\nAUTO RECONNECT = 1\r\n", 1},
+      {"[connection]\r\nauto reconnect=1\r\n", 1},
+      {"[CONNECTION]\r\nCOMM TYPE = 1\r\nPORT NUMBER = \"5000\"\r\n", 0},
+      {"[CONNECTION]\r\nAUTO RECONNECT = 0\r\n", 0},
+      {"[CONNECTION]\r\nAUTO RECONNECT = 2\r\n", 0},
+      {"[CONNECTION]\r\nAUTO RECONNECT = 1x\r\n", 0},
+      {"[APPLICATION]\r\nAUTO RECONNECT = 1\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetCtrlVal(pConn, CONN_CHECKreconnect, 1 - c.on);
+    ReadFrom(c.text);
+    EXPECT_EQ(CtrlInt(CONN_CHECKreconnect), c.on);
+  }
+  // No file at all: off.
+  SetCtrlVal(pConn, CONN_CHECKreconnect, 1);
+  fs::remove(path_);
+  ReadIniFile(path_);
+  EXPECT_EQ(CtrlInt(CONN_CHECKreconnect), 0);
+
+  // Written as the check box shows it, and read back so.
+  SetCtrlVal(pConn, CONN_CHECKreconnect, 1);
+  WriteIniFile(path_);
+  EXPECT_NE(ReadText(path_).find("PORT NUMBER = \"5000\"\r\nAUTO RECONNECT = 1\r\n\r\n"),
+            std::string::npos)
+      << ReadText(path_);
+  SetCtrlVal(pConn, CONN_CHECKreconnect, 0);
+  ReadIniFile(path_);
+  EXPECT_EQ(CtrlInt(CONN_CHECKreconnect), 1);
+  SetCtrlVal(pConn, CONN_CHECKreconnect, 0);
 }
 
 TEST_F(SettingsFileTest, HistoryReadsAtMostTenAndSkipsMissingKeys) {

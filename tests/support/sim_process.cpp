@@ -19,7 +19,13 @@ SimProcess::SimProcess(const std::vector<std::string>& extra_args) {
     return;
   }
   control_path_ = dir_.filePath("control.sock").toStdString();
-  QStringList args = {"--tcp-port", "0", "--pty", "--control",
+  start(0, extra_args);
+}
+
+void SimProcess::start(int tcp_port, const std::vector<std::string>& extra_args) {
+  started_ = false;
+  error_.clear();
+  QStringList args = {"--tcp-port", QString::number(tcp_port), "--pty", "--control",
                       QString::fromStdString(control_path_)};
   for (const std::string& a : extra_args) {
     args << QString::fromStdString(a);
@@ -55,6 +61,24 @@ SimProcess::SimProcess(const std::vector<std::string>& extra_args) {
       error_ = "no READY line from the simulator";
     }
   }
+}
+
+void SimProcess::kill() {
+  control_.reset();
+  started_ = false;
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(kStopMs);
+  // Nothing of this run may be read as the next one's endpoints.
+  process_.readAllStandardOutput();
+  process_.readAllStandardError();
+}
+
+bool SimProcess::restart(const std::vector<std::string>& extra_args) {
+  kill();
+  // The port it had: the sensor comes back where the program looks for it.
+  start(tcp_port_, extra_args);
+  return started_;
 }
 
 SimProcess::~SimProcess() {

@@ -26,11 +26,22 @@ class SimProcess {
   [[nodiscard]] const std::string& ptyPath() const { return pty_path_; }
   [[nodiscard]] const std::string& controlPath() const { return control_path_; }
 
+  // Ends the simulator at once (SIGKILL), as a sensor that loses its power:
+  // its connections drop without a word.
+  void kill();
+  // Starts it again, after kill() or while it runs, on the same TCP port and
+  // control path, with these extra arguments instead of the first ones. True
+  // once it printed READY; error() says why not.
+  bool restart(const std::vector<std::string>& extra_args = {});
+
   // Sends one control command and returns the reply line without its newline,
   // or "ERR no reply" when none came within a few seconds.
   std::string command(const std::string& line);
 
  private:
+  // Starts the simulator on tcp_port (0: a free one) and reads its endpoints.
+  void start(int tcp_port, const std::vector<std::string>& extra_args);
+
   QTemporaryDir dir_;
   QProcess process_;
   std::unique_ptr<QLocalSocket> control_;

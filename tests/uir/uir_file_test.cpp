@@ -228,6 +228,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, TEXTBOXconnLog, "QPlainTextEdit"),
       NOCB(CONN, TEXTMSGipAddress, "QLabel"),
       CB(CONN, CBTNFrameLog, "QPushButton"),
+      CB(CONN, CHECKreconnect, "QCheckBox"),
       NOCB(CONN, CHECKpublishMqtt, "QCheckBox"),
       NOCB(CONN, STRINGmqttBroker, "QLineEdit"),
       NOCB(CONN, STRINGmqttPrefix, "QLineEdit"),
