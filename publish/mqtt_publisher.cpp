@@ -47,13 +47,14 @@ std::string RefusalText(int code) {
 // error:0A000086:SSL routines::certificate verify failed", in words; empty
 // for any other line.
 std::string TlsFailureText(int level, const char* line) {
+  if (level != MOSQ_LOG_ERR) return {};
   const std::string text = line;
-  if (level != MOSQ_LOG_ERR || !text.starts_with("OpenSSL Error")) return {};
+  if (!text.starts_with("OpenSSL Error")) return {};
   std::string reason = text.substr(text.rfind(':') + 1);
   if (reason.find("certificate verify failed") != std::string::npos) {
-    return "its certificate was not trusted (" + reason + ")";
+    return "its certificate was not trusted: " + reason;
   }
-  return "the TLS handshake failed (" + reason + ")";
+  return "the TLS handshake failed: " + reason;
 }
 
 std::string ErrnoText(int error) {
