@@ -159,8 +159,8 @@ bool MqttPublisher::Delivered() const {
   return queue_.empty() && inFlight_ == 0 && !statusWanted_;
 }
 
-// The library's own loop thread ends for good on some failures (a name not
-// resolved, a TLS handshake); this one never does before Finish.
+// The library's own loop thread ends for good on some failures (a failed TLS
+// handshake among them); this one goes on trying until Finish.
 void MqttPublisher::Network() {
   int rc = Attempt(true);
   unsigned pause = kReconnectFirstSeconds;
