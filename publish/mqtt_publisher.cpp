@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -17,9 +18,12 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInFlight = 50;
 // A broker that stops answering is noticed after one and a half of these.
 constexpr int kKeepAliveSeconds = 10;
-// The library tries again after 1 s, then 2, 4, 8, 8, ... s.
+// A lost connection or a failed attempt is tried again after 1 s, then 2, 4, 8, 8, ... s.
 constexpr unsigned kReconnectFirstSeconds = 1;
 constexpr unsigned kReconnectLastSeconds = 8;
+// The longest the network thread waits in the library for the socket; a
+// payload handed over or a disconnect wakes it at once.
+constexpr int kLoopMs = 250;
 // Records dropped while connected (a broker slower than the sensor) are
 // published with the status at most this often.
 constexpr auto kStatusEvery = std::chrono::seconds(1);
@@ -37,6 +41,20 @@ std::string RefusalText(int code) {
   if (const auto colon = text.find(": "); colon != std::string::npos) text.erase(0, colon + 2);
   if (!text.empty() && text.back() == '.') text.pop_back();
   return text;
+}
+
+// What a failed TLS handshake tells in the library's log, "OpenSSL Error[0]:
+// error:0A000086:SSL routines::certificate verify failed", in words; empty
+// for any other line.
+std::string TlsFailureText(int level, const char* line) {
+  if (level != MOSQ_LOG_ERR) return {};
+  const std::string text = line;
+  if (!text.starts_with("OpenSSL Error")) return {};
+  std::string reason = text.substr(text.rfind(':') + 1);
+  if (reason.find("certificate verify failed") != std::string::npos) {
+    return "its certificate was not trusted: " + reason;
+  }
+  return "the TLS handshake failed: " + reason;
 }
 
 std::string ErrnoText(int error) {
@@ -69,8 +87,10 @@ std::string MqttPublisher::Start() {
   mosquitto_connect_callback_set(mosq_, OnConnect);
   mosquitto_disconnect_callback_set(mosq_, OnDisconnect);
   mosquitto_publish_callback_set(mosq_, OnPublish);
+  mosquitto_log_callback_set(mosq_, OnLog);
   mosquitto_max_inflight_messages_set(mosq_, kInFlight + 1);
-  mosquitto_reconnect_delay_set(mosq_, kReconnectFirstSeconds, kReconnectLastSeconds, true);
+  // The network thread is ours: the library writes only there.
+  mosquitto_threaded_set(mosq_, true);
   if (!settings_.username.empty()) {
     mosquitto_username_pw_set(mosq_, settings_.username.c_str(),
                               settings_.password.empty() ? nullptr : settings_.password.c_str());
@@ -87,6 +107,7 @@ std::string MqttPublisher::Start() {
   const std::string will = StatusPayload(sensor_, false, 0, std::chrono::system_clock::now());
   mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(will.size()), will.data(), 1,
                      true);
+  network_ = std::thread(&MqttPublisher::Network, this);
   feeder_ = std::thread(&MqttPublisher::Feed, this);
   return {};
 }
@@ -94,7 +115,7 @@ std::string MqttPublisher::Start() {
 BrokerStart MqttPublisher::WaitForBroker(double seconds) {
   std::unique_lock lock(mutex_);
   changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                    [this] { return connected_ || refusal_ != 0 || gaveUp_; });
+                    [this] { return connected_ || refusal_ != 0 || attemptFailed_; });
   if (connected_) return {BrokerStart::Result::Connected, {}};
   if (refusal_ != 0) return {BrokerStart::Result::Refused, RefusalText(refusal_)};
   return {BrokerStart::Result::NoAnswer, noAnswer_};
@@ -138,28 +159,61 @@ bool MqttPublisher::Delivered() const {
   return queue_.empty() && inFlight_ == 0 && !statusWanted_;
 }
 
-void MqttPublisher::Feed() {
-  // The name look-up and the start of the connect happen here, never on the
-  // thread that publishes.
-  errno = 0;
-  const int rc =
-      mosquitto_connect_async(mosq_, settings_.host.c_str(), settings_.port, kKeepAliveSeconds);
-  const int error = errno;
+// The library's own loop thread ends for good on some failures (a failed TLS
+// handshake among them); this one goes on trying until Finish.
+void MqttPublisher::Network() {
+  int rc = Attempt(true);
+  unsigned pause = kReconnectFirstSeconds;
   std::unique_lock lock(mutex_);
-  if (rc == MOSQ_ERR_EAI) {
-    noAnswer_ = "name not resolved";
-    gaveUp_ = true;
-  } else {
-    if (rc == MOSQ_ERR_ERRNO) noAnswer_ = ErrnoText(error);
-    // The library's thread connects again (after a refused first attempt
-    // too) until Finish.
-    loopStarted_ = mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS;
-    if (!loopStarted_) {
-      noAnswer_ = "the MQTT client's thread could not start";
-      gaveUp_ = true;
+  while (!networkStop_) {
+    if (rc == MOSQ_ERR_SUCCESS) {
+      lock.unlock();
+      rc = mosquitto_loop(mosq_, kLoopMs, 1);
+      lock.lock();
+      if (connected_) pause = kReconnectFirstSeconds;
+      continue;
     }
+    // Not connected, or the attempt failed: again after the pause (a
+    // refused login too, as the broker's users may change meanwhile).
+    changed_.wait_for(lock, std::chrono::seconds(pause), [this] { return networkStop_; });
+    if (networkStop_) break;
+    pause = std::min(pause * 2, kReconnectLastSeconds);
+    lock.unlock();
+    rc = Attempt(false);
+    lock.lock();
   }
-  changed_.notify_all();
+}
+
+// Starts connecting: the name look-up and the TCP connect happen here, never
+// on the thread that publishes; the TLS handshake and the broker's answer
+// come in the library's loop.
+int MqttPublisher::Attempt(bool first) {
+  {
+    const std::lock_guard lock(mutex_);
+    attemptFailed_ = false;
+  }
+  errno = 0;
+  const int rc = first ? mosquitto_connect_async(mosq_, settings_.host.c_str(), settings_.port,
+                                                 kKeepAliveSeconds)
+                       : mosquitto_reconnect_async(mosq_);
+  const int error = errno;
+  if (rc != MOSQ_ERR_SUCCESS) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (rc == MOSQ_ERR_EAI) {
+        noAnswer_ = "name not resolved";
+        attemptFailed_ = true;
+      } else if (rc == MOSQ_ERR_ERRNO) {
+        noAnswer_ = ErrnoText(error);
+      }
+    }
+    changed_.notify_all();
+  }
+  return rc;
+}
+
+void MqttPublisher::Feed() {
+  std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (connected_ && Dropped() != statusDropped_ && Clock::now() - lastStatus_ >= kStatusEvery) {
       statusWanted_ = true;
@@ -215,7 +269,7 @@ std::uint64_t MqttPublisher::Finish(double seconds) {
   std::unique_lock lock(mutex_);
   if (finished_) return undelivered_;
   changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                    [this] { return Delivered() || refusal_ != 0 || gaveUp_; });
+                    [this] { return Delivered() || refusal_ != 0 || attemptFailed_; });
   stopping_ = true;
   lock.unlock();
   changed_.notify_all();
@@ -228,10 +282,14 @@ std::uint64_t MqttPublisher::Finish(double seconds) {
   }
   finished_ = true;
   lock.unlock();
-  if (mosq_ != nullptr) {
-    mosquitto_disconnect(mosq_);
-    if (loopStarted_) mosquitto_loop_stop(mosq_, !connected);
-  }
+  // The network thread sends the disconnect, then ends.
+  if (mosq_ != nullptr) mosquitto_disconnect(mosq_);
+  lock.lock();
+  if (connected) changed_.wait_for(lock, kOfflineWait, [this] { return !connected_; });
+  networkStop_ = true;
+  lock.unlock();
+  changed_.notify_all();
+  if (network_.joinable()) network_.join();
   lock.lock();
   TellDrops();
   if (undelivered_ > 0 && everConnected_) {
@@ -279,6 +337,20 @@ void MqttPublisher::OnDisconnect(mosquitto* /*mosq*/, void* self, int /*rc*/) {
              std::to_string(p.queue_.capacity()) + ")");
     }
     p.connected_ = false;
+  }
+  p.changed_.notify_all();
+}
+
+void MqttPublisher::OnLog(mosquitto* /*mosq*/, void* self, int level, const char* text) {
+  std::string failure = TlsFailureText(level, text);
+  if (failure.empty()) return;
+  auto& p = *static_cast<MqttPublisher*>(self);
+  {
+    const std::lock_guard lock(p.mutex_);
+    // The first such line of an attempt says the most.
+    if (p.attemptFailed_) return;
+    p.noAnswer_ = std::move(failure);
+    p.attemptFailed_ = true;
   }
   p.changed_.notify_all();
 }

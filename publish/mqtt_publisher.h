@@ -2,12 +2,15 @@
 // Records published to a plant's MQTT broker as they arrive, over
 // libmosquitto. Nothing here ever waits for the broker on the caller's
 // behalf: Publish puts the payload in a bounded queue and returns; a thread
-// of the publisher's own connects (name look-up included), hands the queue
-// to the library while the broker is connected, a bounded number in flight
-// at a time, and the library's thread does the network. While the broker
-// cannot be reached the queue holds the records, in order, and the oldest
-// give way when it is full; after a reconnect the records the library still
-// had in flight go again before any new one, so order is kept.
+// of the publisher's own hands the queue to the library while the broker is
+// connected, a bounded number in flight at a time, and a second one does the
+// network: it connects (name look-up included), runs the library's loop and,
+// whatever ended a connection or an attempt (a name not resolved, a TLS
+// handshake that failed, a broker gone), tries again after a pause of 1 s,
+// then 2, 4, 8, 8, ... s. While the broker cannot be reached the queue holds
+// the records, in order, and the oldest give way when it is full; after a
+// reconnect the records the library still had in flight go again before any
+// new one, so order is kept.
 //
 // The sensor's status is published retained on connecting (and again when
 // records were dropped); the last will, set before connecting, is the same
@@ -65,7 +68,10 @@ class MqttPublisher {
   static void OnConnect(mosquitto* mosq, void* self, int rc);
   static void OnDisconnect(mosquitto* mosq, void* self, int rc);
   static void OnPublish(mosquitto* mosq, void* self, int mid);
+  static void OnLog(mosquitto* mosq, void* self, int level, const char* text);
 
+  void Network();
+  int Attempt(bool first);
   void Feed();
   bool SendStatus(std::unique_lock<std::mutex>& lock, bool online);
   // These four with the mutex held.
@@ -79,7 +85,7 @@ class MqttPublisher {
   std::string recordTopic_;
   std::string statusTopic_;
   mosquitto* mosq_ = nullptr;
-  bool loopStarted_ = false;
+  std::thread network_;
   std::thread feeder_;
 
   std::mutex mutex_;
@@ -92,7 +98,8 @@ class MqttPublisher {
   bool statusWanted_ = false;
   bool stopping_ = false;
   bool finished_ = false;
-  bool gaveUp_ = false;              // no connect will come (a name not resolved)
+  bool networkStop_ = false;
+  bool attemptFailed_ = false;       // the last attempt failed for a reason known (name, TLS)
   int refusal_ = 0;                  // the broker's refusal (CONNACK code), 0: none
   std::string noAnswer_;             // why the broker cannot be reached, as far as known
   std::uint64_t unsent_ = 0;         // payloads the library would not take

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <regex>
 
@@ -91,4 +92,28 @@ bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJ
   return std::any_of(messages.begin(), messages.end(), [condition](const Received& m) {
     return m.topic.ends_with("/status") && condition(JsonOf(m.payload));
   });
+}
+
+bool WaitForRecords(CliProcess& run, Subscriber& records, std::size_t count, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!records.WaitForCount(count, 20)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    run.WaitForLines(INT_MAX, 20);
+  }
+  return true;
+}
+
+bool WaitForBrokerLog(CliProcess& run, BrokerProcess& broker, const std::string& text,
+                      int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!broker.WaitForLog(text, 20)) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    run.WaitForLines(INT_MAX, 20);
+  }
+  return true;
+}
+
+void LetRun(CliProcess& run, std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < end) run.WaitForLines(INT_MAX, 20);
 }

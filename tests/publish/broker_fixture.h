@@ -3,6 +3,7 @@
 // the simulator for the suite, a folder of its own, and how the records that
 // reached a subscriber compare with the lines the run printed.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,3 +49,12 @@ Delivery Compare(const std::vector<std::string>& lines, const std::vector<Receiv
 
 // True when a status message satisfies the condition on its JSON object.
 bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&));
+
+// Waits for the subscriber to hold count records while taking in what the
+// run prints, which would otherwise fill its pipe and hold it up.
+bool WaitForRecords(CliProcess& run, Subscriber& records, std::size_t count, int timeoutMs = 30000);
+// The same for a line in the broker's log.
+bool WaitForBrokerLog(CliProcess& run, BrokerProcess& broker, const std::string& text,
+                      int timeoutMs = 30000);
+// Lets the run go on for a while, taking in what it prints.
+void LetRun(CliProcess& run, std::chrono::milliseconds time);

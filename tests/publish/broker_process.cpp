@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,7 +33,7 @@ int FreePort() {
   return server.serverPort();
 }
 
-BrokerProcess::BrokerProcess(BrokerConfig config) {
+BrokerProcess::BrokerProcess(BrokerConfig config) : tls_(std::move(config.tls)) {
   if (!dir_.isValid()) {
     error_ = "no temporary folder";
     return;
@@ -66,11 +67,25 @@ BrokerProcess::BrokerProcess(BrokerConfig config) {
     }
     config_ += "allow_anonymous false\npassword_file " + passwords.toStdString() + "\n";
   }
-  if (!WriteFile(dir_.filePath("mosquitto.conf"), config_)) {
-    error_ = "the configuration could not be written";
-    return;
-  }
+  if (!WriteConfig()) return;
   Start();
+}
+
+bool BrokerProcess::WriteConfig() {
+  std::string text = config_;
+  if (!tls_.certFile.empty()) {
+    text += "certfile " + tls_.certFile + "\nkeyfile " + tls_.keyFile + "\n";
+  }
+  if (!WriteFile(dir_.filePath("mosquitto.conf"), text)) {
+    error_ = "the configuration could not be written";
+    return false;
+  }
+  return true;
+}
+
+bool BrokerProcess::UseCertificate(BrokerTls tls) {
+  tls_ = std::move(tls);
+  return WriteConfig();
 }
 
 BrokerProcess::~BrokerProcess() {
@@ -118,4 +133,14 @@ void BrokerProcess::Stop() {
     process_.waitForFinished(kStopMs);
   }
   log_ += process_.readAll().toStdString();
+}
+
+bool BrokerProcess::WaitForLog(const std::string& text, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    log_ += process_.readAll().toStdString();
+    if (log_.find(text) != std::string::npos) return true;
+    if (!running() || deadline.hasExpired()) return false;
+    process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  }
 }

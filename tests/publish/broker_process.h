@@ -8,10 +8,17 @@
 #include <QTemporaryDir>
 #include <string>
 
+// The listener's certificate and key: not empty, it speaks TLS only.
+struct BrokerTls {
+  std::string certFile;
+  std::string keyFile;
+};
+
 struct BrokerConfig {
   // Not empty: only this user with this password may log in.
   std::string user;
   std::string password;
+  BrokerTls tls;
 };
 
 class BrokerProcess {
@@ -23,10 +30,14 @@ class BrokerProcess {
 
   // Starts it (again, on the same port); true once it has said it runs.
   bool Start();
+  // The certificate it shows from its next Start on.
+  bool UseCertificate(BrokerTls tls);
   // Ends it with SIGTERM, as a service manager does: it saves its clients'
   // sessions and the messages they still have to get, and takes them up
   // again at the next Start.
   void Stop();
+  // True once its log since the last Start holds text (within timeoutMs).
+  bool WaitForLog(const std::string& text, int timeoutMs);
 
   [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
   [[nodiscard]] int port() const { return port_; }
@@ -36,8 +47,11 @@ class BrokerProcess {
  private:
   QTemporaryDir dir_;
   QProcess process_;
+  bool WriteConfig();
+
   int port_ = 0;
-  std::string config_;
+  std::string config_;  // all but the listener's certificate
+  BrokerTls tls_;
   std::string error_;
   std::string log_;
 };

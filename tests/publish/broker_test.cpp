@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <climits>
 #include <fstream>
 
 #include "publish/broker_fixture.h"
@@ -33,24 +32,6 @@ bool LastLineArrived(Subscriber& records, const std::string& last) {
   return records.WaitFor([&last](const std::vector<Received>& m) {
     return !m.empty() && RecordLine(m.back().payload) == last;
   });
-}
-
-// Waits for the subscriber to hold count records while taking in what the
-// run prints, which would otherwise fill its pipe and hold it up.
-bool WaitForRecords(CliProcess& run, Subscriber& records, std::size_t count,
-                    int timeoutMs = 30000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!records.WaitForCount(count, 20)) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    run.WaitForLines(INT_MAX, 20);
-  }
-  return true;
-}
-
-// Lets the run go on for a while, taking in what it prints.
-void LetRun(CliProcess& run, std::chrono::milliseconds time) {
-  const auto end = std::chrono::steady_clock::now() + time;
-  while (std::chrono::steady_clock::now() < end) run.WaitForLines(INT_MAX, 20);
 }
 
 class BrokerTest : public BrokerSuite {};
@@ -194,7 +175,7 @@ TEST_F(BrokerTest, TheLastWillSaysOfflineWhenThePublisherIsKilled) {
 }
 
 TEST_F(BrokerTest, ARefusedLoginAndAnAbsentBrokerEndTheRunWithTheirOwnStatus) {
-  BrokerProcess broker({"line7", "s3cret-Pass"});
+  BrokerProcess broker({"line7", "s3cret-Pass", {}});
   ASSERT_TRUE(broker.running()) << broker.error();
   struct Case {
     const char* name;

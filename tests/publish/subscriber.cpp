@@ -15,23 +15,37 @@ std::string ClientId() {
 
 }  // namespace
 
-Subscriber::Subscriber(int port, std::string filter) : filter_(std::move(filter)) {
+Subscriber::Subscriber(int port, std::string filter, const std::string& caFile)
+    : filter_(std::move(filter)) {
   mosquitto_lib_init();
   mosq_ = mosquitto_new(ClientId().c_str(), false, this);
   if (mosq_ == nullptr) return;
   mosquitto_connect_callback_set(mosq_, OnConnect);
   mosquitto_subscribe_callback_set(mosq_, OnSubscribe);
   mosquitto_message_callback_set(mosq_, OnMessage);
-  mosquitto_reconnect_delay_set(mosq_, 1, 1, false);
+  mosquitto_threaded_set(mosq_, true);
+  if (!caFile.empty()) mosquitto_tls_set(mosq_, caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
   mosquitto_connect_async(mosq_, "127.0.0.1", port, 30);
-  mosquitto_loop_start(mosq_);
+  loop_ = std::thread(&Subscriber::Loop, this);
 }
 
 Subscriber::~Subscriber() {
   if (mosq_ == nullptr) return;
-  mosquitto_disconnect(mosq_);
-  mosquitto_loop_stop(mosq_, false);
+  stop_ = true;
+  loop_.join();
   mosquitto_destroy(mosq_);
+}
+
+// The library's own loop thread would end for good on a TLS error, which a
+// broker stopped in the middle of a message gives.
+void Subscriber::Loop() {
+  constexpr int kLoopMs = 100;
+  constexpr auto kPause = std::chrono::milliseconds(200);
+  while (!stop_) {
+    if (mosquitto_loop(mosq_, kLoopMs, 1) == MOSQ_ERR_SUCCESS) continue;
+    std::this_thread::sleep_for(kPause);
+    if (!stop_) mosquitto_reconnect_async(mosq_);
+  }
 }
 
 void Subscriber::OnConnect(mosquitto* mosq, void* self, int rc) {

@@ -2,13 +2,16 @@
 // A subscriber to the test's broker, over libmosquitto as any consumer of a
 // plant's broker would be: QoS 1, and a session the broker keeps while it
 // is away (so a broker stopped and started again still has what it owes
-// it). It connects again by itself, and collects every message in order.
+// it). It connects again by itself, whatever ended the connection, and
+// collects every message in order.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct mosquitto;
@@ -22,8 +25,9 @@ struct Received {
 
 class Subscriber {
  public:
-  // filter: a topic filter such as "velmar/+/record".
-  Subscriber(int port, std::string filter);
+  // filter: a topic filter such as "velmar/+/record"; caFile not empty:
+  // over TLS, the broker's certificate checked against that CA.
+  Subscriber(int port, std::string filter, const std::string& caFile = {});
   ~Subscriber();
   Subscriber(const Subscriber&) = delete;
   Subscriber& operator=(const Subscriber&) = delete;
@@ -40,9 +44,12 @@ class Subscriber {
   static void OnConnect(mosquitto* mosq, void* self, int rc);
   static void OnSubscribe(mosquitto* mosq, void* self, int mid, int count, const int* granted);
   static void OnMessage(mosquitto* mosq, void* self, const struct mosquitto_message* message);
+  void Loop();
 
   std::string filter_;
   mosquitto* mosq_ = nullptr;
+  std::atomic<bool> stop_ = false;
+  std::thread loop_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool subscribed_ = false;
