@@ -56,7 +56,10 @@ int FinishIdentification(int r, const std::string& logText) {
 // The one way out for a sensor that is not taken: whatever an earlier sensor
 // unlocked is locked again, the operator is told why, and the reason goes to
 // the log too.
+std::optional<RefusalReason> lastRefusal;
+
 int Refuse(const Refusal& refusal) {
+  lastRefusal = refusal.reason;
   DimmButtons(1);
   if (!refusal.message.empty()) MessagePopup(std::string(kAttention), refusal.message);
   if (!refusal.status.empty()) szStatus = refusal.status;
@@ -179,6 +182,10 @@ int CheckComLine() {
   return EchoShown() ? 1 : 0;
 }
 
+std::optional<RefusalReason> LastRefusal() {
+  return lastRefusal;
+}
+
 int GetVERSIONInfo() {
   const auto version = VersionShown();
   return version ? version.value.replyLength : -1;
@@ -189,6 +196,7 @@ int GetHARDWAREInfo() {
 }
 
 int InitDataExchange() {
+  lastRefusal.reset();
   if (const auto refusal = CheckSensor()) return Refuse(*refusal);
 
   // A set that did not arrive must not pass unseen: the panels would show the

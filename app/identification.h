@@ -6,6 +6,9 @@
 // the connection log.
 
 #include <cstdint>
+#include <optional>
+
+#include "sensor/identify.h"
 
 // Opens the serial port at the baud rate of the index. 1 when open (rs232_con
 // is then 1), else the negative error code of the open; the caller stores the
@@ -18,6 +21,9 @@ int InitTCP_IP();
 // parameter sets from the sensor's RAM. 1 when the sensor is identified and
 // accepted; 0 or -1 otherwise, with the sensor operations locked.
 int InitDataExchange();
+// Why the last InitDataExchange did not take the sensor; empty when it took
+// it, or when none has run.
+std::optional<RefusalReason> LastRefusal();
 // 1 when the echo came back, else 0.
 int CheckComLine();
 // The data length of the version reply, or -1 when the exchange failed.

@@ -7,6 +7,7 @@
 
 #include "app/connection_tab.h"
 #include "app/enabling.h"
+#include "app/identification.h"
 #include "app/operation_queue.h"
 #include "app/status_line.h"
 #include "link/connection.h"
@@ -102,6 +103,14 @@ void Try(int, int) {
     return;
   }
   if (!identified) {
+    // A sensor the program does not take has told the operator why; another
+    // try would only tell it again.
+    if (const auto refusal = LastRefusal(); refusal && RefusedForGood(*refusal)) {
+      retry.phase = Phase::Idle;
+      ReportConnection("Reconnected to a sensor this program does not take - " +
+                       LoopName(retry.loop) + " not resumed");
+      return;
+    }
     ++retry.attempt;
     StartCountdown();
     return;

@@ -14,6 +14,21 @@ int ReconnectPause(int attempt) {
   return std::min(1 << attempt, RECONNECT_PAUSE_MAX);
 }
 
+bool RefusedForGood(RefusalReason reason) {
+  switch (reason) {
+    case RefusalReason::UnknownFamily:
+    case RefusalReason::IncompatibleFamily:
+    case RefusalReason::FirmwareTooOld:
+    case RefusalReason::FirmwareTooNew:
+      return true;
+    case RefusalReason::NoEcho:
+    case RefusalReason::NoVersion:
+    case RefusalReason::NoHardware:
+      return false;
+  }
+  return false;
+}
+
 bool SameSensor(const HardwareInfo& lost, const HardwareInfo& found) {
   return lost.serial == found.serial;
 }

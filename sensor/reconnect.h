@@ -8,6 +8,7 @@
 
 #include "link/identification.h"
 #include "link/line_failure.h"
+#include "sensor/identify.h"
 
 // The longest pause between two tries, in seconds.
 inline constexpr int RECONNECT_PAUSE_MAX = 30;
@@ -20,6 +21,11 @@ bool LineWasLost(LineFailure failure);
 // The pause in seconds before try `attempt` (0 for the first): 1, 2, 4, 8,
 // 16, then RECONNECT_PAUSE_MAX for every further try.
 int ReconnectPause(int attempt);
+
+// Whether a sensor refused so is refused for good: it answered, and its
+// family or firmware is one the program does not take. Trying again would
+// only refuse it again; a sensor that did not answer may still come.
+bool RefusedForGood(RefusalReason reason);
 
 // Whether the sensor identified after reconnecting is the one that was lost:
 // the same serial number in its hardware record.

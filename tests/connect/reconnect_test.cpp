@@ -116,10 +116,8 @@ class ReconnectTest : public ConnectTest {
     lostAt_ = Progress(loop);
   }
 
-  // The simulator back on its port; serial: another serial number.
-  void SensorBack(int serial = 0) {
-    std::vector<std::string> args;
-    if (serial != 0) args = {"--serial", std::to_string(serial)};
+  // The simulator back on its port, as it was or with other arguments.
+  void SensorBack(const std::vector<std::string>& args = {}) {
     ASSERT_TRUE(sim_->restart(args)) << sim_->error();
     simChanged_ = true;
   }
@@ -237,7 +235,7 @@ TEST_F(ReconnectTest, CountsDownEachSecondAndWaitsLongerAfterEachFailedTry) {
 TEST_F(ReconnectTest, ADifferentSensorStaysConnectedAndTheLoopDoesNotResume) {
   RunUntilTheSensorIsLost(LoopKind::Run, true);
   if (HasFatalFailure()) return;
-  SensorBack(4321);
+  SensorBack({"--serial", "4321"});
   ASSERT_TRUE(WaitUntil([] { return !Reconnecting(); })) << Log();
   const std::string why =
       "Reconnected to a different sensor (serial 4321, was 1234) - RUN not resumed";
@@ -250,6 +248,25 @@ TEST_F(ReconnectTest, ADifferentSensorStaysConnectedAndTheLoopDoesNotResume) {
   EXPECT_EQ(tcp_con, 1);
   EXPECT_FALSE(Dimmed(pPA, PANEL_BTNVideo));
   EXPECT_FALSE(Dimmed(pPA, PANEL_BTNGet));
+}
+
+// A sensor of a family the program does not take is refused once, with its
+// message; trying again would only show the message again.
+TEST_F(ReconnectTest, ASensorRefusedForItsFamilyEndsTheRetrying) {
+  RunUntilTheSensorIsLost(LoopKind::Run, true);
+  if (HasFatalFailure()) return;
+  dialogs_.clear();
+  SensorBack({"--family", "K-VEX-NA"});
+  ASSERT_TRUE(WaitUntil([] { return !Reconnecting(); })) << Log();
+  const std::string why = "Reconnected to a sensor this program does not take - RUN not resumed";
+  EXPECT_EQ(Status(), why);
+  EXPECT_NE(Log().find(why), std::string::npos) << Log();
+  ASSERT_EQ(dialogs_.size(), 1U);
+  EXPECT_EQ(dialogs_[0].text,
+            "Incompatible hardware detected!\nPlease use K-VEX-NA-Vudad software version!");
+  EXPECT_FALSE(LoopStartedWithin(3));
+  EXPECT_EQ(runRecords, lostAt_);
+  EXPECT_TRUE(Dimmed(pPA, PANEL_BTNSend));
 }
 
 struct EndingClick {

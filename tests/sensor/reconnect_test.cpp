@@ -34,6 +34,25 @@ TEST(Reconnect, OnlyAClosedOrSilentLineIsLost) {
   }
 }
 
+TEST(Reconnect, ASensorThatAnswersWithAFamilyOrFirmwareNotTakenIsRefusedForGood) {
+  struct Case {
+    RefusalReason reason;
+    bool forGood;
+  };
+  const Case cases[] = {
+      {RefusalReason::NoEcho, false},
+      {RefusalReason::NoVersion, false},
+      {RefusalReason::NoHardware, false},
+      {RefusalReason::UnknownFamily, true},
+      {RefusalReason::IncompatibleFamily, true},
+      {RefusalReason::FirmwareTooOld, true},
+      {RefusalReason::FirmwareTooNew, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RefusedForGood(c.reason), c.forGood) << static_cast<int>(c.reason);
+  }
+}
+
 TEST(Reconnect, TheSameSensorIsTheOneWithTheSameSerialNumber) {
   HardwareInfo lost{};
   lost.serial = 1234;
