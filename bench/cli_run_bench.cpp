@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bare_client.h"
+#include "cli_output.h"
 #include "support/sim_process.h"
 
 namespace {
@@ -25,15 +26,6 @@ constexpr double kSliceSeconds = 1.0;
 constexpr int kSlices = 8;
 constexpr double kPaceGoal = 0.95;
 constexpr int kProcessMs = 30000;
-
-// Lines of the file that are records (all but the CSV header).
-double RecordLines(const QString& path) {
-  std::ifstream in(path.toStdString());
-  std::string line;
-  double lines = 0.0;
-  while (std::getline(in, line)) ++lines;
-  return lines > 0.0 ? lines - 1.0 : 0.0;
-}
 
 // One slice of the command line's run: false when it did not end well.
 bool RunCli(int port, const QString& out, Tally& tally) {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_output.h"
 #include "loop_measures.h"
 #include "publish/broker_process.h"
 #include "publish/subscriber.h"
@@ -37,14 +38,6 @@ constexpr int kSlices = 8;
 constexpr double kPaceGoal = 0.95;
 constexpr int kProcessMs = 60000;
 constexpr int kDeliveryMs = 30000;
-
-double RecordLines(const QString& path) {
-  std::ifstream in(path.toStdString());
-  std::string line;
-  double lines = 0.0;
-  while (std::getline(in, line)) ++lines;
-  return lines > 0.0 ? lines - 1.0 : 0.0;
-}
 
 bool RunCli(const QStringList& args, const QString& out) {
   QProcess cli;

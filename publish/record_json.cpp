@@ -49,7 +49,8 @@ std::string MillisecondTime(RecordTime time) {
   const auto milli = static_cast<int>(ms.count() - static_cast<std::int64_t>(seconds) * 1000);
   std::tm utc{};
   gmtime_r(&seconds, &utc);
-  std::array<char, 32> text{};
+  // Room for every field at its widest, so the text is never cut.
+  std::array<char, 96> text{};
   std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milli);
   return text.data();
