@@ -150,6 +150,7 @@ start_session 1
 click 498 457 # RUN
 sleep 2
 kill -KILL "$sim"
+wait "$sim" 2> /dev/null || true # its end was asked for, not news
 click 297 79 # the CONNECTION page
 sleep 3.5
 shoot reconnect-countdown.png
