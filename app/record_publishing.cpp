@@ -70,15 +70,6 @@ SensorStatus IdentifiedSensor() {
   return sensor;
 }
 
-bool Same(const BrokerSettings& a, const BrokerSettings& b) {
-  return a.host == b.host && a.port == b.port && a.prefix == b.prefix && a.qos == b.qos;
-}
-
-bool Same(const SensorStatus& a, const SensorStatus& b) {
-  return a.serialNumber == b.serialNumber && a.family == b.family && a.firmware == b.firmware &&
-         a.connection == b.connection;
-}
-
 void TellNews(MqttPublisher& publisher) {
   for (const std::string& line : publisher.TakeNews()) AppendConnLog("MQTT: " + line);
 }
@@ -97,7 +88,7 @@ void StartRecordPublishing() {
   Publishing& p = Current();
   const std::optional<BrokerSettings> settings = PageSettings();
   const SensorStatus sensor = IdentifiedSensor();
-  if (p.publisher && settings && Same(*settings, p.settings) && Same(sensor, p.sensor)) return;
+  if (p.publisher && settings == p.settings && sensor == p.sensor) return;
   End(0.0);
   if (!settings) return;
   p.settings = *settings;

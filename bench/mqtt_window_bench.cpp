@@ -10,7 +10,6 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -20,6 +19,7 @@
 
 #include "app/record_publishing.h"
 #include "bench_window.h"
+#include "common/unique_fd.h"
 #include "loop_measures.h"
 #include "support/sim_process.h"
 
@@ -28,45 +28,23 @@ namespace {
 constexpr int kRounds = 8;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.95;
-// A loopback port whose connections the kernel takes and nobody answers.
-struct HangingPort {
-  int fd = -1;
+// A loopback port of a broker that does not serve. Listening: the kernel
+// takes the connection and nobody ever answers (a broker that hangs). Not
+// listening: bound, so no one else gets it, and every connect is refused.
+struct SilentPort {
+  UniqueFd fd;
   int port = 0;
-  HangingPort() {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  explicit SilentPort(bool listening) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), size) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
+    if (!fd.valid() || ::bind(fd.get(), reinterpret_cast<sockaddr*>(&a), size) != 0 ||
+        (listening && ::listen(fd.get(), 16) != 0) ||
+        ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&a), &size) != 0) {
       return;
     }
     port = ntohs(a.sin_port);
-  }
-  ~HangingPort() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// A loopback port nobody listens on (bound, never listening: refused).
-struct RefusingPort {
-  int fd = -1;
-  int port = 0;
-  RefusingPort() {
-    fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), size) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-      return;
-    }
-    port = ntohs(a.sin_port);
-  }
-  ~RefusingPort() {
-    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -107,8 +85,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
     return 1;
   }
-  const HangingPort hanging;
-  const RefusingPort refusing;
+  const SilentPort hanging(true);
+  const SilentPort refusing(false);
   if (hanging.port == 0 || refusing.port == 0 || !OpenProgramWindow()) return 1;
   stop_flag = LOOP_IDLE;
   if (!ConnectCountingTcp(sim.tcpPort())) return 1;

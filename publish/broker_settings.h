@@ -22,6 +22,8 @@ struct BrokerSettings {
   std::string password;   // read from a file, never from the command line
   std::string tlsCaFile;  // not empty: TLS, the broker's certificate checked against it
   std::size_t queueRecords = kDefaultQueueRecords;
+
+  bool operator==(const BrokerSettings&) const = default;
 };
 
 // "PREFIX/<serial number>/record" and "PREFIX/<serial number>/status".

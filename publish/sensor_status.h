@@ -19,6 +19,8 @@ struct SensorStatus {
   std::string family;
   std::int64_t firmware = 0;
   std::string connection;
+
+  bool operator==(const SensorStatus&) const = default;
 };
 
 // The status of an identified sensor on the line named `connection`.
