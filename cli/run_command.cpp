@@ -21,17 +21,19 @@ namespace {
 // A request that fails is passed over; this many in a row mean the sensor is gone.
 constexpr int kFaultsInARow = 3;
 
-// Publishes the record with the time it arrived and writes its line, if any.
+// Publishes the record with the time it arrived and writes its line, if any:
+// the line and the payload carry the same time.
 int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
             std::int64_t serialNumber) {
   const auto arrived = std::chrono::system_clock::now();
+  const std::string time = MillisecondTime(arrived);
   if (format == Format::Csv) {
-    if (const int error = WriteOutput(EvaluationCsvLine(record)); error != 0) return error;
+    if (const int error = WriteOutput(EvaluationCsvLine(record, time)); error != 0) return error;
   }
   if (format != Format::Jsonl && publisher == nullptr) return 0;
   JsonObject json = EvaluationJson(record);
   if (format == Format::Jsonl) {
-    if (const int error = WriteOutput(json.Text() + "\n"); error != 0) return error;
+    if (const int error = WriteOutput(EvaluationJsonLine(json, time)); error != 0) return error;
   }
   if (publisher != nullptr) {
     publisher->Publish(RecordPayload(std::move(json), serialNumber, arrived));
