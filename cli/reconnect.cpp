@@ -33,6 +33,8 @@ std::string Seconds(int seconds) {
 std::optional<Outcome> Reconnect(const Options& options, const HardwareInfo& lost,
                                  const std::string& why, std::optional<double> until) {
   CloseSensorLine();
+  // A failure that came with Ctrl-C or SIGTERM ends the run as the signal does.
+  if (TerminationRequested()) return Succeeded();
   std::string told = why + "; reconnecting in ";
   for (int attempt = 0;; ++attempt) {
     const int pause = ReconnectPause(attempt);
