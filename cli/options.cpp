@@ -412,6 +412,8 @@ class Parser {
         if (!s || *s <= 0.0) return Fail("--seconds takes a time above 0, not '" + *v + "'");
         o_.seconds = *s;
       }
+    } else if (c == Command::Run && arg == "--reconnect") {
+      o_.reconnect = true;
     } else if (c == Command::Record && arg == "--samples") {
       if (const auto v = Value(arg)) {
         const auto n = WholeNumber(*v, 0, 65535);

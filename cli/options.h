@@ -41,6 +41,7 @@ struct Options {
   std::string file;                    // get/record/hwinfo --out, send FILE
   std::optional<std::uint64_t> count;  // run --count
   std::optional<double> seconds;       // run --seconds
+  bool reconnect = false;              // run --reconnect
   std::uint16_t samples = 100;         // record --samples (the recorder page's start value)
   double interval = 1.0;               // record --interval, seconds
   bool trigger = false;                // record --trigger

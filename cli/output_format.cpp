@@ -2,6 +2,9 @@
 
 namespace {
 
+// The column and the member that carry when the record arrived.
+constexpr std::string_view kTime = "time";
+
 template <typename T>
 void AppendCsv(std::string& line, std::span<const T> values) {
   for (const T v : values) line.append(",").append(std::to_string(v));
@@ -17,17 +20,21 @@ std::string EvaluationCsvHeader() {
   for (std::size_t i = 1; i <= RAW_SPECTRUM_POSITIONS; ++i) {
     line += ",position_" + std::to_string(i);
   }
-  return line + "\n";
+  return line.append(",").append(kTime) + "\n";
 }
 
-std::string EvaluationCsvLine(const EvaluationRecord& record) {
+std::string EvaluationCsvLine(const EvaluationRecord& record, std::string_view time) {
   std::string line;
   for (const EvaluationField& f : EvaluationFields()) {
     line.append(line.empty() ? "" : ",").append(std::to_string(f.value(record)));
   }
   AppendCsv(line, std::span<const std::int16_t>(record.results));
   AppendCsv(line, std::span<const std::int16_t>(record.positions));
-  return line + "\n";
+  return line.append(",").append(time) + "\n";
+}
+
+std::string EvaluationJsonLine(JsonObject recordJson, std::string_view time) {
+  return recordJson.Add(kTime, time).Text() + "\n";
 }
 
 std::string VideoCsv(std::span<const std::uint16_t> samples, std::uint16_t pixelStep) {

@@ -13,10 +13,13 @@
 #include "publish/json_text.h"
 #include "publish/record_json.h"
 
-// The evaluation record: CSV header and line, each ending in "\n"; its JSON
-// line is EvaluationJsonLine (publish/record_json.h).
+// The evaluation record as run prints it, with `time`, when it arrived
+// (MillisecondTime, the very text the broker's payload carries): the CSV
+// header and line, each ending in "\n", `time` the last column; the JSON
+// line, the record's object (EvaluationJson) with "time" after its members.
 std::string EvaluationCsvHeader();
-std::string EvaluationCsvLine(const EvaluationRecord& record);
+std::string EvaluationCsvLine(const EvaluationRecord& record, std::string_view time);
+std::string EvaluationJsonLine(JsonObject recordJson, std::string_view time);
 
 // One video frame (256 samples; pixel = sample × pixelStep) or spectrum
 // frame (256 lines), the CSV with its header, the JSON on one line.

@@ -39,6 +39,13 @@ void Progress::Write() {
   std::fflush(stderr);
 }
 
+void Progress::Clear() {
+  if (!shown_ || finished_) return;
+  lastShown_ = -1.0;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+}
+
 void Progress::Finish() {
   if (!shown_ || finished_) return;
   finished_ = true;

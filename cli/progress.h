@@ -21,6 +21,9 @@ class Progress {
 
   // Rewrites the line, at most a few times a second.
   void Show();
+  // Clears the line, so that a notice written next stands on it alone; the
+  // next Show writes the figures again.
+  void Clear();
   // The last figures and the line end: what follows starts on a line of its own.
   void Finish();
 

@@ -1,9 +1,11 @@
 // run: evaluation records as fast as the sensor answers, one line each on
 // standard output, until the count, the time, or Ctrl-C / SIGTERM; with
-// --mqtt each record is published to the broker as well (or only there).
+// --mqtt each record is published to the broker as well (or only there);
+// with --reconnect a lost line is got back and the run goes on.
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
@@ -11,6 +13,7 @@
 #include "cli/output_format.h"
 #include "cli/progress.h"
 #include "cli/publishing.h"
+#include "cli/reconnect.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
 #include "sensor/measure.h"
@@ -21,17 +24,19 @@ namespace {
 // A request that fails is passed over; this many in a row mean the sensor is gone.
 constexpr int kFaultsInARow = 3;
 
-// Publishes the record with the time it arrived and writes its line, if any.
+// Publishes the record with the time it arrived and writes its line, if any:
+// the line and the payload carry the same time.
 int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
             std::int64_t serialNumber) {
   const auto arrived = std::chrono::system_clock::now();
+  const std::string time = MillisecondTime(arrived);
   if (format == Format::Csv) {
-    if (const int error = WriteOutput(EvaluationCsvLine(record)); error != 0) return error;
+    if (const int error = WriteOutput(EvaluationCsvLine(record, time)); error != 0) return error;
   }
   if (format != Format::Jsonl && publisher == nullptr) return 0;
   JsonObject json = EvaluationJson(record);
   if (format == Format::Jsonl) {
-    if (const int error = WriteOutput(json.Text() + "\n"); error != 0) return error;
+    if (const int error = WriteOutput(EvaluationJsonLine(json, time)); error != 0) return error;
   }
   if (publisher != nullptr) {
     publisher->Publish(RecordPayload(std::move(json), serialNumber, arrived));
@@ -63,17 +68,26 @@ Outcome RunCommand(const Options& options, const Identity& identity) {
   }
   Progress progress("records");
   const double start = Timer();
+  const std::optional<double> until =
+      options.seconds ? std::optional<double>(start + *options.seconds) : std::nullopt;
   int inARow = 0;
   while (!TerminationRequested()) {
     if (options.count && progress.count() >= *options.count) break;
-    if (options.seconds && Timer() - start >= *options.seconds) break;
+    if (until && Timer() >= *until) break;
     const auto record = ReadEvaluationRecord(0);
     if (!record) {
       progress.Fault();
       progress.Show();
       // A line the sensor closed does not come back by asking again.
       if (record.failure == LineFailure::NoLine || ++inARow >= kFaultsInARow) {
-        return finish(progress, SensorFailure("asking for the evaluation record", record));
+        Outcome failed = SensorFailure("asking for the evaluation record", record);
+        if (!options.reconnect) return finish(progress, std::move(failed));
+        progress.Clear();
+        if (auto end = Reconnect(options, identity.hardware.info, failed.message, until)) {
+          return finish(progress, std::move(*end));
+        }
+        inARow = 0;
+        continue;
       }
       ForgetLineReport();
       continue;

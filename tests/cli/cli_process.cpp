@@ -22,11 +22,17 @@ QStringList Arguments(const std::vector<std::string>& args) {
   return list;
 }
 
-CliResult Collect(QProcess& process, std::string out) {
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+CliResult Collect(QProcess& process, std::string out, std::string err = {}) {
   CliResult result;
   out += process.readAllStandardOutput().toStdString();
   result.out = std::move(out);
-  result.err = process.readAllStandardError().toStdString();
+  result.err = std::move(err) + process.readAllStandardError().toStdString();
   if (process.state() == QProcess::NotRunning && process.exitStatus() == QProcess::NormalExit) {
     result.status = process.exitCode();
   }
@@ -84,6 +90,25 @@ bool CliProcess::WaitForLines(int lines, int timeoutMs) {
   }
 }
 
+bool CliProcess::WaitForError(const std::string& text, int times, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  // The wait wakes on standard error; standard output is taken in meanwhile
+  // all the same, so that it cannot fill its pipe.
+  process_.setReadChannel(QProcess::StandardError);
+  bool found = false;
+  for (;;) {
+    err_ += process_.readAllStandardError().toStdString();
+    const std::string more = process_.readAllStandardOutput().toStdString();
+    lineEnds_ += std::count(more.begin(), more.end(), '\n');
+    out_ += more;
+    found = Occurrences(err_, text) >= static_cast<std::size_t>(times);
+    if (found || process_.state() == QProcess::NotRunning || deadline.hasExpired()) break;
+    process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+  }
+  process_.setReadChannel(QProcess::StandardOutput);
+  return found;
+}
+
 bool CliProcess::WaitForFileSize(const std::string& path, long long bytes, int timeoutMs) {
   const QDeadlineTimer deadline(timeoutMs);
   const QString file = QString::fromStdString(path);
@@ -98,8 +123,9 @@ CliResult CliProcess::Stop(int signal) {
   if (process_.state() == QProcess::Running)
     ::kill(static_cast<pid_t>(process_.processId()), signal);
   process_.waitForFinished(kStopMs);
-  CliResult result = Collect(process_, std::move(out_));
+  CliResult result = Collect(process_, std::move(out_), std::move(err_));
   out_.clear();
+  err_.clear();
   lineEnds_ = 0;
   EndFor(process_);
   return result;
@@ -107,8 +133,9 @@ CliResult CliProcess::Stop(int signal) {
 
 CliResult CliProcess::Wait(int timeoutMs) {
   process_.waitForFinished(timeoutMs);
-  CliResult result = Collect(process_, std::move(out_));
+  CliResult result = Collect(process_, std::move(out_), std::move(err_));
   out_.clear();
+  err_.clear();
   lineEnds_ = 0;
   EndFor(process_);
   return result;

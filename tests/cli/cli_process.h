@@ -32,6 +32,10 @@ class CliProcess {
   // Waits until standard output holds at least `lines` line ends (false when
   // the process ended or the time ran out first).
   bool WaitForLines(int lines, int timeoutMs = 10000);
+  // Line ends on standard output so far.
+  [[nodiscard]] long long lines() const { return lineEnds_; }
+  // Waits until standard error holds `text` at least `times` times.
+  bool WaitForError(const std::string& text, int times = 1, int timeoutMs = 30000);
   // Waits until the file holds at least `bytes` bytes.
   bool WaitForFileSize(const std::string& path, long long bytes, int timeoutMs = 10000);
   // Sends SIGTERM (or SIGINT) and collects what it wrote and how it ended.
@@ -43,6 +47,7 @@ class CliProcess {
   QProcess process_;
   std::string out_;
   long long lineEnds_ = 0;  // in out_, counted as it comes
+  std::string err_;         // standard error as far as read
 };
 
 // One line of text after another: the text split at "\n" (a last piece

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <array>
+#include <regex>
 #include <string>
 
 #include "cli/cli_fixture.h"
@@ -53,6 +54,12 @@ class CliSensorTest : public CliTransportTest {
     }
   }
 };
+
+// When a record arrived, in UTC to the millisecond: "2027-01-03T08:41:53.123Z".
+bool IsRecordTime(const std::string& text) {
+  static const std::regex time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)");
+  return std::regex_match(text, time);
+}
 
 QJsonObject JsonLine(const std::string& line) {
   QJsonParseError error{};
@@ -143,7 +150,8 @@ TEST_P(CliSensorTest, RunGivesOneParseableLinePerRecord) {
   unsigned previous = 0;
   for (std::size_t i = 0; i < lines.whole.size(); ++i) {
     const QJsonObject o = JsonLine(lines.whole[i]);
-    ASSERT_EQ(o.size(), 13) << lines.whole[i];
+    ASSERT_EQ(o.size(), 14) << lines.whole[i];
+    EXPECT_TRUE(IsRecordTime(o["time"].toString().toStdString())) << lines.whole[i];
     EXPECT_EQ(o["results"].toArray().size(), 5);
     EXPECT_EQ(o["positions"].toArray().size(), 8);
     // The sensor's record counter: every record once, in order.
@@ -159,7 +167,12 @@ TEST_P(CliSensorTest, RunGivesOneParseableLinePerRecord) {
   const Lines csvLines = SplitLines(csv.out);
   ASSERT_EQ(csvLines.whole.size(), 4u) << csv.out;
   EXPECT_EQ(csvLines.whole[0].substr(0, 32), "level,hit_vector,freq,ampl,area,");
-  EXPECT_EQ(std::count(csvLines.whole[3].begin(), csvLines.whole[3].end(), ','), 23);
+  EXPECT_TRUE(csvLines.whole[0].ends_with(",position_8,time")) << csvLines.whole[0];
+  for (std::size_t i = 1; i < csvLines.whole.size(); ++i) {
+    const std::string& line = csvLines.whole[i];
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 24) << line;
+    EXPECT_TRUE(IsRecordTime(line.substr(line.rfind(',') + 1))) << line;
+  }
 }
 
 TEST_P(CliSensorTest, SigtermEndsRunAfterAWholeLineWithStatusZero) {
@@ -172,7 +185,7 @@ TEST_P(CliSensorTest, SigtermEndsRunAfterAWholeLineWithStatusZero) {
     const Lines lines = SplitLines(r.out);
     EXPECT_GE(lines.whole.size(), 200u);
     EXPECT_TRUE(lines.rest.empty()) << lines.rest;
-    for (const std::string& line : lines.whole) ASSERT_EQ(JsonLine(line).size(), 13) << line;
+    for (const std::string& line : lines.whole) ASSERT_EQ(JsonLine(line).size(), 14) << line;
   }
 }
 

@@ -56,6 +56,13 @@ std::string RecordLine(const std::string& payload) {
   return payload.substr(0, static_cast<std::size_t>(m.position(0))) + "}";
 }
 
+std::string PrintedLine(const std::string& payload) {
+  static const std::regex tail(R"(,"serial_number":(-?\d+|"[^"]*")(,"time":"[^"]*"\})$)");
+  std::smatch m;
+  if (!std::regex_search(payload, m, tail)) return {};
+  return payload.substr(0, static_cast<std::size_t>(m.position(0))) + m.str(2);
+}
+
 QJsonObject JsonOf(const std::string& text) {
   return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
 }
@@ -70,7 +77,7 @@ Delivery Compare(const std::vector<std::string>& lines, const std::vector<Receiv
       ++d.copies;
       continue;
     }
-    const std::string line = RecordLine(payload);
+    const std::string line = PrintedLine(payload);
     const auto found =
         std::find(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end(), line);
     if (line.empty() || found == lines.end()) {

@@ -38,6 +38,11 @@ class BrokerSuite : public testing::Test {
 std::string RecordLine(const std::string& payload);
 QJsonObject JsonOf(const std::string& text);
 
+// The line run --format jsonl printed for the record of a payload: the
+// payload without "serial_number", its "time" the line's; empty when the
+// payload does not end in them.
+std::string PrintedLine(const std::string& payload);
+
 // The run's lines against the records a subscriber received, in order.
 struct Delivery {
   std::size_t delivered = 0;      // lines that arrived

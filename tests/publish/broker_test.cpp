@@ -30,7 +30,7 @@ bool OnlineWithDrops(const QJsonObject& o) {
 // everything before it is there too.
 bool LastLineArrived(Subscriber& records, const std::string& last) {
   return records.WaitFor([&last](const std::vector<Received>& m) {
-    return !m.empty() && RecordLine(m.back().payload) == last;
+    return !m.empty() && PrintedLine(m.back().payload) == last;
   });
 }
 

@@ -100,7 +100,7 @@ TEST_F(TlsTest, AFailedHandshakeDuringARunIsTriedAgainUntilTheBrokerIsTrusted) {
   const std::vector<std::string> lines = SplitLines(r.out).whole;
   ASSERT_FALSE(lines.empty());
   ASSERT_TRUE(records.WaitFor([&lines](const std::vector<Received>& m) {
-    return !m.empty() && RecordLine(m.back().payload) == lines.back();
+    return !m.empty() && PrintedLine(m.back().payload) == lines.back();
   }));
   const Delivery d = Compare(lines, records.messages());
   EXPECT_EQ(d.problem, "");
