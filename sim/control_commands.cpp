@@ -11,7 +11,8 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kHelp =
-    "OK ping | fault RULE | fault clear | fault list | set family|version|version-size|"
+    "OK ping | fault KIND [VALUE] [order N] [count N | always] [random P [seed S]] | fault clear | "
+    "fault list | set family|version|version-size|"
     "firmware|serial|hwtype|board|ident|pixels|adcmax VALUE | set ram|ee N HEX | "
     "get baud|log|vthd|identity | get ram|ee N | get flash ADDR COUNT | log clear | "
     "surface freeze|run|at SECONDS | state reset";
@@ -248,7 +249,12 @@ std::string ExecuteControl(SimCore& core, std::string_view line) {
     return "OK pong";
   }
   if (command == "help") {
-    return std::string(kHelp);
+    std::string help(kHelp);
+    help += " | fault kinds:";
+    for (const FaultKindInfo& kind : FaultKinds()) {
+      help += (help.back() == ':' ? " " : ", ") + FaultSynopsis(kind);
+    }
+    return help;
   }
   if (command == "fault") {
     return FaultCommand(core, rest);
