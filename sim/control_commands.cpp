@@ -11,8 +11,7 @@ namespace sim {
 namespace {
 
 constexpr std::string_view kHelp =
-    "OK ping | fault KIND [VALUE] [order N] [count N | always] [random P [seed S]] | fault clear | "
-    "fault list | set family|version|version-size|"
+    "OK ping | fault RULE | fault clear | fault list | set family|version|version-size|"
     "firmware|serial|hwtype|board|ident|pixels|adcmax VALUE | set ram|ee N HEX | "
     "get baud|log|vthd|identity | get ram|ee N | get flash ADDR COUNT | log clear | "
     "surface freeze|run|at SECONDS | state reset";
@@ -250,7 +249,9 @@ std::string ExecuteControl(SimCore& core, std::string_view line) {
   }
   if (command == "help") {
     std::string help(kHelp);
-    help += " | fault kinds:";
+    help +=
+        "; where RULE is KIND [VALUE] [order N] [count N | always] [random P [seed S]] and KIND "
+        "one of:";
     for (const FaultKindInfo& kind : FaultKinds()) {
       help += (help.back() == ':' ? " " : ", ") + FaultSynopsis(kind);
     }
