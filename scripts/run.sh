@@ -3,7 +3,8 @@
 # control panel against it. Without a display the window runs under Xvfb and a
 # screenshot is saved to build/screenshots/main-window.png.
 # Ends with status 1, and says why on standard error, when the simulator
-# cannot start (its TCP port in use) or the window ends before the screenshot.
+# cannot start (its TCP port in use) or the window ends before the screenshot;
+# with a display, with the window's own status when that is not 0.
 # Environment: SIM_TCP_PORT (default 5000; 0 picks a free one), XVFB_DISPLAY
 # (the virtual display's number, default 97), SCREENSHOT_DELAY (seconds before
 # the screenshot, default 5).
@@ -42,8 +43,10 @@ write_session_settings "$XDG_CONFIG_HOME" "$workdir/sensor-pty" "$sim_tcp_port"
 echo "simulated sensor: $(head -n 2 "$workdir/sim.out" | tr '\n' ' ')"
 
 if [ -n "${DISPLAY:-}" ]; then
-  "$bin/velmar-vudad"
-  exit $?
+  status=0
+  "$bin/velmar-vudad" || status=$?
+  [ "$status" -eq 0 ] || echo "velmar-vudad ended with status $status" >&2
+  exit "$status"
 fi
 
 # No display: a virtual one, a screenshot of the window, then the program ends.
