@@ -1,10 +1,14 @@
 #include "files/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -14,6 +18,12 @@ namespace {
 
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::size_t kTempSuffixLength = 6;
+constexpr std::string_view kTempSuffixChars =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A temporary file of the same target counts as left over by a writer that
+// was killed only when no writer holds its lock and it has not changed for
+// this long: the lock is taken a moment after the file is made.
+constexpr std::time_t kLeftoverAge = 60;
 // Keeps the temporary name within the usual 255-byte limit of a file name.
 constexpr std::size_t kTempNameKeep = 200;
 constexpr int kCreateAttempts = 100;
@@ -42,19 +52,18 @@ bool SplitPath(const std::string& path, PathParts* parts) {
 }
 
 std::string TempSuffix() {
-  static constexpr std::string_view kChars =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, kChars.size() - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, kTempSuffixChars.size() - 1);
   std::string suffix;
   for (std::size_t i = 0; i < kTempSuffixLength; ++i) {
-    suffix += kChars[pick(random)];
+    suffix += kTempSuffixChars[pick(random)];
   }
   return suffix;
 }
 
 // Creates a new temporary file beside the target; O_EXCL guarantees that no
-// existing file is ever opened by mistake.
+// existing file is ever opened by mistake. The file is locked while it is
+// ours, so that a writer of the same target elsewhere leaves it alone.
 UniqueFd CreateTempFile(const PathParts& parts, std::string* tempPath, int* error) {
   const std::string prefix =
       parts.directory + "/." + parts.name.substr(0, kTempNameKeep) + std::string(kTempMarker);
@@ -63,6 +72,8 @@ UniqueFd CreateTempFile(const PathParts& parts, std::string* tempPath, int* erro
     UniqueFd fd(
         ::open(tempPath->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0644));
     if (fd.valid()) {
+      // Where the file system has no locks, the age alone protects it.
+      (void)::flock(fd.get(), LOCK_EX | LOCK_NB);
       return fd;
     }
     if (errno != EEXIST) {
@@ -116,6 +127,48 @@ void TakeOverOwnerAndMode(int fd, const struct stat& old) {
     (void)!::fchown(fd, old.st_uid, old.st_gid);
   }
   (void)!::fchmod(fd, old.st_mode & 07777);
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Removes what writers of this same target that were killed (between making
+// their temporary file and renaming it) left in its folder: files of exactly
+// the temporary names of this target, regular, unchanged for a while and
+// locked by no one. Another program's files, other targets' temporary files
+// and one a writer is still filling stay. A target name that is cut short in
+// its temporary names cleans up nothing: those names may be another target's.
+// Best effort: what cannot be looked at or removed stays.
+void RemoveLeftovers(const PathParts& parts) {
+  if (parts.name.size() > kTempNameKeep) {
+    return;
+  }
+  const int saved = errno;
+  const int dirFd = ::open(parts.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::unique_ptr<DIR, DirCloser> dir(dirFd < 0 ? nullptr : ::fdopendir(dirFd));
+  if (dirFd >= 0 && !dir) {
+    ::close(dirFd);
+  }
+  const std::time_t now = std::time(nullptr);
+  while (dir) {
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) {
+      break;
+    }
+    if (!IsAtomicTempName(entry->d_name, parts.name)) {
+      continue;
+    }
+    const UniqueFd fd(
+        ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        now - info.st_mtime < kLeftoverAge || ::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
+      continue;
+    }
+    (void)::unlinkat(dirFd, entry->d_name, 0);
+  }
+  errno = saved;
 }
 
 // Makes the rename itself durable. The file is complete and in place either
@@ -187,6 +240,7 @@ int WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
     }
   }
 
+  RemoveLeftovers(parts);
   std::string tempPath;
   int error = 0;
   UniqueFd fd = CreateTempFile(parts, &tempPath, &error);
@@ -200,13 +254,16 @@ int WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
   if (const int result = WriteAll(fd.get(), bytes); result < 0) {
     return result;
   }
-  if (::fsync(fd.get()) != 0 || fd.close() != 0) {
+  if (::fsync(fd.get()) != 0) {
     return ErrnoResult();
   }
+  // Still open, and so still locked, until it has the target's name. The
+  // bytes are on the disk: closing it can report nothing more.
   if (::rename(tempPath.c_str(), path.c_str()) != 0) {
     return ErrnoResult();
   }
   guard.Release();
+  (void)fd.close();
   SyncDirectory(parts.directory);
   return 0;
 }
@@ -214,5 +271,7 @@ int WriteFileAtomically(const std::string& linkOrPath, std::string_view bytes) {
 bool IsAtomicTempName(std::string_view fileName, std::string_view targetName) {
   const std::string prefix =
       "." + std::string(targetName.substr(0, kTempNameKeep)) + std::string(kTempMarker);
-  return fileName.size() == prefix.size() + kTempSuffixLength && fileName.starts_with(prefix);
+  return fileName.size() == prefix.size() + kTempSuffixLength && fileName.starts_with(prefix) &&
+         fileName.substr(prefix.size()).find_first_not_of(kTempSuffixChars) ==
+             std::string_view::npos;
 }

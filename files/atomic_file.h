@@ -13,9 +13,11 @@
 // permissions and, where allowed, its owner; a new one gets 0644 less the umask.
 // A symbolic link at path stays: the file it points to is written, with the
 // temporary file in that file's folder.
+// Temporary files of the same target that a killed writer left in that folder
+// (not changed for a minute and held by no writer) are removed first.
 int WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Whether fileName is one of the temporary names used while writing
-// targetName: "." + targetName + ".tmp-" + six characters. Such a name can
-// never be taken for the file itself.
+// targetName: "." + targetName + ".tmp-" + six letters or digits. Such a name
+// can never be taken for the file itself.
 bool IsAtomicTempName(std::string_view fileName, std::string_view targetName);

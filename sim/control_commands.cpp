@@ -248,7 +248,14 @@ std::string ExecuteControl(SimCore& core, std::string_view line) {
     return "OK pong";
   }
   if (command == "help") {
-    return std::string(kHelp);
+    std::string help(kHelp);
+    help +=
+        "; where RULE is KIND [VALUE] [order N] [count N | always] [random P [seed S]] and KIND "
+        "one of:";
+    for (const FaultKindInfo& kind : FaultKinds()) {
+      help += (help.back() == ':' ? " " : ", ") + FaultSynopsis(kind);
+    }
+    return help;
   }
   if (command == "fault") {
     return FaultCommand(core, rest);

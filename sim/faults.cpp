@@ -13,24 +13,27 @@ constexpr int kMaxSeed = 2'147'483'647;
 constexpr int kMaxGarbage = 4096;
 constexpr std::size_t kMaxChunks = 16;
 
-struct KindName {
-  FaultKind kind;
-  std::string_view name;
-  bool takes_value;
-};
-constexpr std::array<KindName, 12> kKinds = {{
-    {FaultKind::kDrop, "drop", false},
-    {FaultKind::kDelay, "delay", true},
-    {FaultKind::kCorruptHeader, "corrupt-header", false},
-    {FaultKind::kCorruptData, "corrupt-data", false},
-    {FaultKind::kError, "error", true},
-    {FaultKind::kChunks, "chunks", true},
-    {FaultKind::kBytewise, "bytewise", false},
-    {FaultKind::kLength, "length", true},
-    {FaultKind::kGarbage, "garbage", true},
-    {FaultKind::kPad, "pad", true},
-    {FaultKind::kClose, "close", false},
-    {FaultKind::kRelabel, "relabel", true},
+constexpr std::array<FaultKindInfo, 12> kKinds = {{
+    {FaultKind::kDrop, "drop", "", 0, 0, "", "no reply"},
+    {FaultKind::kDelay, "delay", "MS", 0, kMaxDelayMs, "", "the reply MS milliseconds late"},
+    {FaultKind::kCorruptHeader, "corrupt-header", "", 0, 0, "", "a wrong header check byte"},
+    {FaultKind::kCorruptData, "corrupt-data", "", 0, 0, "",
+     "a wrong data check byte, the header still valid"},
+    {FaultKind::kError, "error", "ARG", 0, 0xFFFF, "",
+     "an error reply with argument ARG instead of the answer"},
+    {FaultKind::kChunks, "chunks", "SIZES", 1, kMaxGarbage, "[pause MS]",
+     "the reply in pieces of the comma-separated SIZES (such as 3,20; at most 16), then the "
+     "rest, MS apart (default 20)"},
+    {FaultKind::kBytewise, "bytewise", "", 0, 0, "[pause MS]",
+     "the reply one byte at a time, MS apart (default 2)"},
+    {FaultKind::kLength, "length", "N", 0, 0xFFFF, "",
+     "a header that announces N data bytes, its check byte still valid"},
+    {FaultKind::kGarbage, "garbage", "N", 1, kMaxGarbage, "", "N bytes of noise before the reply"},
+    {FaultKind::kPad, "pad", "N", 1, kMaxGarbage, "",
+     "N more data bytes behind the record, still a valid frame"},
+    {FaultKind::kClose, "close", "", 0, 0, "", "hang up instead of replying"},
+    {FaultKind::kRelabel, "relabel", "ORDER", 0, 0xFF, "",
+     "the reply under order ORDER, still a valid frame"},
 }};
 
 std::optional<int> ToInt(std::string_view text, int lo, int hi) {
@@ -70,10 +73,10 @@ std::vector<std::string_view> Words(std::string_view text) {
   return words;
 }
 
-bool ParseChunks(std::string_view text, std::vector<int>& chunks) {
+bool ParseChunks(std::string_view text, const FaultKindInfo& kind, std::vector<int>& chunks) {
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
-    const auto size = ToInt(text.substr(0, comma), 1, kMaxGarbage);
+    const auto size = ToInt(text.substr(0, comma), kind.lo, kind.hi);
     if (!size || chunks.size() == kMaxChunks) {
       return false;
     }
@@ -83,33 +86,44 @@ bool ParseChunks(std::string_view text, std::vector<int>& chunks) {
   return !chunks.empty();
 }
 
-bool ParseValue(FaultRule& rule, std::string_view text) {
-  std::optional<int> v;
-  switch (rule.kind) {
-    case FaultKind::kDelay:
-      v = ToInt(text, 0, kMaxDelayMs);
-      break;
-    case FaultKind::kError:
-    case FaultKind::kLength:
-      v = ToInt(text, 0, 0xFFFF);
-      break;
-    case FaultKind::kRelabel:
-      v = ToInt(text, 0, 0xFF);
-      break;
-    case FaultKind::kGarbage:
-    case FaultKind::kPad:
-      v = ToInt(text, 1, kMaxGarbage);
-      break;
-    case FaultKind::kChunks:
-      return ParseChunks(text, rule.chunks);
-    default:
-      return false;
+bool ParseValue(FaultRule& rule, const FaultKindInfo& kind, std::string_view text) {
+  if (rule.kind == FaultKind::kChunks) {
+    return ParseChunks(text, kind, rule.chunks);
   }
+  const std::optional<int> v = ToInt(text, kind.lo, kind.hi);
   rule.value = v.value_or(0);
   return v.has_value();
 }
 
+const FaultKindInfo& InfoOf(FaultKind kind) {
+  return *std::find_if(kKinds.begin(), kKinds.end(),
+                       [&](const FaultKindInfo& k) { return k.kind == kind; });
+}
+
 }  // namespace
+
+std::span<const FaultKindInfo> FaultKinds() {
+  return kKinds;
+}
+
+std::string FaultSynopsis(const FaultKindInfo& kind) {
+  std::string text(kind.name);
+  for (const std::string_view part : {kind.value, kind.options}) {
+    if (!part.empty()) {
+      text += ' ';
+      text += part;
+    }
+  }
+  return text;
+}
+
+std::string FaultKindNames() {
+  std::string names;
+  for (const FaultKindInfo& kind : kKinds) {
+    names += (names.empty() ? "" : ", ") + std::string(kind.name);
+  }
+  return names;
+}
 
 std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& error) {
   const std::vector<std::string_view> words = Words(text);
@@ -118,9 +132,9 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
     return std::nullopt;
   }
   const auto kind = std::find_if(kKinds.begin(), kKinds.end(),
-                                 [&](const KindName& k) { return k.name == words[0]; });
+                                 [&](const FaultKindInfo& k) { return k.name == words[0]; });
   if (kind == kKinds.end()) {
-    error = "unknown fault '" + std::string(words[0]) + "'";
+    error = "unknown fault kind '" + std::string(words[0]) + "'; kinds: " + FaultKindNames();
     return std::nullopt;
   }
   FaultRule rule;
@@ -132,8 +146,8 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
   }
   bool counted = false;
   std::size_t i = 1;
-  if (kind->takes_value) {
-    if (i >= words.size() || !ParseValue(rule, words[i])) {
+  if (!kind->value.empty()) {
+    if (i >= words.size() || !ParseValue(rule, *kind, words[i])) {
       error = "bad or missing value for '" + std::string(kind->name) + "'";
       return std::nullopt;
     }
@@ -188,15 +202,14 @@ std::optional<FaultRule> ParseFaultRule(std::string_view text, std::string& erro
 }
 
 std::string Describe(const FaultRule& rule) {
-  const auto kind = std::find_if(kKinds.begin(), kKinds.end(),
-                                 [&](const KindName& k) { return k.kind == rule.kind; });
+  const FaultKindInfo& kind = InfoOf(rule.kind);
   std::ostringstream out;
-  out << kind->name;
+  out << kind.name;
   if (rule.kind == FaultKind::kChunks) {
     for (std::size_t i = 0; i < rule.chunks.size(); ++i) {
       out << (i == 0 ? " " : ",") << rule.chunks[i];
     }
-  } else if (kind->takes_value) {
+  } else if (!kind.value.empty()) {
     out << ' ' << rule.value;
   }
   if (rule.kind == FaultKind::kChunks || rule.kind == FaultKind::kBytewise) {

@@ -1,12 +1,14 @@
 #pragma once
 // Faults on demand: rules that make the sensor misbehave on its next frames
-// (drop, delay, corrupt, refuse, split, mislabel, prefix with garbage, answer
-// with a longer record, hang up), on every matching frame or at random, and the send plan that
-// carries a frame out with the faults applied.
+// (the kinds of FaultKinds(): drop, delay, corrupt, refuse, split, mislabel,
+// prefix with garbage, answer with a longer record, hang up), on every
+// matching frame or at random, and the send plan that carries a frame out
+// with the faults applied.
 
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,19 +18,37 @@
 namespace sim {
 
 enum class FaultKind {
-  kDrop,           // "drop": no reply
-  kDelay,          // "delay MS"
-  kCorruptHeader,  // "corrupt-header": wrong header check byte
-  kCorruptData,    // "corrupt-data": wrong data check byte, header still valid
-  kError,          // "error ARG": error reply with that argument instead of the answer
-  kChunks,         // "chunks 3,20 [pause MS]": those sizes, then the rest
-  kBytewise,       // "bytewise [pause MS]": one byte at a time
-  kLength,         // "length N": announce N data bytes, header still valid
-  kGarbage,        // "garbage N": N bytes of noise first
-  kPad,            // "pad N": N more data bytes behind the record, a valid frame still
-  kClose,          // "close": hang up instead of replying
-  kRelabel,        // "relabel ORDER": the reply under another order, a valid frame still
+  kDrop,
+  kDelay,
+  kCorruptHeader,
+  kCorruptData,
+  kError,
+  kChunks,
+  kBytewise,
+  kLength,
+  kGarbage,
+  kPad,
+  kClose,
+  kRelabel,
 };
+
+// One kind of fault as a rule names it: the value that must follow the name,
+// the options only this kind takes, and what it does to a reply. The parser,
+// the usage text, the control socket's help and its errors all read this table.
+struct FaultKindInfo {
+  FaultKind kind;
+  std::string_view name;
+  std::string_view value;  // what follows the name ("MS", "N"); empty: nothing
+  int lo;                  // the value's range (for "chunks": of each size)
+  int hi;
+  std::string_view options;  // "[pause MS]" for the kinds that split a reply
+  std::string_view meaning;
+};
+std::span<const FaultKindInfo> FaultKinds();
+// "delay MS", "chunks SIZES [pause MS]": the name with its arguments.
+std::string FaultSynopsis(const FaultKindInfo& kind);
+// "drop, delay, corrupt-header, ...": every name in the table's order.
+std::string FaultKindNames();
 
 struct FaultRule {
   FaultKind kind = FaultKind::kDrop;

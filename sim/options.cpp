@@ -19,6 +19,41 @@ std::optional<std::int64_t> ToInt(const std::string& s, std::int64_t lo, std::in
   return v;
 }
 
+// One entry per fault kind: its arguments, what it does and the value's
+// range, the text wrapped in a column of its own as the options above.
+std::string FaultKindLines() {
+  constexpr std::size_t kColumn = 22;
+  constexpr std::size_t kWidth = 88;
+  std::string lines;
+  for (const FaultKindInfo& kind : FaultKinds()) {
+    std::string text(kind.meaning);
+    if (!kind.value.empty()) {
+      text += "; " + std::string(kind.value) + " " + std::to_string(kind.lo) + "-" +
+              std::to_string(kind.hi);
+    }
+    std::string line = "  " + FaultSynopsis(kind);
+    if (line.size() >= kColumn) {
+      lines += line + "\n";  // a long synopsis stands on a line of its own
+      line.clear();
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+      line.append(kColumn - line.size(), ' ');
+      std::size_t end = text.size();
+      if (line.size() + (end - at) > kWidth) {
+        end = text.rfind(' ', at + (kWidth - line.size()));
+        if (end == std::string::npos || end <= at) end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+      }
+      line += text.substr(at, end - at);
+      lines += line + "\n";
+      line.clear();
+      at = end < text.size() ? end + 1 : end;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -54,7 +89,10 @@ std::string Usage() {
          "                      'random P' hits each matching frame with P percent chance\n"
          "                      (0 < P <= 100; seed S repeats a run, default 1) until cleared,\n"
          "                      and 'fault list' shows how many frames it has hit\n"
-         "Prints 'TCP <port>', 'PTY <path>', 'CONTROL <path>' and 'READY' on start.\n";
+         "Prints 'TCP <port>', 'PTY <path>', 'CONTROL <path>' and 'READY' on start.\n"
+         "\n"
+         "Fault kinds (MS in milliseconds; a pause 0-60000):\n" +
+         FaultKindLines();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -138,6 +140,88 @@ TEST(AtomicFile, TemporaryNamesAreNeverTheTargetsName) {
   EXPECT_FALSE(IsAtomicTempName("a.ini", "a.ini"));
   EXPECT_FALSE(IsAtomicTempName(".a.ini.tmp-Ab3xY", "a.ini"));
   EXPECT_FALSE(IsAtomicTempName(".b.ini.tmp-Ab3xYz", "a.ini"));
+  EXPECT_FALSE(IsAtomicTempName(".a.ini.tmp-Ab3/Yz", "a.ini"));
+}
+
+// A temporary file that a killed writer left beside the target goes with the
+// next write of that target. What stays: the temporary files of other targets,
+// names that only look alike, anything that is no regular file, a file a
+// writer still holds locked and one changed a moment ago, which a writer may
+// have only just made.
+TEST(AtomicFile, NextWriteRemovesLeftoversOfTheSameTargetOnly) {
+  struct Entry {
+    const char* name;
+    enum { kOld, kYoung, kOldLocked, kDirectory, kLinkToForeign } kind;
+    bool removed;
+  };
+  const Entry entries[] = {
+      {".VELMARpara.ini.tmp-Ab3xYz", Entry::kOld, true},
+      {".VELMARpara.ini.tmp-0a9Zq1", Entry::kOld, true},
+      {".VELMARpara.ini.tmp-Cd4wXy", Entry::kYoung, false},
+      {".VELMARpara.ini.tmp-Ef5vWu", Entry::kOldLocked, false},
+      {".VELMARpara.ini.tmp-Gh6uVt", Entry::kDirectory, false},
+      {".VELMARpara.ini.tmp-Ij7tUs", Entry::kLinkToForeign, false},
+      {".HardwareInfoFile.ini.tmp-Ab3xYz", Entry::kOld, false},
+      {".VELMARpara.ini.tmp-Ab3xY", Entry::kOld, false},
+      {".VELMARpara.ini.tmp-Ab3xYzz", Entry::kOld, false},
+      {".VELMARpara.ini.tmp-Ab3x.z", Entry::kOld, false},
+      {"VELMARpara.ini.tmp-Ab3xYz", Entry::kOld, false},
+      {".VELMARpara.ini.tmp-Ab3xYz~", Entry::kOld, false},
+      {"foreign.txt", Entry::kOld, false},
+  };
+  TempDir dir;
+  const std::string path = dir.File("VELMARpara.ini");
+  WriteFileBytes(path, "old");
+  const timespec anHourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  std::vector<UniqueFd> locks;
+  for (const Entry& e : entries) {
+    const std::string file = dir.File(e.name);
+    if (e.kind == Entry::kDirectory) {
+      std::filesystem::create_directory(file);
+    } else if (e.kind == Entry::kLinkToForeign) {
+      std::filesystem::create_symlink("foreign.txt", file);
+      continue;
+    } else {
+      WriteFileBytes(file, "a whole file, not renamed");
+    }
+    if (e.kind == Entry::kOldLocked) {
+      locks.emplace_back(::open(file.c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back().get(), LOCK_EX | LOCK_NB), 0);
+    }
+    if (e.kind != Entry::kYoung) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), anHourAgo, 0), 0);
+    }
+  }
+
+  ASSERT_EQ(WriteFileAtomically(path, "new"), 0);
+  EXPECT_EQ(ReadFileBytes(path), "new");
+  std::set<std::string> expected{"VELMARpara.ini"};
+  for (const Entry& e : entries) {
+    if (!e.removed) expected.insert(e.name);
+  }
+  EXPECT_EQ(dir.Entries(), expected);
+  EXPECT_EQ(ReadFileBytes(dir.File("foreign.txt")), "a whole file, not renamed");
+
+  // The writer's own lock is gone with it: once no one holds it, the file
+  // kept above is a leftover like the others.
+  locks.clear();
+  ASSERT_EQ(WriteFileAtomically(path, "newer"), 0);
+  EXPECT_FALSE(dir.Entries().contains(".VELMARpara.ini.tmp-Ef5vWu"));
+}
+
+// A target whose name is too long to stand whole in its temporary names
+// shares them with every target of the same beginning: it removes none.
+TEST(AtomicFile, LongTargetNamesRemoveNoLeftovers) {
+  TempDir dir;
+  const std::string name = std::string(210, 'a') + ".ini";
+  const std::string other = std::string(210, 'a') + ".bak";
+  const std::string leftover = "." + other.substr(0, 200) + ".tmp-Ab3xYz";
+  ASSERT_TRUE(IsAtomicTempName(leftover, name));
+  WriteFileBytes(dir.File(leftover), "another target's");
+  const timespec anHourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.File(leftover).c_str(), anHourAgo, 0), 0);
+  ASSERT_EQ(WriteFileAtomically(dir.File(name), "new"), 0);
+  EXPECT_EQ(dir.Entries(), (std::set<std::string>{name, leftover}));
 }
 
 // Runs body in a child process with its own mount namespace and a fresh tmpfs

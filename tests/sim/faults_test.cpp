@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/control_commands.h"
 #include "sim/faults.h"
 #include "sim/frames.h"
+#include "sim/options.h"
+#include "sim/sim_core.h"
 #include "wire.h"
 
 namespace {
@@ -16,6 +19,52 @@ TEST(SimFaultRules, RejectsMalformedRules) {
     std::string error;
     EXPECT_FALSE(sim::ParseFaultRule(text, error).has_value()) << text;
     EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+// Every kind of the table is taken with its value at both ends of its range
+// and refused just outside it, and it is named with its arguments wherever
+// the kinds are listed: the usage text, the control socket's help and the
+// error for a kind that does not exist.
+TEST(SimFaultRules, EveryKindOfTheTableIsParsedAndListed) {
+  std::string error;
+  EXPECT_FALSE(sim::ParseFaultRule("corrupt", error).has_value());
+  const std::string unknown = error;
+  EXPECT_EQ(unknown, "unknown fault kind 'corrupt'; kinds: " + sim::FaultKindNames());
+  sim::SimCore core;
+  const std::string help = sim::ExecuteControl(core, "help");
+  const std::string usage = sim::Usage();
+  ASSERT_EQ(sim::FaultKinds().size(), 12u);
+  for (const sim::FaultKindInfo& kind : sim::FaultKinds()) {
+    const std::string name(kind.name);
+    SCOPED_TRACE(name);
+    EXPECT_NE(unknown.find(" " + name + (name == "relabel" ? "" : ",")), std::string::npos);
+    const std::string synopsis = sim::FaultSynopsis(kind);
+    EXPECT_TRUE(synopsis.starts_with(name));
+    EXPECT_NE(help.find(" " + synopsis + (name == "relabel" ? "" : ",")), std::string::npos)
+        << help;
+    const std::size_t entry = usage.find("\n  " + synopsis);
+    ASSERT_NE(entry, std::string::npos);
+    EXPECT_TRUE(std::string(" \n").find(usage.at(entry + 3 + synopsis.size())) !=
+                std::string::npos);
+    EXPECT_NE(usage.find(std::string(kind.meaning).substr(0, 20)), std::string::npos);
+    if (kind.value.empty()) {
+      const auto rule = sim::ParseFaultRule(name, error);
+      ASSERT_TRUE(rule.has_value()) << error;
+      EXPECT_EQ(rule->kind, kind.kind);
+      EXPECT_FALSE(sim::ParseFaultRule(name + " 1", error).has_value());
+      continue;
+    }
+    EXPECT_FALSE(sim::ParseFaultRule(name, error).has_value());
+    for (const int v : {kind.lo, kind.hi}) {
+      const auto rule = sim::ParseFaultRule(name + " " + std::to_string(v), error);
+      ASSERT_TRUE(rule.has_value()) << v << ": " << error;
+      EXPECT_EQ(rule->kind, kind.kind);
+      EXPECT_EQ(kind.kind == sim::FaultKind::kChunks ? rule->chunks.at(0) : rule->value, v);
+    }
+    for (const int v : {kind.lo - 1, kind.hi + 1}) {
+      EXPECT_FALSE(sim::ParseFaultRule(name + " " + std::to_string(v), error).has_value()) << v;
+    }
   }
 }
 
