@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(HardwareTypes, SensorButtonsTest, testing::Values(0, 1,
 using NoSensorTest = ConnectTest;
 
 TEST_F(NoSensorTest, ASilentPeerAtStartUpLeavesTheSensorButtonsLockedAfterRun) {
-  const UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -283,6 +283,8 @@ TEST_F(NoSensorTest, ASilentPeerAtStartUpLeavesTheSensorButtonsLockedAfterRun) {
     EXPECT_TRUE(Dimmed(b.panel, b.control)) << "after RUN: " << b.name;
   }
 
+  // Gone, the peer resets its connection: CONNECT need not wait for it to let go.
+  peer.reset();
   ConnectOverTcp();
   ASSERT_EQ(tcp_con, 1);
   for (const SensorButton& b : SensorButtons()) {
