@@ -17,9 +17,13 @@ namespace {
 
 // The occasions that lock a button.
 enum LockedBy : unsigned {
-  kRefusedSensor = 1U,  // identification did not accept the sensor
+  kRefusedSensor = 1U,  // no sensor the program drives is identified on the line
   kNoConnection = 2U,   // the line is closed
+  kLoopRuns = 4U,       // RUN or VIDEO holds the line
+  kRecording = 8U,      // the recorder holds the line
 };
+
+constexpr unsigned kNoSensor = kRefusedSensor | kNoConnection;
 
 // A button addressed through the global that holds its page's handle: the
 // handles are known only once the panels are loaded.
@@ -29,20 +33,37 @@ struct SensorButton {
   unsigned lockedBy;
 };
 
-constexpr std::array<SensorButton, 8> kSensorButtons = {{
-    {&pPA, PANEL_BTNVideo, kRefusedSensor | kNoConnection},
+constexpr std::array<SensorButton, 11> kSensorButtons = {{
+    {&pPA, PANEL_BTNRun, kNoSensor},
+    {&pPA, PANEL_BTNVideo, kNoSensor | kLoopRuns | kRecording},
     {&pPA, PANEL_BTNStop, kNoConnection},
-    {&pPA, PANEL_BTNSend, kRefusedSensor | kNoConnection},
-    {&pPA, PANEL_BTNGet, kRefusedSensor | kNoConnection},
-    {&pConn, CONN_CBTNAcceptComSetting, kRefusedSensor | kNoConnection},
-    {&pConn, CONN_CBTNChangeBaudRate, kRefusedSensor | kNoConnection},
+    {&pPA, PANEL_ButtonReset, kNoSensor},
+    {&pPA, PANEL_BTNSend, kNoSensor},
+    {&pPA, PANEL_BTNGet, kNoSensor | kLoopRuns},
+    {&pConn, CONN_CBTNAcceptComSetting, kNoSensor},
+    {&pConn, CONN_CBTNChangeBaudRate, kNoSensor},
     {&pConn, CONN_CBTNGenerateHardwareInfo, kRefusedSensor},
-    {&pTTAB, TTAB_ButtonTeach, kNoConnection},
+    {&pTTAB, TTAB_ButtonTeach, kNoSensor},
+    {&pRec, REC_CBTNStartRecord, kNoSensor | kRecording},
 }};
 
+// The occasions that hold now, for the window they were taken on: a window
+// loaded anew starts with its buttons as its file gives them, none locked.
+struct HeldLocks {
+  int window = 0;
+  unsigned occasions = 0;
+};
+HeldLocks held;
+
+// Takes or lifts one occasion. A button it concerns is usable again only
+// once no other occasion locks it: a loop that ends gives VIDEO and GET back
+// only where there is an identified sensor to use them on.
 void DimButtonsLockedBy(LockedBy occasion, int dimmed) {
+  if (held.window != pPA) held = {pPA, 0};
+  held.occasions = dimmed != 0 ? (held.occasions | occasion) : (held.occasions & ~occasion);
   for (const SensorButton& b : kSensorButtons) {
-    if ((b.lockedBy & occasion) != 0) SetCtrlAttribute(*b.panel, b.control, Attr::Dimmed, dimmed);
+    if ((b.lockedBy & occasion) == 0) continue;
+    SetCtrlAttribute(*b.panel, b.control, Attr::Dimmed, (b.lockedBy & held.occasions) != 0 ? 1 : 0);
   }
 }
 
@@ -114,4 +135,12 @@ void DimmButtons(std::uint16_t state) {
 
 void DimmConnectionButtons(int dimmed) {
   DimButtonsLockedBy(kNoConnection, dimmed);
+}
+
+void DimmLoopButtons(int dimmed) {
+  DimButtonsLockedBy(kLoopRuns, dimmed);
+}
+
+void DimmRecorderButtons(int dimmed) {
+  DimButtonsLockedBy(kRecording, dimmed);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/enabling.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/recorder_run.h"
@@ -78,8 +79,7 @@ int CC_CBTNStartRecord(int, int, int event, void*, int, int) {
 int CC_PICBTNStopRecord(int, int, int event, void*, int, int) {
   if (event != EVENT_COMMIT) return 0;
   StopLoops();
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
-  SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 0);
+  DimmRecorderButtons(0);
   return 0;
 }
 

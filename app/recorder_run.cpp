@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/enabling.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/recorder.h"
@@ -85,8 +86,7 @@ std::string WriteErrorText(int error) {
 }
 
 void Begin(RecState& state) {
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
-  SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 1);
+  DimmRecorderButtons(1);
   for (const int control :
        {REC_STRINGrecDate, REC_STRINGrecTime, REC_NUMsampleCount, REC_NUMrecDays, REC_NUMrecHours,
         REC_NUMrecMinutes, REC_NUMrecSeconds}) {
@@ -100,8 +100,7 @@ void Begin(RecState& state) {
 
 // How the recording ended, on the page and on the status line.
 void End(RecState& state, int writeError) {
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
-  SetCtrlAttribute(pRec, REC_CBTNStartRecord, Attr::Dimmed, 0);
+  DimmRecorderButtons(0);
   SetCtrlVal(pPA, PANEL_LEDout1, 0);
   if (writeError != 0) {
     state.Final("DATA-REC. ERROR - FILE NOT WRITTEN!", kErrorColour);

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/operation_queue.h"
 #include "app/reconnect.h"
@@ -67,8 +68,7 @@ void Run(int, int) {
 void PushRUN() {
   // Nothing else starts on the line until the loop has ended.
   const LineHold hold;
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
-  SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
+  DimmLoopButtons(1);
   SelectTarget(RAM);
   stop_flag = LOOP_RUNNING;
   StartRecordPublishing();
@@ -102,11 +102,10 @@ void PushRUN() {
 }
 
 void PushSTOP() {
-  // A line the sensor closed has dimmed the sensor buttons: they stay so.
-  if (LineOpen()) {
-    SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 0);
-    SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 0);
-  }
+  // VIDEO and GET come back only where a sensor was identified and the line
+  // is still there; a line gone meanwhile locks them as DISCONNECT does.
+  DimmLoopButtons(0);
+  if (!LineOpen()) DimmConnectionButtons(1);
   ShowStatusLine(stop_flag == LOOP_FAILED ? kTextTimedOut : kTextStopped);
   if (stop_flag == LOOP_RUNNING) stop_flag = LOOP_IDLE;
 }

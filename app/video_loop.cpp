@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/measurement.h"
 #include "app/operation_queue.h"
@@ -127,8 +128,7 @@ void Video(int, int) {
 void PushVIDEO() {
   // The loop holds the line: commands that need it to themselves wait for its end.
   const LineHold hold;
-  SetCtrlAttribute(pPA, PANEL_BTNVideo, Attr::Dimmed, 1);
-  SetCtrlAttribute(pPA, PANEL_BTNGet, Attr::Dimmed, 1);
+  DimmLoopButtons(1);
   std::size_t arrow = 0;
   bool noAnswer = false;
   // How the request that ends the loop failed: the spectrum's, else the

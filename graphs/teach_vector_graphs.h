@@ -53,5 +53,6 @@ inline constexpr std::array<GraphRef, 3> kSpectrumGraphs = {{
 // The exposure window on the 2D view's exposure strip.
 inline constexpr int kExposureWindowFrame = 0x00FF00;
 inline constexpr int kExposureWindowFill = 0x80FF80;
-// FREQ is plotted in spectrum lines and labelled in tenths, as the sensor reports it.
+// FREQ is plotted in spectrum lines and labelled in tenths, as the sensor reports it;
+// the user-interface file gives the FREQ graphs this gain, so they read so from the start.
 inline constexpr double kFreqLabelGain = 10.0;

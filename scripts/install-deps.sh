@@ -13,7 +13,7 @@ packages=(
 )
 case "${1:-test}" in
   run) packages+=(xvfb xauth imagemagick x11-utils xdotool) ;;
-  test) packages+=(clang libclang-rt-14-dev mosquitto mosquitto-clients openssl) ;;
+  test) packages+=(clang libclang-rt-14-dev mosquitto mosquitto-clients openssl xvfb) ;;
   package) packages+=(file dpkg-dev) ;;
 esac
 

@@ -279,6 +279,10 @@ void GraphControl::applyProperty(const QByteArray& name) {
     if (!ok || !std::isfinite(d)) return;
     AxisRange& r = axes_[name.startsWith('x') ? 0 : 1].manual;
     (name.endsWith("Min") ? r.min : r.max) = d;
+  } else if (name == "xLabelGain") {
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return;
+    xLabelGain_ = d;
   } else if (name == "numCursors") {
     const int n = v.toInt(&ok);
     if (ok) numCursors_ = std::clamp(n, 0, kMaxCursors);

@@ -84,7 +84,10 @@ ListControl::ListControl(QWidget* parent) : QTableView(parent), model_(this) {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setStretchLastSection(true);
   horizontalHeader()->setHighlightSections(false);
-  QObject::connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+  // The selection, not the current row: a mouse press moves the current row
+  // first and selects it only afterwards, and a click on the row that is
+  // already current moves nothing.
+  QObject::connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!quiet_) emit rowChosen();
   });
 }

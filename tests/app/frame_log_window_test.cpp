@@ -3,6 +3,7 @@
 // the bytes of the frame picked, pause, clear and save, and no watching of
 // the line while it is closed.
 
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 
@@ -152,6 +153,57 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   EXPECT_NE(Orders().find("8:0"), std::string::npos);
   EXPECT_EQ(log.End(), end);
   EXPECT_EQ(frameObserver, nullptr);
+}
+
+// Rows picked with the mouse, as a real click reaches the list, and with the
+// arrow keys: the bytes pane names the frame of the row picked, also when the
+// same row is clicked twice.
+TEST_F(FrameLogWindowTest, TheRowClickedOrMovedToShowsItsFrame) {
+  StartConnectedBy(SimTransport::Tcp);
+  Click(pConn, CONN_CBTNFrameLog);
+  Click(LogPanel(), FRAMELOG_BTNlogClear);
+  Click(pPA, PANEL_BTNGet);
+  const FrameLog& log = Frames();
+  ASSERT_GE(log.Size(), 4u);
+  const auto listed = [&] {
+    std::uint64_t count = 0;
+    GetListRows(LogPanel(), FRAMELOG_LISTframes, nullptr, &count);
+    return count == log.Size();
+  };
+  ASSERT_TRUE(QTest::qWaitFor(listed, 5000));
+
+  auto* list = qobject_cast<QAbstractItemView*>(CtrlWidget(LogPanel(), FRAMELOG_LISTframes));
+  ASSERT_NE(list, nullptr);
+  PanelWidget(LogPanel())->activateWindow();
+  list->setFocus();
+  const auto clickRow = [list](int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 1));
+    ASSERT_TRUE(cell.isValid()) << row;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  };
+  // The title names the frame and its direction: rows alternate out and in.
+  const auto shows = [&](int row) {
+    const std::uint64_t frame = log.First() + static_cast<std::uint64_t>(row);
+    const std::string title =
+        "Frame " + std::to_string(frame) + ", " + (row % 2 == 0 ? "out" : "in") + ", ";
+    const std::string bytes = Text(FRAMELOG_TEXTBOXframeBytes);
+    return bytes.rfind(title, 0) == 0
+               ? testing::AssertionSuccess()
+               : testing::AssertionFailure() << "row " << row << ": " << bytes;
+  };
+
+  clickRow(1);
+  EXPECT_TRUE(shows(1));
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_TRUE(shows(2));
+  clickRow(0);
+  EXPECT_TRUE(shows(0));
+  clickRow(0);
+  EXPECT_TRUE(shows(0));
+  clickRow(3);
+  EXPECT_TRUE(shows(3));
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_TRUE(shows(2));
 }
 
 TEST_F(FrameLogWindowTest, PauseClearAndSave) {

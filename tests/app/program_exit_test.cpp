@@ -1,8 +1,15 @@
 // The program as a whole: how it ends.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -11,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "common/unique_fd.h"
 #include "support/sim_process.h"
 #include "support/test_support.h"
 
@@ -167,6 +176,83 @@ TEST(ProgramExit, ClosingTheWindowEndsWithStatusZero) {
   QFile settings(QString::fromStdString(sandbox.settingsFile()));
   ASSERT_TRUE(settings.open(QFile::ReadOnly));
   EXPECT_TRUE(settings.readAll().contains("Hardware-Type"));
+}
+
+// A virtual X server of its own, on the first free display, which it picks
+// and names itself; no display when the machine has no Xvfb.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    if (QStandardPaths::findExecutable("Xvfb").isEmpty()) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    const UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
+    ::fcntl(readEnd.get(), F_SETFD, FD_CLOEXEC);
+    const std::string fd = std::to_string(writeEnd.get());
+    std::vector<std::string> args = {"Xvfb", "-displayfd",  fd,          "-screen",
+                                     "0",    "1024x768x24", "-nolisten", "tcp"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawnp(&pid_, "Xvfb", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    writeEnd.reset();
+    if (spawned != 0) {
+      pid_ = -1;
+      return;
+    }
+    // The server writes its display number once it takes connections.
+    std::string number;
+    pollfd ready{readEnd.get(), POLLIN, 0};
+    char c = 0;
+    while (::poll(&ready, 1, 10000) == 1 && ::read(readEnd.get(), &c, 1) == 1 && c != '\n') {
+      number += c;
+    }
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~VirtualDisplay() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", or empty when there is no server.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// On a real X server the platform loads libraries the offscreen tests never
+// meet (the session bus among them); closing there ends as cleanly, and in
+// the sanitizer build with nothing left unfreed.
+TEST(ProgramExit, ClosingTheWindowOnAnXServerEndsWithStatusZero) {
+  const VirtualDisplay display;
+  if (display.name().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+  const ProgramSandbox sandbox;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("DISPLAY", QString::fromStdString(display.name()));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(ProgramPath(), {});
+  ASSERT_TRUE(p.waitForStarted(5000));
+  ASSERT_TRUE(CatchesSigterm(p)) << "the program never came up: "
+                                 << p.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(20000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
+  EXPECT_EQ(p.exitCode(), 0) << err;
 }
 
 // Closing still ends the program when the settings cannot be saved, and says

@@ -1,14 +1,21 @@
 // Which teach-grid cells, graph pages, graphs and sensor buttons are usable,
 // case by case, reached as the operator reaches them.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "common/unique_fd.h"
 #include "editing_fixture.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
@@ -169,16 +176,43 @@ TEST_F(EnablingTest, CalculationModeShowsItsViewPageAndGraphs) {
   }
 }
 
-// The sensor buttons by what identification found and by the connection:
-// each hardware type is accepted, another family refused; DISCONNECT locks
-// what needs a connected sensor.
-class SensorButtonsTest : public ConnectTest, public testing::WithParamInterface<int> {};
-
-struct ButtonState {
+// The buttons that need an identified sensor; the hardware-info file needs
+// no line, only a sensor the program took.
+struct SensorButton {
   int panel;
   int control;
   const char* name;
+  bool needsLine;
 };
+
+std::vector<SensorButton> SensorButtons() {
+  return {
+      {pPA, PANEL_BTNRun, "RUN", true},
+      {pPA, PANEL_BTNVideo, "VIDEO", true},
+      {pPA, PANEL_ButtonReset, "RESET", true},
+      {pPA, PANEL_BTNSend, "SEND", true},
+      {pPA, PANEL_BTNGet, "GET", true},
+      {pTTAB, TTAB_ButtonTeach, "TEACH", true},
+      {pConn, CONN_CBTNAcceptComSetting, "ACCEPT", true},
+      {pConn, CONN_CBTNChangeBaudRate, "BAUD", true},
+      {pConn, CONN_CBTNGenerateHardwareInfo, "HARDWARE INFO", false},
+      {pRec, REC_CBTNStartRecord, "RECORDER START", true},
+  };
+}
+
+// RUN as the operator runs it, until STOP's mouse-down after ms or until its
+// exchange fails.
+void RunFor(int ms) {
+  QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
+  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
+  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
+}
+
+// The sensor buttons by what identification found and by the connection:
+// each hardware type is accepted, another family refused, and a RUN that
+// ends gives back only what the sensor allows; DISCONNECT locks what needs a
+// connected sensor.
+class SensorButtonsTest : public ConnectTest, public testing::WithParamInterface<int> {};
 
 TEST_P(SensorButtonsTest, ByHardwareTypeAndConnectionState) {
   const int hwType = GetParam();  // 4: a family the program does not serve
@@ -189,35 +223,73 @@ TEST_P(SensorButtonsTest, ByHardwareTypeAndConnectionState) {
     dialogs_.clear();
   }
   StartProgram(true);
-  const ButtonState buttons[] = {
-      {pPA, PANEL_BTNSend, "SEND"},
-      {pPA, PANEL_BTNGet, "GET"},
-      {pPA, PANEL_BTNVideo, "VIDEO"},
-      {pConn, CONN_CBTNAcceptComSetting, "ACCEPT"},
-      {pConn, CONN_CBTNChangeBaudRate, "BAUD"},
-      {pConn, CONN_CBTNGenerateHardwareInfo, "HARDWARE INFO"},
-  };
   const bool refused = hwType == 4;
   int colour = -1;
   GetCtrlAttribute(pPA, PANEL_TEXTstatus, Attr::TextColor, colour);
   EXPECT_EQ(colour, refused ? VAL_RED : VAL_BLACK);
   GetCtrlAttribute(pConn, CONN_TEXTBOXconnLog, Attr::TextColor, colour);
   EXPECT_EQ(colour, refused ? VAL_RED : VAL_BLACK);
-  for (const ButtonState& b : buttons) EXPECT_EQ(Dimmed(b.panel, b.control), refused) << b.name;
+  for (const SensorButton& b : SensorButtons()) {
+    EXPECT_EQ(Dimmed(b.panel, b.control), refused) << b.name;
+  }
   if (!refused) {
     EXPECT_EQ(HWTYPE, hwType);
     EXPECT_EQ(Dimmed(pPara2, PARA2_SLIDEPower), hwType == 1) << "no power control on type 1";
   }
 
-  Click(pConn, CONN_CBTNDisconnect);
-  for (const ButtonState& b : buttons) {
-    // The hardware-info file needs no line: only a refused sensor locks it.
-    const bool needsLine = b.control != CONN_CBTNGenerateHardwareInfo || b.panel != pConn;
-    EXPECT_EQ(Dimmed(b.panel, b.control), needsLine || refused) << "disconnected: " << b.name;
+  // The simulator answers RUN whatever its family.
+  RunFor(300);
+  ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
+  for (const SensorButton& b : SensorButtons()) {
+    EXPECT_EQ(Dimmed(b.panel, b.control), refused) << "after RUN: " << b.name;
   }
-  EXPECT_TRUE(Dimmed(pTTAB, TTAB_ButtonTeach));
+
+  Click(pConn, CONN_CBTNDisconnect);
+  for (const SensorButton& b : SensorButtons()) {
+    EXPECT_EQ(Dimmed(b.panel, b.control), b.needsLine || refused) << "disconnected: " << b.name;
+  }
+  EXPECT_TRUE(Dimmed(pPA, PANEL_BTNStop));
 }
 
 INSTANTIATE_TEST_SUITE_P(HardwareTypes, SensorButtonsTest, testing::Values(0, 1, 2, 3, 4));
+
+// A peer that takes the connection and never answers, at start-up: no sensor
+// is identified, and a RUN that times out against it unlocks nothing; a
+// sensor connected afterwards unlocks everything.
+using NoSensorTest = ConnectTest;
+
+TEST_F(NoSensorTest, ASilentPeerAtStartUpLeavesTheSensorButtonsLockedAfterRun) {
+  UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  auto* raw = reinterpret_cast<sockaddr*>(&address);
+  ASSERT_EQ(::bind(peer.get(), raw, length), 0);
+  // Connections complete in the backlog and are never accepted or answered.
+  ASSERT_EQ(::listen(peer.get(), 4), 0);
+  ASSERT_EQ(::getsockname(peer.get(), raw, &length), 0);
+  std::ofstream(settingsFile_) << "[CONNECTION]\nCOMM TYPE = 1\nRS232 PORT = 1\n"
+                                  "IP ADDRESS = \"127.0.0.1\"\nPORT NUMBER = \""
+                               << ntohs(address.sin_port) << "\"\n";
+  StartProgram();
+  ASSERT_EQ(tcp_con, 1) << Status();
+  for (const SensorButton& b : SensorButtons()) EXPECT_TRUE(Dimmed(b.panel, b.control)) << b.name;
+
+  RunFor(10000);
+  EXPECT_EQ(stop_flag, LOOP_FAILED);
+  EXPECT_EQ(Status(), "Timeout RS232 Line!");
+  for (const SensorButton& b : SensorButtons()) {
+    EXPECT_TRUE(Dimmed(b.panel, b.control)) << "after RUN: " << b.name;
+  }
+
+  // Gone, the peer resets its connection: CONNECT need not wait for it to let go.
+  peer.reset();
+  ConnectOverTcp();
+  ASSERT_EQ(tcp_con, 1);
+  for (const SensorButton& b : SensorButtons()) {
+    EXPECT_FALSE(Dimmed(b.panel, b.control)) << "connected: " << b.name;
+  }
+}
 
 }  // namespace

@@ -4,13 +4,19 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
+
+#include <QStringList>
 
 #include "graphs/graph_setup.h"
 #include "graphs/scale_ranges.h"
+#include "graphs/teach_vector_graphs.h"
 #include "graphs/teach_vector_plots.h"
 #include "link/evaluation_record.h"
 #include "model/parameter_model.h"
+#include "ui/graph_control.h"
 #include "ui/panel_handles.h"
+#include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 #include "view_fixture.h"
@@ -173,6 +179,42 @@ TEST_F(TeachVectorPlotTest, FallbackRangesKeepTheLivePointInView) {
   EXPECT_EQ(Cursor(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, 1), P(127, 1024));
   EXPECT_EQ(AxisRangeOf(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, Axis::X), P(0, 127));
   EXPECT_EQ(AxisRangeOf(pGraph2D, GRAPH2D_GRAPH2Dexpt, Axis::Y), P(0, 50));
+}
+
+// FREQ is labelled in the tenths of a line the teach table and the record
+// give it, on both views, from the moment they are set up: before the first
+// live point, with it and after the switch rescaled the view.
+TEST_F(TeachVectorPlotTest, FreqAxesKeepOneUnitBeforeDuringAndAfterTheLivePoint) {
+  ttable0 = Table(
+      {TeachRow{200, 64, 100, 100, 10, 100, 2, 0}, TeachRow{300, 64, 100, 100, 10, 100, 2, 0}});
+  Init2DGraph(4, ttable0);
+  Init3DGraph(11, ttable0);
+  const auto expectTenths = [](const char* when) {
+    for (const auto& [panel, graphs] :
+         {std::pair{pGraph2D, std::vector<GraphPair>(k2DGraphs.begin(), k2DGraphs.end())},
+          std::pair{pGraph3D, std::vector<GraphPair>(k3DGraphs.begin(), k3DGraphs.end())}}) {
+      for (const GraphPair& g : graphs) {
+        double gain = 0.0;
+        GetCtrlAttribute(panel, g.graph, Attr::XLabelGain, gain);
+        EXPECT_EQ(gain, g.x == Quantity::Freq ? 10.0 : 1.0) << when << ": graph " << g.graph;
+        if (g.x != Quantity::Freq) continue;
+        // The labels reach the tenths the vectors were taught in.
+        const QStringList labels = CtrlAs<GraphControl>(panel, g.graph)->tickLabels(Axis::X);
+        ASSERT_FALSE(labels.isEmpty()) << when;
+        EXPECT_GE(labels.back().toDouble(), 300.0)
+            << when << ": graph " << g.graph << " " << labels.join(' ').toStdString();
+      }
+    }
+  };
+  expectTenths("set up");
+  Scale(1);
+  PlotGRAPH2D(250, 100, 64, 100, 100);
+  PlotGRAPH3D(250, 100, 64, 100, 100);
+  EXPECT_EQ(AxisRangeOf(pGraph2D, GRAPH2D_GRAPH2DFreqAmpl, Axis::X), P(10, 40));
+  expectTenths("live");
+  Scale(0);
+  DeliverEvent(pGraph2D, GRAPH2D_SWscale2D, EVENT_VAL_CHANGED);
+  expectTenths("rescaled");
 }
 
 TEST(ShownAxisRange, Fallbacks) {
