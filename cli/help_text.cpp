@@ -147,8 +147,8 @@ std::string CommandHelp(Command command) {
       text =
           "usage: velmar-vudad-cli [LINE] reset --set 0|1 CODE\n\n"
           "Resets spectra the sensor stores: CODE 0 to 4 the spectrum of that teach vector\n"
-          "of the set, 22 those of SET0, 44 those of SET1. Other codes send nothing, as in\n"
-          "the window (a code above 44 counts as 21; for SET0 one above 22 as 22).\n";
+          "of the set, 22 (with --set 0) those of SET0, 44 (with --set 1) those of SET1.\n"
+          "Any other code is refused: it would send nothing, or reset the other set's.\n";
       break;
     case Command::HwInfo:
       text =

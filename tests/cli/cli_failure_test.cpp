@@ -138,6 +138,15 @@ TEST_F(CliFailureTest, BadArgumentsGiveUsageWithTheHelpToRead) {
       {{"teach", "--set", "2", "3"}, "--set takes 0 or 1, not '2'"},
       {{"teach", "--set", "0", "22"}, "ROW is a teach-table row from 0 to 21, not '22'"},
       {{"reset", "--set", "1"}, "the reset CODE is missing"},
+      // Codes that would send nothing, or reset the other set's spectra.
+      {{"reset", "--set", "0", "7"},
+       "CODE for SET0 is 0 to 4 (the stored spectrum of that teach vector) or 22 (all of "
+       "SET0's), not 7"},
+      {{"reset", "--set", "0", "44"}, "or 22 (all of SET0's), not 44"},
+      {{"reset", "--set", "0", "30"}, "or 22 (all of SET0's), not 30"},
+      {{"reset", "--set", "1", "22"}, "or 44 (all of SET1's), not 22"},
+      {{"reset", "--set", "1", "5"}, "or 44 (all of SET1's), not 5"},
+      {{"reset", "--set", "1", "50"}, "or 44 (all of SET1's), not 50"},
       {{"--tcp", "host:99999", "identify"}, "the port is a number from 1 to 65535, not '99999'"},
       {{"--tcp", "h", "--serial", "1", "identify"}, "--tcp and --serial exclude each other"},
       {{"--serial", "300", "identify"}, "a port number is from 1 to 256, not 300"},

@@ -134,6 +134,33 @@ TEST_P(CliSensorTest, OneSetLeavesTheOtherAsItWas) {
   EXPECT_EQ(ee1, WithWord(ee1, 0, MarkedPower(1)));
 }
 
+// The codes that act on the set reach the sensor with the window's argument
+// and say so in the window's words; the others are refused before the line
+// opens (the usage table of the failure tests).
+TEST_P(CliSensorTest, ResetSendsTheCodesThatActOnTheSet) {
+  struct Case {
+    const char* set;
+    const char* code;
+    const char* order;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0", "3", "11:3", "RESET RAM-spectra: 3  -> Ok!\n"},
+      {"1", "2", "11:7", "RESET RAM-spectra: 2  -> Ok!\n"},
+      {"0", "22", "11:22", "RESET RAM-spectra SET0: 0..4  -> Ok!\n"},
+      {"1", "44", "11:44", "RESET RAM-spectra SET1: 5..9  -> Ok!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + c.code);
+    Sim("log clear");
+    const CliResult r = Cli({"reset", "--set", c.set, c.code});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.text);
+    const std::string log = Sim("get log");
+    EXPECT_TRUE(log.ends_with(std::string(" 10:0 ") + c.order)) << log;
+  }
+}
+
 TEST_P(CliSensorTest, RunGivesOneParseableLinePerRecord) {
   const CliResult r = Cli({"run", "--count", "1000", "--format", "jsonl"});
   ASSERT_EQ(r.status, 0) << r.err;
