@@ -1,6 +1,7 @@
 // How the command line fails: each way with its exit status and one line on
 // standard error that says what failed and what to try.
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -112,6 +113,61 @@ TEST_F(CliFailureTest, FilesThatCannotBeReadOrWrittenGiveFileError) {
                      "the recorder file");
   ExpectOneErrorLine(Cli({"--settings", Path("no-settings.ini"), "identify"}), 7,
                      "the settings file \"" + Path("no-settings.ini") + "\" cannot be read");
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A parameter file get --set would keep the other set of, or send would
+// send, that the reader refuses: status 7 and the reader's line, before the
+// line is opened (also where no sensor answers), and the file as it was.
+TEST_F(CliFailureTest, RefusedParameterFilesAreJudgedBeforeTheLineAndKept) {
+  const std::string tcp = "127.0.0.1:" + std::to_string(sim_->tcpPort());
+  const std::string whole = Path("whole.ini");
+  ASSERT_EQ(Cli({"--tcp", tcp, "get", "--from", "ram", "--out", whole}).status, 0);
+  const std::string text = ReadText(whole);
+  const auto replaced = [&text](const std::string& line, const std::string& by) {
+    std::string edited = text;
+    const auto at = edited.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    return edited.replace(at, line.size(), by);
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string part;
+  };
+  const Case cases[] = {
+      {"a value it refuses", replaced("Average = 1\r\n", "Average = 12x\r\n"),
+       "[PSET0] Average = 12x: not a whole number from 0 to 65535"},
+      {"an empty value", replaced("Average = 1\r\n", "Average = \r\n"),
+       "[PSET0] Average = \"\": not a whole number from 0 to 65535"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + text, "[PSET0] section missing"},
+  };
+  // No sensor at all: a port nothing listens on.
+  const std::string nowhere = "127.0.0.1:1";
+  const std::string file = Path("kept.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& line : {tcp, nowhere}) {
+      SCOPED_TRACE(line);
+      std::ofstream(file, std::ios::binary) << c.file;
+      Sim("log clear");
+      ExpectOneErrorLine(Cli({"--tcp", line, "get", "--from", "ram", "--set", "1", "--out", file}),
+                         7, "Parameter file \"" + file + "\" refused: " + c.part);
+      EXPECT_EQ(ReadText(file), c.file);
+      ExpectOneErrorLine(Cli({"--tcp", line, "send", "--to", "ram", file}), 7,
+                         "Parameter file \"" + file + "\" refused: " + c.part);
+      EXPECT_EQ(Sim("get log"), "") << "the line was never opened";
+    }
+  }
+  // A file not there yet: the other set takes the start values.
+  const std::string fresh = Path("fresh.ini");
+  std::filesystem::remove(fresh);
+  ASSERT_EQ(Cli({"--tcp", tcp, "get", "--from", "ram", "--set", "1", "--out", fresh}).status, 0);
+  EXPECT_NE(ReadText(fresh).find("[PSET0]\r\nPower = 0\r\n"), std::string::npos);
 }
 
 struct UsageCase {

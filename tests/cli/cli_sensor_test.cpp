@@ -39,12 +39,17 @@ class CliSensorTest : public CliTransportTest {
   }
 
   // Gives the records values unlike the start values, also in the words a
-  // parameter file does not carry (Aux-Flag, rows 21 to 30, VLEN, GROUP).
+  // parameter file does not carry (Aux-Flag, Structure-Group, rows 21 to 30,
+  // VLEN, GROUP), all within the limits the window normalises a set to.
   static void Mark(const std::string& memory) {
     const auto records = Records(memory);
     for (int set = 0; set < 2; ++set) {
       std::string values = WithWord(records[set], 0, MarkedPower(set));  // Power
-      values = WithWord(values, 20, 0xBEE0u + set);                      // Aux-Flag
+      values = WithWord(values, 9, 5u + set);                            // Max-Vector-No
+      values = WithWord(values, 13, 600u + set);                         // Spectra Area-Split
+      values = WithWord(values, 19, 250u + set);                         // Hold-Time [ms]
+      values = WithWord(values, 20, 0);                                  // Aux-Flag
+      values = WithWord(values, 21, 1);                                  // Structure-Group
       Sim("set " + memory + " " + std::to_string(set) + " " + values);
       std::string table = WithWord(records[2 + set], 3 * 8 + 0, 1000u + set);  // row 3 FREQ
       table = WithWord(table, 3 * 8 + 3, 0x5150u + set);                       // row 3 VLEN
