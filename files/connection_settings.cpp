@@ -64,10 +64,12 @@ void GetConnectionSettings(const IniText& store, ConnectionSettings& settings) {
 std::string ConnectionSettingsRefusal(const IniText& store) {
   if (Ini_SectionExists(store, kConnection) <= 0) return "it has no [CONNECTION] section";
   for (const RangedKey& k : kRangedKeys) {
-    std::string text;
-    if (Ini_GetStringIntoBuffer(store, kConnection, k.key, &text, kTextBuffer) <= 0) continue;
+    // A blank value reads as absent, as the INI store's integers do.
     std::int32_t v = 0;
-    if (IniParseInt(text, &v) == IniIntParse::kInteger && v >= k.lo && v <= k.hi) continue;
+    const int got = Ini_GetInt(store, kConnection, k.key, &v);
+    if (got == 0 || (got > 0 && v >= k.lo && v <= k.hi)) continue;
+    std::string text;
+    Ini_GetStringIntoBuffer(store, kConnection, k.key, &text, kTextBuffer);
     return "[CONNECTION] " + std::string(k.key) + " = " + IniEscape(text) +
            ": not a whole number from " + std::to_string(k.lo) + " to " + std::to_string(k.hi);
   }

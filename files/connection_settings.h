@@ -36,7 +36,8 @@ void GetConnectionSettings(const IniText& store, ConnectionSettings& settings);
 // Why the connection of store cannot be taken as saved: it has no CONNECTION
 // section (a file of some other kind, or of garbage), or one of COMM TYPE,
 // RS232 PORT and RS232 BAUDRATE is there with a value outside its range. A
-// missing key is no reason: it keeps its start value. Empty when it can be.
+// missing or blank key is no reason: it keeps its start value. Empty when it
+// can be.
 // The window takes such a file all the same (what it cannot use keeps the
 // start values); the command line does not guess a connection from it.
 std::string ConnectionSettingsRefusal(const IniText& store);

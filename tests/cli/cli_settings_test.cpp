@@ -87,8 +87,9 @@ TEST_F(CliSettingsTest, RefusesASettingsFileWithNoConnectionToUse) {
     std::ofstream(named) << c.text;
     ExpectOneErrorLine(Cli({"--settings", named.string(), "identify"}), 7, c.part);
   }
-  // Keys left out keep their start values, as in the window: serial port 1 at 115200.
-  std::ofstream(Saved()) << "[CONNECTION]\nCOMM TYPE = 0\n";
+  // Keys left out, or blank, keep their start values, as in the window:
+  // serial port 1 at 115200.
+  std::ofstream(Saved()) << "[CONNECTION]\nCOMM TYPE = 0\nRS232 PORT = \"\"\n";
   ExpectOneErrorLine(Cli({"identify"}), 3, "cannot open serial port 1 (" + Path("no-such-port"));
   // What is given on the command line needs no settings file.
   std::ofstream(Saved()) << "garbage\n";
