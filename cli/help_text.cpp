@@ -70,8 +70,9 @@ std::string CommandHelp(Command command) {
           "usage: velmar-vudad-cli [LINE] get --from ram|eeprom [--set 0|1] --out FILE\n\n"
           "Reads both parameter sets with their teach tables (or the one --set names) from\n"
           "the sensor's RAM or EEPROM into a parameter file the window opens with GET from\n"
-          "FILE. With --set, the other set is kept from FILE when it is a parameter file,\n"
-          "else it gets the program's start values. FILE is replaced whole.\n";
+          "FILE. With --set, the other set is kept from FILE, or gets the program's start\n"
+          "values where FILE does not exist yet; a FILE the reader refuses is left as it\n"
+          "was (status 7). FILE is replaced whole.\n";
       break;
     case Command::Send:
       text =
@@ -79,7 +80,8 @@ std::string CommandHelp(Command command) {
           "Sends both parameter sets with their teach tables (or the one --set names) of a\n"
           "parameter file to the sensor's RAM or EEPROM. The file is read whole first and\n"
           "refused, with the window's reason, when any of it is unsound; nothing is sent\n"
-          "then. Words a parameter file does not carry are sent as the sensor holds them.\n";
+          "then. Words a parameter file does not carry are taken as the sensor holds them,\n"
+          "and each set is normalised as the window normalises it before it sends it.\n";
       break;
     case Command::Run:
       text =
