@@ -5,6 +5,11 @@
 #include "cli/options.h"
 #include "sensor/identify.h"
 
+// The parameter file a command needs, judged before the line opens, so that
+// a refused one is status 7 whether a sensor answers or not: the file send
+// reads, or the one get --set keeps the other set of.
+Outcome CheckParameterFile(const Options& options);
+
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options);
 Outcome SendCommand(const Options& options);

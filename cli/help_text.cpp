@@ -70,8 +70,9 @@ std::string CommandHelp(Command command) {
           "usage: velmar-vudad-cli [LINE] get --from ram|eeprom [--set 0|1] --out FILE\n\n"
           "Reads both parameter sets with their teach tables (or the one --set names) from\n"
           "the sensor's RAM or EEPROM into a parameter file the window opens with GET from\n"
-          "FILE. With --set, the other set is kept from FILE when it is a parameter file,\n"
-          "else it gets the program's start values. FILE is replaced whole.\n";
+          "FILE. With --set, the other set is kept from FILE, or gets the program's start\n"
+          "values where FILE does not exist yet; a FILE the reader refuses is left as it\n"
+          "was (status 7). FILE is replaced whole.\n";
       break;
     case Command::Send:
       text =
@@ -79,7 +80,8 @@ std::string CommandHelp(Command command) {
           "Sends both parameter sets with their teach tables (or the one --set names) of a\n"
           "parameter file to the sensor's RAM or EEPROM. The file is read whole first and\n"
           "refused, with the window's reason, when any of it is unsound; nothing is sent\n"
-          "then. Words a parameter file does not carry are sent as the sensor holds them.\n";
+          "then. Words a parameter file does not carry are taken as the sensor holds them,\n"
+          "and each set is normalised as the window normalises it before it sends it.\n";
       break;
     case Command::Run:
       text =
@@ -154,8 +156,8 @@ std::string CommandHelp(Command command) {
       text =
           "usage: velmar-vudad-cli [LINE] reset --set 0|1 CODE\n\n"
           "Resets spectra the sensor stores: CODE 0 to 4 the spectrum of that teach vector\n"
-          "of the set, 22 those of SET0, 44 those of SET1. Other codes send nothing, as in\n"
-          "the window (a code above 44 counts as 21; for SET0 one above 22 as 22).\n";
+          "of the set, 22 (with --set 0) those of SET0, 44 (with --set 1) those of SET1.\n"
+          "Any other code is refused: it would send nothing, or reset the other set's.\n";
       break;
     case Command::HwInfo:
       text =

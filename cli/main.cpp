@@ -44,6 +44,7 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
 }
 
 Outcome Run(const Options& options) {
+  if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return o;
   }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sensor/commands.h"
+
 namespace {
 
 struct CommandNameEntry {
@@ -41,6 +43,16 @@ std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo
     return std::nullopt;
   }
   return value;
+}
+
+// Stored spectra of the first five teach vectors per set.
+constexpr std::uint16_t kResetSlotsPerSet = 5;
+
+// Whether RESET CODE clears stored spectra of that set: the slot of one of
+// its first five vectors, or all of its own. The window also takes the other
+// codes, and sends nothing for them or clears the other set's spectra.
+bool ResetCodeActsOn(std::uint16_t code, std::uint16_t set) {
+  return code < kResetSlotsPerSet || code == (set == 0 ? RESET_ALL_SET0 : RESET_ALL_SET1);
 }
 
 std::optional<double> Number(std::string_view text, double lo, double hi) {
@@ -453,6 +465,12 @@ class Parser {
       return Fail("--set 0|1 is missing");
     if (c == Command::Teach && !rowGiven_) return Fail("the teach-table ROW is missing");
     if (c == Command::Reset && !rowGiven_) return Fail("the reset CODE is missing");
+    if (c == Command::Reset && !ResetCodeActsOn(o_.code, *o_.set)) {
+      const std::string set = "SET" + std::to_string(*o_.set);
+      const std::uint16_t all = *o_.set == 0 ? RESET_ALL_SET0 : RESET_ALL_SET1;
+      return Fail("CODE for " + set + " is 0 to 4 (the stored spectrum of that teach vector) or " +
+                  std::to_string(all) + " (all of " + set + "'s), not " + std::to_string(o_.code));
+    }
     if (c == Command::Run && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }

@@ -35,7 +35,14 @@ struct LineTarget {
 Outcome SavedTarget(const LineChoice& choice, LineTarget& target) {
   const std::string file =
       choice.settingsFile.empty() ? CurrentSettingsFile(GetProjectDir()) : choice.settingsFile;
-  const auto saved = ReadConnectionSettings(file);
+  const SavedConnection read = ReadConnectionSettings(file);
+  if (!read.refusal.empty()) {
+    return Failure(ExitStatus::FileError,
+                   "the settings file \"" + file +
+                       "\" holds no connection to use: " + read.refusal +
+                       "; save the connection in the window, or give --tcp or --serial");
+  }
+  const auto& saved = read.settings;
   if (!saved && !choice.settingsFile.empty()) {
     return Failure(ExitStatus::FileError, "the settings file \"" + file +
                                               "\" cannot be read; check the path given to "

@@ -12,7 +12,8 @@
 
 // Opens the line. Failures: NoConnection (the port or connection could not
 // be made, or no usable one is saved), Usage (--baud for a saved TCP line),
-// FileError (a --settings file that cannot be read).
+// FileError (a --settings file that cannot be read, or a settings file that
+// holds no connection to use).
 Outcome OpenSensorLine(const LineChoice& choice, const std::optional<int>& timeoutMs);
 // The line in words, for messages: "TCP 127.0.0.1 port 5000", "serial port 1
 // (/dev/ttyS0)", "serial device /dev/pts/3".

@@ -34,6 +34,7 @@ Outcome ResetCommand(const Options& options) {
   const std::uint16_t set = options.set.value_or(0);
   const auto reset = ResetStoredSpectra(options.code, set);
   if (!reset) return SensorFailure("resetting stored spectra", reset);
-  // The window's own words for what was done (or that nothing needed sending).
+  // The window's own words for what was done; the options let through only
+  // codes that send something for this set.
   return OutputOutcome(WriteOutput(reset.text + "\n"));
 }

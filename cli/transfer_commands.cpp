@@ -1,7 +1,9 @@
 // get and send: parameter sets and teach tables between the sensor's RAM or
 // EEPROM and a parameter file, in the window's own format.
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/commands.h"
@@ -57,14 +59,42 @@ Outcome Refused(const std::string& path, const ParaFileRefusal& refusal) {
                      "; nothing was sent. Correct the file, or write a new one with get");
 }
 
+bool FileMissing(const std::string& path) {
+  std::error_code ec;
+  return !std::filesystem::exists(path, ec) && !ec;
+}
+
+// The other set of a get of one set comes from the file it replaces, or is
+// the start values where there is no file yet. A file that is there and
+// refused is left alone: writing over it would lose the set it holds.
+Outcome ReadKeptSet(const Options& options, ParaFileContent& content) {
+  const auto refused = ReadParaFile(options.file, content);
+  if (!refused) return Succeeded();
+  content = StartContent();
+  if (FileMissing(options.file)) return Succeeded();
+  return Failure(ExitStatus::FileError,
+                 ParaFileRefusalText(options.file, *refused) +
+                     "; it was left as it was, with its other set. Correct it, or get both "
+                     "sets into a file without --set");
+}
+
 }  // namespace
+
+Outcome CheckParameterFile(const Options& options) {
+  ParaFileContent content = StartContent();
+  if (options.command == Command::Send) {
+    if (const auto refused = ReadParaFile(options.file, content)) {
+      return Refused(options.file, *refused);
+    }
+  }
+  if (options.command == Command::Get && options.set) return ReadKeptSet(options, content);
+  return Succeeded();
+}
 
 Outcome GetCommand(const Options& options) {
   ParaFileContent content = StartContent();
-  // One set: the other is kept from the file when it is a parameter file.
   if (options.set) {
-    ParaFileContent old = StartContent();
-    if (!ReadParaFile(options.file, old)) content = old;
+    if (Outcome o = ReadKeptSet(options, content); o.status != ExitStatus::Done) return o;
   }
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
   pset0 = content.set0;
@@ -78,19 +108,21 @@ Outcome GetCommand(const Options& options) {
 }
 
 Outcome SendCommand(const Options& options) {
-  // The whole file is judged before anything goes to the sensor.
+  // The file was judged before the line opened (CheckParameterFile); it is
+  // read again over what the sensor holds, so that the words a parameter file
+  // does not carry go back as the sensor holds them.
   ParaFileContent content = StartContent();
-  if (const auto refused = ReadParaFile(options.file, content)) {
-    return Refused(options.file, *refused);
-  }
-  // The words a parameter file does not carry go back as the sensor holds them.
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
   if (const auto refused = ReadParaFile(options.file, content)) {
     return Refused(options.file, *refused);
   }
   for (const std::uint16_t set : SetsOf(options)) {
-    const auto answer =
-        SendSetWithTable(options.memory, set, SetRecord(content, set), TableRecord(content, set));
+    // The window normalises a set before it shows it, and sends what it
+    // shows: so does this, and one file gives the sensor the same values
+    // from both.
+    ParameterSet& values = SetRecord(content, set);
+    NormaliseParameterSet(values);
+    const auto answer = SendSetWithTable(options.memory, set, values, TableRecord(content, set));
     if (!answer) {
       return SensorFailure("sending " + SetName(set) + " to " + MemoryName(options.memory), answer);
     }

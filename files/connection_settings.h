@@ -33,10 +33,24 @@ void ApplyConnectionSettings(const ConnectionSettings& settings);
 // are cut to 259 characters, and when absent become empty and "5000".
 void GetConnectionSettings(const IniText& store, ConnectionSettings& settings);
 
-// The keys of the file at path over the start values (those of a
-// ConnectionSettings made fresh); nothing when the file
-// is missing or cannot be read (the window then starts with the start values).
-std::optional<ConnectionSettings> ReadConnectionSettings(const std::string& path);
+// Why the connection of store cannot be taken as saved: it has no CONNECTION
+// section (a file of some other kind, or of garbage), or one of COMM TYPE,
+// RS232 PORT and RS232 BAUDRATE is there with a value outside its range. A
+// missing or blank key is no reason: it keeps its start value. Empty when it
+// can be.
+// The window takes such a file all the same (what it cannot use keeps the
+// start values); the command line does not guess a connection from it.
+std::string ConnectionSettingsRefusal(const IniText& store);
+
+// What the settings file at path gives: its keys over the start values
+// (those of a ConnectionSettings made fresh), or none when the file is
+// missing or cannot be read (the window then starts with the start values),
+// or when it is refused, and then refusal says why.
+struct SavedConnection {
+  std::optional<ConnectionSettings> settings;
+  std::string refusal;
+};
+SavedConnection ReadConnectionSettings(const std::string& path);
 
 // The folder the settings move to where the program's directory is not
 // writable: $XDG_CONFIG_HOME/velmar-vudad, else $HOME/.config/velmar-vudad.

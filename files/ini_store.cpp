@@ -80,7 +80,7 @@ int PutValue(const IniText& store, std::string_view section, std::string_view it
     }
     IniItem added{std::string(itemName), std::move(value), quoted};
     if (target == nullptr) {
-      IniSection created{std::string(sectionName), {}};
+      IniSection created{std::string(sectionName), {}, {}};
       created.items.push_back(std::move(added));
       store->sections.push_back(std::move(created));
     } else {
@@ -207,6 +207,23 @@ int Ini_GetStringIntoBuffer(const IniText& store, std::string_view section, std:
 
 int Ini_SectionExists(const IniText& store, std::string_view section) {
   return store && FindSection(*store, section) != nullptr ? 1 : 0;
+}
+
+int Ini_ItemWithoutValue(const IniText& store, std::string_view section, std::string_view item) {
+  if (!store || Lookup(store, section, item) != nullptr) {
+    return 0;
+  }
+  const IniSection* found = FindSection(*store, section);
+  if (found == nullptr) {
+    return 0;
+  }
+  const std::string_view key = IniNormalName(item);
+  for (const std::string& name : found->valueless) {
+    if (IniSameName(name, key)) {
+      return 1;
+    }
+  }
+  return 0;
 }
 
 int Ini_ReadFromFile(const IniText& store, const std::string& path) {

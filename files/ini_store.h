@@ -52,6 +52,11 @@ int Ini_GetStringIntoBuffer(const IniText& store, std::string_view section, std:
 // do not count), else 0.
 int Ini_SectionExists(const IniText& store, std::string_view section);
 
+// 1 when the file read into the store had a line for the item with nothing
+// after "=" and the item is absent for it, else 0: an item "Key = " is
+// absent, and this tells it from one the section never held.
+int Ini_ItemWithoutValue(const IniText& store, std::string_view section, std::string_view item);
+
 // Adds the sections of the file to the store: 0 or more on success, negative
 // when the file cannot be opened or read (the store is then unchanged).
 int Ini_ReadFromFile(const IniText& store, const std::string& path);

@@ -17,6 +17,9 @@ struct IniItem {
 struct IniSection {
   std::string name;
   std::vector<IniItem> items;
+  // Names of item lines read with nothing after "=": such an item is absent,
+  // but a reader may tell it from one that was never there.
+  std::vector<std::string> valueless;
 };
 
 struct IniStoreData {

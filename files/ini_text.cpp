@@ -78,6 +78,16 @@ bool IsItemLine(std::string_view line, IniItem* item) {
   return true;
 }
 
+// A line "name =" with nothing after the "=": no item, but its name is kept.
+bool IsValuelessItemLine(std::string_view line, std::string_view* name) {
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos || !IniTrim(line.substr(equals + 1)).empty()) {
+    return false;
+  }
+  *name = IniNormalName(line.substr(0, equals));
+  return !name->empty();
+}
+
 // A name ending in " Line" and digits names one piece of a long value.
 struct PieceName {
   std::string_view base;
@@ -152,10 +162,12 @@ std::vector<IniSection> ParseSections(std::string_view bytes) {
     std::string_view sectionName;
     if (line.front() == '[') {
       if (IsSectionLine(line, &sectionName)) {
-        sections.push_back(IniSection{std::string(sectionName), {}});
+        sections.push_back(IniSection{std::string(sectionName), {}, {}});
       }
     } else if (!sections.empty() && IsItemLine(line, &item)) {
       sections.back().items.push_back(std::move(item));
+    } else if (std::string_view name; !sections.empty() && IsValuelessItemLine(line, &name)) {
+      sections.back().valueless.emplace_back(name);
     }
   }
   for (IniSection& section : sections) {

@@ -92,7 +92,9 @@ std::optional<ParaFileRefusal> GetWord(const IniText& store, std::string_view se
                                        std::string_view key, WordLimits limits,
                                        std::uint16_t& word) {
   std::string text;
-  if (Ini_GetStringIntoBuffer(store, section, key, &text, std::string::npos) <= 0) {
+  // A key written with nothing after "=" is there, with an empty value.
+  if (Ini_GetStringIntoBuffer(store, section, key, &text, std::string::npos) <= 0 &&
+      Ini_ItemWithoutValue(store, section, key) <= 0) {
     return ParaFileRefusal{std::string(section), std::string(key), {}, std::string(kKeyMissing)};
   }
   std::int32_t value = 0;

@@ -39,9 +39,11 @@ struct ParaFileRefusal {
 // cannot be read or holds none of the sections, a section or key missing
 // (every one that the writer puts must be there), or a value that is not a
 // whole number within its word's limits (0..65535, or the tighter ones of
-// LimitsOf). On a refusal content may hold part of the file and is not to be
-// used. Words the file does not carry (Aux-Flag, Structure-Group, VLEN, GROUP,
-// rows 21..30) keep their values in content.
+// LimitsOf; a key with nothing after "=" has the empty value). A number may
+// carry one sign, as the INI store's integers may ("+2" is 2). On a refusal
+// content may hold part of the file and is not to be used. Words the file
+// does not carry (Aux-Flag, Structure-Group, VLEN, GROUP, rows 21..30) keep
+// their values in content.
 std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, ParaFileContent& content);
 
 // The refusal as one line that names the file: for the connection log, or a

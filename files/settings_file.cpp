@@ -27,7 +27,9 @@ constexpr std::string_view kApplication = "APPLICATION";
 constexpr std::string_view kHardware = "HARDWAREINFO";
 
 // Whether the window reconnects by itself after losing the line: 0 or 1,
-// absent (a file of an earlier version) or anything else counting as 0.
+// absent (a file of an earlier version) or anything else counting as 0. It
+// is written only when it is on, so that the file of a program that never
+// reconnects keeps the layout older tools read.
 constexpr std::string_view kAutoReconnect = "AUTO RECONNECT";
 
 constexpr int kMaxHistory = 10;
@@ -232,7 +234,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   Ini_PutInt(store, kConnection, "RS232 BAUDRATE", rs232baudrate);
   Ini_PutString(store, kConnection, "IP ADDRESS", szIPhostName.view());
   Ini_PutString(store, kConnection, "PORT NUMBER", szPortNum.view());
-  Ini_PutInt(store, kConnection, kAutoReconnect, AutoReconnectChosen());
+  if (AutoReconnectChosen() == 1) Ini_PutInt(store, kConnection, kAutoReconnect, 1);
   PutHistory(store);
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);

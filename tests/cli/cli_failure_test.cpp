@@ -1,6 +1,7 @@
 // How the command line fails: each way with its exit status and one line on
 // standard error that says what failed and what to try.
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -114,6 +115,61 @@ TEST_F(CliFailureTest, FilesThatCannotBeReadOrWrittenGiveFileError) {
                      "the settings file \"" + Path("no-settings.ini") + "\" cannot be read");
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A parameter file get --set would keep the other set of, or send would
+// send, that the reader refuses: status 7 and the reader's line, before the
+// line is opened (also where no sensor answers), and the file as it was.
+TEST_F(CliFailureTest, RefusedParameterFilesAreJudgedBeforeTheLineAndKept) {
+  const std::string tcp = "127.0.0.1:" + std::to_string(sim_->tcpPort());
+  const std::string whole = Path("whole.ini");
+  ASSERT_EQ(Cli({"--tcp", tcp, "get", "--from", "ram", "--out", whole}).status, 0);
+  const std::string text = ReadText(whole);
+  const auto replaced = [&text](const std::string& line, const std::string& by) {
+    std::string edited = text;
+    const auto at = edited.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    return edited.replace(at, line.size(), by);
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string part;
+  };
+  const Case cases[] = {
+      {"a value it refuses", replaced("Average = 1\r\n", "Average = 12x\r\n"),
+       "[PSET0] Average = 12x: not a whole number from 0 to 65535"},
+      {"an empty value", replaced("Average = 1\r\n", "Average = \r\n"),
+       "[PSET0] Average = \"\": not a whole number from 0 to 65535"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + text, "[PSET0] section missing"},
+  };
+  // No sensor at all: a port nothing listens on.
+  const std::string nowhere = "127.0.0.1:1";
+  const std::string file = Path("kept.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& line : {tcp, nowhere}) {
+      SCOPED_TRACE(line);
+      std::ofstream(file, std::ios::binary) << c.file;
+      Sim("log clear");
+      ExpectOneErrorLine(Cli({"--tcp", line, "get", "--from", "ram", "--set", "1", "--out", file}),
+                         7, "Parameter file \"" + file + "\" refused: " + c.part);
+      EXPECT_EQ(ReadText(file), c.file);
+      ExpectOneErrorLine(Cli({"--tcp", line, "send", "--to", "ram", file}), 7,
+                         "Parameter file \"" + file + "\" refused: " + c.part);
+      EXPECT_EQ(Sim("get log"), "") << "the line was never opened";
+    }
+  }
+  // A file not there yet: the other set takes the start values.
+  const std::string fresh = Path("fresh.ini");
+  std::filesystem::remove(fresh);
+  ASSERT_EQ(Cli({"--tcp", tcp, "get", "--from", "ram", "--set", "1", "--out", fresh}).status, 0);
+  EXPECT_NE(ReadText(fresh).find("[PSET0]\r\nPower = 0\r\n"), std::string::npos);
+}
+
 struct UsageCase {
   std::vector<std::string> args;
   std::string part;
@@ -138,6 +194,15 @@ TEST_F(CliFailureTest, BadArgumentsGiveUsageWithTheHelpToRead) {
       {{"teach", "--set", "2", "3"}, "--set takes 0 or 1, not '2'"},
       {{"teach", "--set", "0", "22"}, "ROW is a teach-table row from 0 to 21, not '22'"},
       {{"reset", "--set", "1"}, "the reset CODE is missing"},
+      // Codes that would send nothing, or reset the other set's spectra.
+      {{"reset", "--set", "0", "7"},
+       "CODE for SET0 is 0 to 4 (the stored spectrum of that teach vector) or 22 (all of "
+       "SET0's), not 7"},
+      {{"reset", "--set", "0", "44"}, "or 22 (all of SET0's), not 44"},
+      {{"reset", "--set", "0", "30"}, "or 22 (all of SET0's), not 30"},
+      {{"reset", "--set", "1", "22"}, "or 44 (all of SET1's), not 22"},
+      {{"reset", "--set", "1", "5"}, "or 44 (all of SET1's), not 5"},
+      {{"reset", "--set", "1", "50"}, "or 44 (all of SET1's), not 50"},
       {{"--tcp", "host:99999", "identify"}, "the port is a number from 1 to 65535, not '99999'"},
       {{"--tcp", "h", "--serial", "1", "identify"}, "--tcp and --serial exclude each other"},
       {{"--serial", "300", "identify"}, "a port number is from 1 to 256, not 300"},

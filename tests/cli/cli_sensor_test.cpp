@@ -40,12 +40,17 @@ class CliSensorTest : public CliTransportTest {
   }
 
   // Gives the records values unlike the start values, also in the words a
-  // parameter file does not carry (Aux-Flag, rows 21 to 30, VLEN, GROUP).
+  // parameter file does not carry (Aux-Flag, Structure-Group, rows 21 to 30,
+  // VLEN, GROUP), all within the limits the window normalises a set to.
   static void Mark(const std::string& memory) {
     const auto records = Records(memory);
     for (int set = 0; set < 2; ++set) {
       std::string values = WithWord(records[set], 0, MarkedPower(set));  // Power
-      values = WithWord(values, 20, 0xBEE0u + set);                      // Aux-Flag
+      values = WithWord(values, 9, 5u + set);                            // Max-Vector-No
+      values = WithWord(values, 13, 600u + set);                         // Spectra Area-Split
+      values = WithWord(values, 19, 250u + set);                         // Hold-Time [ms]
+      values = WithWord(values, 20, 0);                                  // Aux-Flag
+      values = WithWord(values, 21, 1);                                  // Structure-Group
       Sim("set " + memory + " " + std::to_string(set) + " " + values);
       std::string table = WithWord(records[2 + set], 3 * 8 + 0, 1000u + set);  // row 3 FREQ
       table = WithWord(table, 3 * 8 + 3, 0x5150u + set);                       // row 3 VLEN
@@ -139,6 +144,33 @@ TEST_P(CliSensorTest, OneSetLeavesTheOtherAsItWas) {
   // SET1's Power in EEPROM is the file's.
   const std::string ee1 = Sim("get ee 1");
   EXPECT_EQ(ee1, WithWord(ee1, 0, MarkedPower(1)));
+}
+
+// The codes that act on the set reach the sensor with the window's argument
+// and say so in the window's words; the others are refused before the line
+// opens (the usage table of the failure tests).
+TEST_P(CliSensorTest, ResetSendsTheCodesThatActOnTheSet) {
+  struct Case {
+    const char* set;
+    const char* code;
+    const char* order;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"0", "3", "11:3", "RESET RAM-spectra: 3  -> Ok!\n"},
+      {"1", "2", "11:7", "RESET RAM-spectra: 2  -> Ok!\n"},
+      {"0", "22", "11:22", "RESET RAM-spectra SET0: 0..4  -> Ok!\n"},
+      {"1", "44", "11:44", "RESET RAM-spectra SET1: 5..9  -> Ok!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + c.code);
+    Sim("log clear");
+    const CliResult r = Cli({"reset", "--set", c.set, c.code});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.text);
+    const std::string log = Sim("get log");
+    EXPECT_TRUE(log.ends_with(std::string(" 10:0 ") + c.order)) << log;
+  }
 }
 
 TEST_P(CliSensorTest, RunGivesOneParseableLinePerRecord) {

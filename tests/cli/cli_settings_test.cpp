@@ -59,4 +59,41 @@ TEST_F(CliSettingsTest, SaysWhatWasSavedWhenItLeadsNowhere) {
   ExpectOneErrorLine(Cli({"--baud", "9600", "identify"}), 2, "the saved connection is TCP");
 }
 
+// A settings file the window would read with its start values (serial port
+// 1) is refused here, with the reason, rather than taken as serial port 1.
+TEST_F(CliSettingsTest, RefusesASettingsFileWithNoConnectionToUse) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string part;
+  };
+  const Case cases[] = {
+      {"garbage", "\x7f\x01 lorem ipsum\n= = =\n", "it has no [CONNECTION] section"},
+      {"another ini file", "[PSET0]\nPower = 1\n", "it has no [CONNECTION] section"},
+      {"comm type beyond its range", "[CONNECTION]\nCOMM TYPE = 2\nRS232 PORT = 7\n",
+       "[CONNECTION] COMM TYPE = 2: not a whole number from 0 to 1"},
+      {"port not a number", "[connection]\nRS232 PORT = seven\n",
+       "[CONNECTION] RS232 PORT = seven: not a whole number from 1 to 256"},
+      {"baud rate beyond its list", "[CONNECTION]\nCOMM TYPE = 0\nRS232 BAUDRATE = 5\n",
+       "[CONNECTION] RS232 BAUDRATE = 5: not a whole number from 0 to 4"},
+  };
+  const std::filesystem::path named = dir_ / "named.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(Saved()) << c.text;
+    ExpectOneErrorLine(
+        Cli({"identify"}), 7,
+        "the settings file \"" + Saved().string() + "\" holds no connection to use: " + c.part);
+    std::ofstream(named) << c.text;
+    ExpectOneErrorLine(Cli({"--settings", named.string(), "identify"}), 7, c.part);
+  }
+  // Keys left out, or blank, keep their start values, as in the window:
+  // serial port 1 at 115200.
+  std::ofstream(Saved()) << "[CONNECTION]\nCOMM TYPE = 0\nRS232 PORT = \"\"\n";
+  ExpectOneErrorLine(Cli({"identify"}), 3, "cannot open serial port 1 (" + Path("no-such-port"));
+  // What is given on the command line needs no settings file.
+  std::ofstream(Saved()) << "garbage\n";
+  EXPECT_EQ(Cli({"--serial", "7", "identify"}).status, 0);
+}
+
 }  // namespace

@@ -340,6 +340,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"Blank",
                 With({{"[PSET1]", "Hold-Time [ms]", "Hold-Time [ms] = \"\""}}),
                 {"PSET1", "Hold-Time [ms]", "\"\"", "not a whole number"}},
+        // The key is there with nothing after "=": an empty value, not a missing key.
+        Refused{"NothingAfterTheEqualsSign",
+                With({{"[PSET0]", "Average", "Average = "}}),
+                {"PSET0", "Average", "\"\"", "not a whole number from 0 to 65535"}},
+        Refused{"NothingAfterTheEqualsSignInATeachRow",
+                With({{"[TEACH-VECTOR-SET1 3]", "Tolerance", "Tolerance="}}),
+                {"TEACH-VECTOR-SET1 3", "Tolerance", "\"\"", "not a whole number"}},
+        // A valueless line in another section is no value of this one.
+        Refused{"NothingAfterTheEqualsSignElsewhere",
+                With({{"[PSET1]", "Corr-Mode", ""},
+                      {"[TEACH-VECTOR-SET0 0]", "Tolerance", "Tolerance = 4\r\nCorr-Mode = "}}),
+                {"PSET1", "Corr-Mode", "", "key missing"}},
         Refused{"BeyondThe32BitRange",
                 With({{"[PSET1]", "Power", "Power = 4294967296"}}),
                 {"PSET1", "Power", "4294967296", "not a whole number"}},
@@ -415,6 +427,20 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(pset0.Exposure_Time, 111);
                    EXPECT_EQ(pset0.Hold_Time, 300);
                  }},
+        // The INI store's integers may carry one sign; the window's own
+        // files never do, but files another tool wrote may.
+        ReadCase{"ASignBeforeTheDigits",
+                 {{"[PSET0]", "Average", "Average = +2"},
+                  {"[PSET1]", "Power", "Power = -0"},
+                  {"[TEACH-VECTOR-SET0 5]", "Tolerance", "Tolerance = +12"}},
+                 [] {
+                   EXPECT_EQ(pset0.Average, 2);
+                   EXPECT_EQ(pset1.Power, 0);
+                   EXPECT_EQ(ttable0[5][TOL], 12);
+                 }},
+        ReadCase{"AValuelessLineBeforeTheValueIsPassedOver",
+                 {{"[PSET0]", "Average", "Average =\r\nAverage = 16"}},
+                 [] { EXPECT_EQ(pset0.Average, 16); }},
         ReadCase{"SecondPset0SectionIsNotRead",
                  {{"", "[PSET1]", "[PSET0]\r\nPower = 6\r\n\r\n[PSET1]"}},
                  [] { EXPECT_EQ(pset0.Power, 0); }},

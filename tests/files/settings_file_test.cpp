@@ -164,7 +164,7 @@ class SettingsFileTest : public testing::Test {
   static inline std::uint16_t openPort_ = 1;
 };
 
-TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe21LineFile) {
+TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe20LineFile) {
   comtype = COMTYPE_TCP;  // whatever start-up had, a missing file gives the defaults
   szPortNum = "1";
   ReadIniFile(path_);
@@ -188,7 +188,6 @@ TEST_F(SettingsFileTest, FirstStartShowsDefaultsAndWritesThe21LineFile) {
       "RS232 BAUDRATE = 4\r\n"
       "IP ADDRESS = \"\"\r\n"
       "PORT NUMBER = \"5000\"\r\n"
-      "AUTO RECONNECT = 0\r\n"
       "\r\n"
       "[IP ADDRESSES]\r\n"
       "LIST ITEMS = 0\r\n"
