@@ -172,7 +172,7 @@ TEST_P(CliRecordTest, StoppedEarlyTheHeaderGivesTheSamplesTaken) {
   std::ofstream(target) << "an older recording\r\n";
   std::filesystem::create_symlink(target, link);
 
-  CliProcess record(On({"record", "--out", link, "--samples", "10", "--interval", "0.3"}), Env());
+  CliProcess record(On({"record", "--out", link, "--samples", "100", "--interval", "0.3"}), Env());
   ASSERT_TRUE(record.WaitForFileLines(target, kHeaderLines + 2));
   const CliResult r = record.Stop(SIGINT);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -181,7 +181,7 @@ TEST_P(CliRecordTest, StoppedEarlyTheHeaderGivesTheSamplesTaken) {
   const std::string bytes = FileBytes(target);
   const std::size_t taken = SamplesOf(bytes).size();
   EXPECT_GE(taken, 2u);
-  EXPECT_LT(taken, 10u);
+  EXPECT_LT(taken, 100u);
   EXPECT_NE(bytes.find("\r\nNumber of Samples:\t" + std::to_string(taken) + "\r\n"),
             std::string::npos)
       << bytes;
