@@ -130,11 +130,14 @@ std::string CommandHelp(Command command) {
           "                        [--trigger]\n\n"
           "Writes the window's recorder file: its header, then one line per sample.\n"
           "Polled (default): a record every S seconds (default 1; 0: as fast as the sensor\n"
-          "answers) until N samples (default 100, at most 32000). --trigger: the records the\n"
-          "sensor sends by itself on its external trigger (when its SET0 in RAM has\n"
-          "RS-232-Mode 1), until N samples; the header then gives 32000 samples and no\n"
-          "increment, as the window's does. FILE is replaced. A polled request that fails\n"
-          "is passed over as in run. Ends early on Ctrl-C or SIGTERM with the samples so far.\n";
+          "answers) until N samples (1 to 32000, default 100). --trigger: the records the\n"
+          "sensor sends by itself on its external trigger, until N samples; its SET0 in RAM\n"
+          "is read first, and RS-232-Mode 0 (no records of its own) is refused with\n"
+          "status 4. The header then gives 32000 samples and no increment, as the window's\n"
+          "does; once the file is closed, its number of samples is the one the file holds.\n"
+          "FILE is replaced (through a symbolic link, the file it points to). A polled\n"
+          "request that fails is passed over as in run. Ends early on Ctrl-C or SIGTERM\n"
+          "with the samples so far.\n";
       break;
     case Command::Video:
       text =

@@ -1,12 +1,17 @@
 #include "cli/options.h"
 
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string_view>
 #include <utility>
 
 #include "sensor/commands.h"
+#include "sensor/recording.h"
 
 namespace {
 
@@ -63,6 +68,17 @@ std::optional<double> Number(std::string_view text, double lo, double hi) {
     return std::nullopt;
   }
   return value;
+}
+
+// An IPv6 address as written (with a zone, "fe80::1%eth0"); no name is looked up.
+bool IsIpv6Address(const std::string& text) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET6;
+  hints.ai_flags = AI_NUMERICHOST;
+  addrinfo* found = nullptr;
+  const int r = ::getaddrinfo(text.c_str(), nullptr, &hints, &found);
+  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
+  return r == 0;
 }
 
 // Walks the arguments; every problem ends the walk with its message.
@@ -170,12 +186,26 @@ class Parser {
           return std::nullopt;
         }
         port = host.substr(close + 2);
+        if (port.empty()) {
+          Fail(option + ": no port after ':' in '" + text + "' ([IPv6 address][:PORT])");
+          return std::nullopt;
+        }
       }
       host = host.substr(1, close - 1);
-    } else if (const auto colon = host.find(':');
-               colon != std::string::npos && host.find(':', colon + 1) == std::string::npos) {
+    } else if (const auto colon = host.find(':'); colon != std::string::npos) {
+      // Without brackets, more than one colon is an IPv6 address on its own.
+      if (host.find(':', colon + 1) != std::string::npos) {
+        if (IsIpv6Address(host)) return std::pair{host, port};
+        Fail(option + ": '" + text + "' is neither HOST[:PORT] nor an IPv6 address (with a " +
+             "port, in brackets: [::1]:5000)");
+        return std::nullopt;
+      }
       port = host.substr(colon + 1);
       host.resize(colon);
+      if (port.empty()) {
+        Fail(option + ": no port after ':' in '" + text + "' (HOST[:PORT])");
+        return std::nullopt;
+      }
     }
     if (host.empty()) {
       Fail(option + " needs a host name or address");
@@ -428,8 +458,8 @@ class Parser {
       o_.reconnect = true;
     } else if (c == Command::Record && arg == "--samples") {
       if (const auto v = Value(arg)) {
-        const auto n = WholeNumber(*v, 0, 65535);
-        if (!n) return Fail("--samples takes a number from 0 to 65535, not '" + *v + "'");
+        const auto n = WholeNumber(*v, 1, RECORD_MOST_SAMPLES);
+        if (!n) return Fail("--samples takes a number from 1 to 32000, not '" + *v + "'");
         o_.samples = static_cast<std::uint16_t>(*n);
       }
     } else if (c == Command::Record && arg == "--interval") {

@@ -21,7 +21,9 @@ constexpr int kFaultsInARow = 3;
 // sensor's bytes, or a termination request end it sooner.
 constexpr double kLongestSleep = 1.0;
 
-Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, RecordFile& file) {
+// Takes the samples into file; taken counts the lines written, however it ends.
+Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, RecordFile& file,
+               std::uint16_t& taken) {
   Progress progress("samples");
   int inARow = 0;
   sampler.Start();
@@ -41,6 +43,7 @@ Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, Rec
         return FileFailure("writing the recorder file", options.file, -error);
       }
       progress.Count();
+      ++taken;
     }
     progress.Show();
     if (RecordingComplete(static_cast<int>(progress.count()), options.samples)) break;
@@ -54,19 +57,30 @@ Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, Rec
   return Succeeded();
 }
 
+// Trigger mode records only what the sensor sends by itself: a sensor that
+// does not would leave the recording waiting for ever, so it is asked first.
+Outcome CheckTriggerMode() {
+  const auto mode = ReadRecordingMode();
+  if (!mode) return SensorFailure("reading SET0 from RAM", mode);
+  if (mode.value == RECORD_TRIGGER) return Succeeded();
+  return Failure(ExitStatus::Refused,
+                 "the sensor sends no records by itself: its SET0 in RAM has RS-232-Mode " +
+                     std::to_string(mode.value) +
+                     "; send it a set with RS-232-Mode 1 first, or record without --trigger");
+}
+
 }  // namespace
 
 Outcome RecordCommand(const Options& options) {
   // The sensor sends records by itself when its SET0 says so (RS-232-Mode 1);
-  // --trigger says it does. The flag decides, not a look at the set: asking
-  // for it while the sensor sends could take one of its records for the reply.
+  // --trigger says to take those.
   const std::uint16_t mode = options.trigger ? RECORD_TRIGGER : RECORD_POLLED;
-  // A new recording replaces the file: appending would mix two recordings.
-  if (const int r = RemoveRecordFile(options.file); r != 0) {
-    return FileFailure("replacing the recorder file", options.file, -r);
+  if (options.trigger) {
+    if (Outcome checked = CheckTriggerMode(); checked.status != ExitStatus::Done) return checked;
   }
+  // A new recording replaces what the file held: appending would mix two recordings.
   RecordFile file;
-  if (const int r = file.Open(options.file); r != 0) {
+  if (const int r = file.Create(options.file); r != 0) {
     return FileFailure("opening the recorder file", options.file, -r);
   }
   const RecordingHeader header = RecordingHeaderOf(mode, options.interval, options.samples);
@@ -77,11 +91,22 @@ Outcome RecordCommand(const Options& options) {
   }
 
   Sampler sampler(options.interval);
-  const Outcome ending = Sample(options, mode, sampler, file);
+  std::uint16_t taken = 0;
+  const Outcome ending = Sample(options, mode, sampler, file, taken);
   // Closed and on the disk however the recording ended.
   const int closed = file.Close();
   if (ending.status == ExitStatus::Done && closed != 0) {
     return FileFailure("closing the recorder file", options.file, -closed);
+  }
+  // The header gave the samples planned (trigger mode: the most a recording
+  // takes); once closed it gives those the file holds. A pipe or a device
+  // keeps what it was given.
+  if (taken != header.samples && file.IsRegular()) {
+    const int corrected = SetRecordFileSamples(options.file, taken);
+    if (ending.status == ExitStatus::Done && corrected != 0) {
+      return FileFailure("writing the number of samples into the recorder file", options.file,
+                         -corrected);
+    }
   }
   return ending;
 }

@@ -8,9 +8,14 @@
 #include <cerrno>
 #include <charconv>
 
+#include "files/atomic_file.h"
+
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSamplesLabel = "Number of Samples:\t";
+// The header lines in front of the number of samples: date, time, increment.
+constexpr int kLinesBeforeSamples = 3;
 
 // The shortest text that reads back as the same number.
 template <typename T>
@@ -28,7 +33,7 @@ std::string RecordFileHeader(std::string_view date, std::string_view time, doubl
   h.append("Date:\t").append(date).append(kLineEnd);
   h.append("Time:\t").append(time).append(kLineEnd);
   h.append("Time-Increment[s]:\t").append(Number(increment)).append(kLineEnd);
-  h.append("Number of Samples:\t").append(Number(samples)).append(kLineEnd);
+  h.append(kSamplesLabel).append(Number(samples)).append(kLineEnd);
   // The micro sign as the Latin-1 byte 0xB5.
   h.append("Slope-Value [\xB5m/pixel]:\t").append(Number(slope)).append(kLineEnd);
   h.append("M-VALUE\tE-LEFT\tE-RIGHT\tEDGES\tM-VAL[um]\r\n");
@@ -46,7 +51,15 @@ std::string RecordFileLine(const EvaluationRecord& record) {
 }
 
 int RecordFile::Open(const std::string& path) {
-  fd_.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  return OpenWith(path, 0);
+}
+
+int RecordFile::Create(const std::string& path) {
+  return OpenWith(path, O_TRUNC);
+}
+
+int RecordFile::OpenWith(const std::string& path, int flags) {
+  fd_.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | flags, 0644));
   if (!fd_.valid()) return -errno;
   struct stat st {};
   regular_ = ::fstat(fd_.get(), &st) == 0 && S_ISREG(st.st_mode);
@@ -86,6 +99,34 @@ int AppendToRecordFile(const std::string& path, std::string_view bytes) {
   if (r == 0) r = file.Append(bytes);
   const int closed = file.Close();
   return r != 0 ? r : closed;
+}
+
+int SetRecordFileSamples(const std::string& path, std::uint16_t samples) {
+  std::string bytes;
+  {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return -errno;
+    std::array<char, 65536> chunk{};
+    for (;;) {
+      const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return -errno;
+      if (n == 0) break;
+      bytes.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+  }
+  std::size_t at = 0;
+  for (int line = 0; line < kLinesBeforeSamples; ++line) {
+    const std::size_t end = bytes.find(kLineEnd, at);
+    if (end == std::string::npos) return -EINVAL;
+    at = end + kLineEnd.size();
+  }
+  if (bytes.compare(at, kSamplesLabel.size(), kSamplesLabel) != 0) return -EINVAL;
+  at += kSamplesLabel.size();
+  const std::size_t end = bytes.find(kLineEnd, at);
+  if (end == std::string::npos) return -EINVAL;
+  bytes.replace(at, end - at, Number(samples));
+  return WriteFileAtomically(path, bytes);
 }
 
 int RemoveRecordFile(const std::string& path) {

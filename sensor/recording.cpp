@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "link/exchange.h"
+#include "link/frame.h"
 #include "sensor/measure.h"
+#include "sensor/transfer.h"
 
 namespace {
 
@@ -18,6 +20,15 @@ double Now() {
 RecordingHeader RecordingHeaderOf(std::uint16_t mode, double increment, std::uint16_t samples) {
   if (mode == RECORD_TRIGGER) return {0.0, RECORD_MOST_SAMPLES};
   return {increment, samples};
+}
+
+Answer<std::uint16_t> ReadRecordingMode() {
+  const auto set = GetParameterSet(Memory::Ram, 0);
+  if (!set) return FailureOf<std::uint16_t>(set);
+  Answer<std::uint16_t> mode;
+  mode.value = set.value.replyOrder == ORD_RAW ? RECORD_TRIGGER : set.value.set.RS_232_Mode;
+  mode.text = set.text;
+  return mode;
 }
 
 bool RecordingComplete(int count, int limit) {

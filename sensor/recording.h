@@ -28,6 +28,11 @@ struct RecordingHeader {
 };
 RecordingHeader RecordingHeaderOf(std::uint16_t mode, double increment, std::uint16_t samples);
 
+// The recording mode the sensor is in: the "RS-232-Mode" of its set 0 in
+// RAM, read from it. A sensor that sends records by itself may answer the
+// request with one of them: that is RECORD_TRIGGER too.
+Answer<std::uint16_t> ReadRecordingMode();
+
 // True once a recording of limit samples has taken count.
 bool RecordingComplete(int count, int limit);
 

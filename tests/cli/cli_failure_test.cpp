@@ -64,6 +64,12 @@ TEST_F(CliFailureTest, SensorsAndLinesThatFailGiveTheirStatus) {
        {"get", "--from", "eeprom", "--out", "/dev/null"},
        6,
        "reading SET0 from EEPROM failed"},
+      {"trigger mode off",
+       {},
+       {"record", "--trigger", "--out", "/dev/null"},
+       4,
+       "the sensor sends no records by itself: its SET0 in RAM has RS-232-Mode 0; send it a "
+       "set with RS-232-Mode 1 first"},
   };
   for (const CliTransport transport : {CliTransport::Tcp, CliTransport::Pty}) {
     for (const SensorCase& c : cases) {
@@ -80,6 +86,8 @@ TEST_F(CliFailureTest, LinesThatCannotBeMadeGiveNoConnection) {
   ExpectOneErrorLine(Cli({"--tcp", "127.0.0.1:1", "identify"}), 3,
                      "cannot connect to TCP 127.0.0.1 port 1 (given with --tcp): connection "
                      "refused");
+  // An IPv6 address in brackets, with its port.
+  ExpectOneErrorLine(Cli({"--tcp", "[::1]:1", "identify"}), 3, "cannot connect to TCP ::1 port 1");
   ExpectOneErrorLine(Cli({"--serial", Path("no-such-tty"), "identify"}), 3,
                      "cannot open serial device " + Path("no-such-tty"));
 }
@@ -191,6 +199,10 @@ TEST_F(CliFailureTest, BadArgumentsGiveUsageWithTheHelpToRead) {
       {{"send", "--to", "ram"}, "the parameter FILE is missing"},
       {{"record", "--trigger"}, "--out FILE is missing"},
       {{"record", "--out", "r.dat", "--interval", "-1"}, "--interval takes seconds"},
+      {{"record", "--out", "r.dat", "--samples", "0"},
+       "--samples takes a number from 1 to 32000, not '0'"},
+      {{"record", "--out", "r.dat", "--samples", "32001"},
+       "--samples takes a number from 1 to 32000, not '32001'"},
       {{"teach", "--set", "2", "3"}, "--set takes 0 or 1, not '2'"},
       {{"teach", "--set", "0", "22"}, "ROW is a teach-table row from 0 to 21, not '22'"},
       {{"reset", "--set", "1"}, "the reset CODE is missing"},
@@ -204,6 +216,10 @@ TEST_F(CliFailureTest, BadArgumentsGiveUsageWithTheHelpToRead) {
       {{"reset", "--set", "1", "5"}, "or 44 (all of SET1's), not 5"},
       {{"reset", "--set", "1", "50"}, "or 44 (all of SET1's), not 50"},
       {{"--tcp", "host:99999", "identify"}, "the port is a number from 1 to 65535, not '99999'"},
+      {{"--tcp", "127.0.0.1:", "identify"}, "--tcp: no port after ':' in '127.0.0.1:'"},
+      {{"--tcp", "[::1]:", "identify"}, "--tcp: no port after ':' in '[::1]:'"},
+      {{"--tcp", "host:1:5", "identify"},
+       "--tcp: 'host:1:5' is neither HOST[:PORT] nor an IPv6 address"},
       {{"--tcp", "h", "--serial", "1", "identify"}, "--tcp and --serial exclude each other"},
       {{"--serial", "300", "identify"}, "a port number is from 1 to 256, not 300"},
       {{"--baud", "1234", "identify"}, "--baud takes 9600, 19200, 38400, 57600 or 115200"},

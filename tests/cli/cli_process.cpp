@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -114,6 +115,20 @@ bool CliProcess::WaitForFileSize(const std::string& path, long long bytes, int t
   const QString file = QString::fromStdString(path);
   for (;;) {
     if (QFileInfo(file).size() >= bytes) return true;
+    if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
+    process_.waitForFinished(20);
+  }
+}
+
+bool CliProcess::WaitForFileLines(const std::string& path, int lines, int timeoutMs) {
+  const QDeadlineTimer deadline(timeoutMs);
+  QFile file(QString::fromStdString(path));
+  for (;;) {
+    if (file.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = file.readAll();
+      file.close();
+      if (bytes.count('\n') >= lines) return true;
+    }
     if (process_.state() == QProcess::NotRunning || deadline.hasExpired()) return false;
     process_.waitForFinished(20);
   }

@@ -38,6 +38,8 @@ class CliProcess {
   bool WaitForError(const std::string& text, int times = 1, int timeoutMs = 30000);
   // Waits until the file holds at least `bytes` bytes.
   bool WaitForFileSize(const std::string& path, long long bytes, int timeoutMs = 10000);
+  // Waits until the file holds at least `lines` line ends.
+  bool WaitForFileLines(const std::string& path, int lines, int timeoutMs = 10000);
   // Sends SIGTERM (or SIGINT) and collects what it wrote and how it ended.
   CliResult Stop(int signal);
   // Waits for its own end and collects the same.

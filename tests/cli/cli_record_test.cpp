@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
@@ -112,19 +113,21 @@ TEST_P(CliRecordTest, TriggerModeTakesTheRecordsTheSensorSends) {
   frozen.area = static_cast<std::uint16_t>(o["area"].toInt());
 
   const std::string cli = File("trigger");
-  CliProcess record(On({"record", "--trigger", "--samples", "5", "--out", cli}), Env());
-  // Trigger mode once the header is there: no frame of the sensor's own can
-  // meet an exchange of the start.
-  ASSERT_TRUE(record.WaitForFileSize(cli, 1));
+  // The sensor in trigger mode, its own frames held back while the command
+  // line identifies it and reads its set: none can meet an exchange of the start.
+  Sim("fault drop order 8 always");
   Sim(WithRs232Mode(sim_->command("get ram 0"), 1));
+  CliProcess record(On({"record", "--trigger", "--samples", "5", "--out", cli}), Env());
+  ASSERT_TRUE(record.WaitForFileLines(cli, kHeaderLines));
+  Sim("fault clear");
   const CliResult r = record.Wait();
   Sim(WithRs232Mode(sim_->command("get ram 0"), 0));
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string bytes = FileBytes(cli);
   const std::string header = WithoutStartTime(bytes).substr(0, 100);
-  EXPECT_NE(header.find("Time-Increment[s]:\t0\r\nNumber of Samples:\t32000\r\n"),
-            std::string::npos)
+  // The window's header says 32000; once closed, the file says what it holds.
+  EXPECT_NE(header.find("Time-Increment[s]:\t0\r\nNumber of Samples:\t5\r\n"), std::string::npos)
       << header;
   const unsigned first = FirstCounter(bytes);
   EXPECT_EQ(WithoutStartTime(bytes).substr(WithoutStartTime(bytes).find("M-VALUE")),
@@ -144,14 +147,45 @@ TEST_P(CliRecordTest, SigtermEndsARecordingWithWholeLinesOnTheDisk) {
   static const std::regex sample("^\\d+\t\\d+\t\\d+\t\\d+\t\\d+$");
   for (const std::string& line : lines) ASSERT_TRUE(std::regex_match(line, sample)) << line;
 
-  // Waiting for records that never come (the sensor sends none by itself),
-  // the request still ends it at once: the header alone.
+  // Waiting for records that do not come (the sensor sends by itself, but
+  // nothing triggers it), the request still ends it at once: the header alone,
+  // which says so.
   const std::string waiting = File("waiting");
+  Sim("fault drop order 8 always");
+  Sim(WithRs232Mode(sim_->command("get ram 0"), 1));
   CliProcess trigger(On({"record", "--trigger", "--out", waiting}), Env());
-  ASSERT_TRUE(trigger.WaitForFileSize(waiting, 1));
+  ASSERT_TRUE(trigger.WaitForFileLines(waiting, kHeaderLines));
   const CliResult t = trigger.Stop(SIGINT);
+  Sim(WithRs232Mode(sim_->command("get ram 0"), 0));
   EXPECT_EQ(t.status, 0) << t.err;
-  EXPECT_TRUE(SamplesOf(FileBytes(waiting)).empty());
+  const std::string bytes = FileBytes(waiting);
+  EXPECT_TRUE(SamplesOf(bytes).empty());
+  EXPECT_NE(bytes.find("\r\nNumber of Samples:\t0\r\n"), std::string::npos) << bytes;
+}
+
+TEST_P(CliRecordTest, StoppedEarlyTheHeaderGivesTheSamplesTaken) {
+  // Written through a link, as get writes a parameter file: the link stays,
+  // the file it points to is replaced.
+  const std::string target = File("early-target");
+  const std::string link = File("early-link");
+  std::filesystem::remove(link);
+  std::ofstream(target) << "an older recording\r\n";
+  std::filesystem::create_symlink(target, link);
+
+  CliProcess record(On({"record", "--out", link, "--samples", "100", "--interval", "0.3"}), Env());
+  ASSERT_TRUE(record.WaitForFileLines(target, kHeaderLines + 2));
+  const CliResult r = record.Stop(SIGINT);
+  EXPECT_EQ(r.status, 0) << r.err;
+
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  const std::string bytes = FileBytes(target);
+  const std::size_t taken = SamplesOf(bytes).size();
+  EXPECT_GE(taken, 2u);
+  EXPECT_LT(taken, 100u);
+  EXPECT_NE(bytes.find("\r\nNumber of Samples:\t" + std::to_string(taken) + "\r\n"),
+            std::string::npos)
+      << bytes;
+  EXPECT_EQ(bytes.find("older"), std::string::npos) << bytes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, CliRecordTest,
