@@ -12,7 +12,9 @@ std::string ExitStatusTable() {
          "  6  sensor error reply: the sensor refused the request\n"
          "  7  file error: a file could not be read, was refused, or could not be written\n"
          "  8  broker refused: the MQTT broker refused the login (run --mqtt)\n"
-         "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n";
+         "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n"
+         "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
+         "143  terminated: SIGTERM before the command had done its work\n";
 }
 
 void WriteNotice(std::string_view message) {
