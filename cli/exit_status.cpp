@@ -6,8 +6,8 @@
 std::string ExitStatusTable() {
   return "  0  done\n"
          "  2  bad usage: an unknown option or command, a missing or wrong value\n"
-         "  3  no connection: the serial port or the TCP connection could not be opened, or the "
-         "sensor ended it\n"
+         "  3  no connection: the serial port or the TCP connection could not be opened,\n"
+         "     or the sensor ended it (closed the connection, the serial line hung up)\n"
          "  4  sensor refused: a family or firmware this program does not drive\n"
          "  5  sensor not answering: no reply in time, or a damaged one\n"
          "  6  sensor error reply: the sensor refused the request\n"
