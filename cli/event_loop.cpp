@@ -22,6 +22,7 @@ constexpr double kLongestWait = 3600.0;
 struct Watched {
   std::unique_ptr<QSocketNotifier> notifier;
   std::chrono::steady_clock::time_point pausedAt{};
+  void (*action)() = nullptr;
 };
 
 struct LoopState {
@@ -81,9 +82,14 @@ void WaitForEvents(double seconds) {
 }
 
 void WatchDescriptor(int fd) {
+  WatchDescriptor(fd, nullptr);
+}
+
+void WatchDescriptor(int fd, void (*action)()) {
   auto& state = State();
   if (fd < 0 || state.watched.contains(fd)) return;
   Watched w;
+  w.action = action;
   w.notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
   // The notifier only wakes the wait; whoever reads takes the bytes.
   QObject::connect(w.notifier.get(), &QSocketNotifier::activated, w.notifier.get(), [fd] {
@@ -91,6 +97,7 @@ void WatchDescriptor(int fd) {
     if (it == State().watched.end()) return;
     it->second.notifier->setEnabled(false);
     it->second.pausedAt = std::chrono::steady_clock::now();
+    if (it->second.action != nullptr) it->second.action();
   });
   state.watched.emplace(fd, std::move(w));
 }

@@ -13,6 +13,9 @@ void WaitForEvents(double seconds);
 // A descriptor whose readable bytes wake WaitForEvents (the serial port, the
 // termination pipe).
 void WatchDescriptor(int fd);
+// The same, and each time the descriptor wakes a wait, action runs inside
+// the event processing: also inside the line's own waits (a connect).
+void WatchDescriptor(int fd, void (*action)());
 void UnwatchDescriptor(int fd);
 
 // Gives the line its wait: WaitForEvents, with the serial port watched.

@@ -6,7 +6,8 @@
 std::string ExitStatusTable() {
   return "  0  done\n"
          "  2  bad usage: an unknown option or command, a missing or wrong value\n"
-         "  3  no connection: the serial port or the TCP connection could not be opened\n"
+         "  3  no connection: the serial port or the TCP connection could not be opened,\n"
+         "     or the sensor ended it (closed the connection, the serial line hung up)\n"
          "  4  sensor refused: a family or firmware this program does not drive, another\n"
          "     sensor found after the line was lost (run --reconnect), or one that sends\n"
          "     no records by itself (record --trigger)\n"
@@ -14,7 +15,9 @@ std::string ExitStatusTable() {
          "  6  sensor error reply: the sensor refused the request\n"
          "  7  file error: a file could not be read, was refused, or could not be written\n"
          "  8  broker refused: the MQTT broker refused the login (run --mqtt)\n"
-         "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n";
+         "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n"
+         "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
+         "143  terminated: SIGTERM before the command had done its work\n";
 }
 
 void WriteNotice(std::string_view message) {

@@ -1,45 +1,74 @@
 #include "cli/failure_text.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "cli/sensor_line.h"
+#include "cli/termination.h"
+#include "link/connection.h"
 #include "link/exchange.h"
 
 namespace {
 
 std::string lastReport;
+bool lineEnded = false;  // the sensor ended the line; the report says how
 
 void KeepReport(std::string_view line) {
   lastReport = line;
 }
 
+void KeepLineEnd() {
+  lineEnded = true;
+  lastReport = SensorLineName() + (comtype == COMTYPE_TCP
+                                       ? ": the sensor closed the connection"
+                                       : ": the line was lost (the device hung up or is gone)");
+}
+
 std::string_view HintFor(LineFailure failure) {
+  const bool tcp = comtype == COMTYPE_TCP;
   switch (failure) {
     case LineFailure::NoLine:
+      if (lineEnded) {
+        return tcp ? "another program may hold the sensor (the window, another "
+                     "velmar-vudad-cli): it serves one client at a time; end that one and "
+                     "try again"
+                   : "check the cable or adapter and that the sensor is on, then try again";
+      }
       return "check that the sensor is on and connected, and the address or port "
              "(--tcp HOST[:PORT], --serial PORT|DEVICE)";
     case LineFailure::ErrorReply:
       return "the sensor refused the request; check that its firmware offers it, then try again";
     case LineFailure::BadReply:
-      return "the reply was damaged; check the line (cable, --baud) and try again";
+      return tcp ? "the reply was damaged; check the network and try again"
+                 : "the reply was damaged; check the line (cable, --baud) and try again";
     case LineFailure::Busy:
     case LineFailure::NoAnswer:
     case LineFailure::None:
       break;
   }
-  return "check the cable or address, the baud rate (--baud) and that the sensor is on; "
-         "--timeout MS waits longer";
+  return tcp ? "check the address and that the sensor is on; --timeout MS waits longer"
+             : "check the cable, the baud rate (--baud) and that the sensor is on; "
+               "--timeout MS waits longer";
 }
 
 }  // namespace
 
 void ListenToLineReports() {
   SetLineReportFunction(KeepReport);
+  SetLineLostFunction(KeepLineEnd);
 }
 
 void ForgetLineReport() {
   lastReport.clear();
+}
+
+Outcome TerminationOutcome() {
+  if (TerminationSignal() == SIGTERM) {
+    return Failure(ExitStatus::Terminated, "terminated by SIGTERM before the command was done");
+  }
+  return Failure(ExitStatus::Interrupted,
+                 "interrupted by SIGINT (Ctrl-C) before the command was done");
 }
 
 ExitStatus StatusOf(LineFailure failure) {

@@ -10,7 +10,8 @@
 #include "sensor/answer.h"
 
 // From now on the link's reports of a failed exchange ("TCP 127.0.0.1 port
-// 5000: no answer within 2 s") are kept for the next failure told.
+// 5000: no answer within 2 s"), and of a line the sensor ended ("...: the
+// sensor closed the connection"), are kept for the next failure told.
 void ListenToLineReports();
 // A failure passed over: its report must not be told for a later one.
 void ForgetLineReport();
@@ -23,6 +24,10 @@ template <class T>
 Outcome SensorFailure(std::string_view what, const Answer<T>& answer) {
   return SensorFailure(what, answer.failure, answer.errorReply, answer.text);
 }
+
+// A command that SIGINT or SIGTERM ended before it had done its work: the
+// signal's status (130, 143) and what ended it.
+Outcome TerminationOutcome();
 
 // The status a kind of failure ends the program with.
 ExitStatus StatusOf(LineFailure failure);

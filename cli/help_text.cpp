@@ -50,7 +50,8 @@ std::string ProgramHelp() {
   text += ExitStatusTable();
   text +=
       "\nrun and record end cleanly on Ctrl-C or SIGTERM (whole lines, the file synced,\n"
-      "status 0). Every error is one line on standard error.\n";
+      "status 0); before that, and in the other commands, Ctrl-C or SIGTERM ends the\n"
+      "program at once with 130 or 143. Every error is one line on standard error.\n";
   return text;
 }
 

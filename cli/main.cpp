@@ -43,14 +43,29 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
   return Succeeded();
 }
 
+// run and record end in order at a signal, after a whole record, with 0.
+bool EndsInOrderAtASignal(Command command) {
+  return command == Command::Run || command == Command::Record;
+}
+
+// A signal ends the connect, the identification and the other commands at
+// once: what then failed failed for it.
 Outcome Run(const Options& options) {
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
-    return o;
+    return TerminationRequested() ? TerminationOutcome() : o;
   }
   Identity identity;
   Outcome outcome = IdentifyOnLine(identity);
-  if (outcome.status == ExitStatus::Done) outcome = RunOnSensor(options, identity);
+  if (TerminationRequested()) outcome = TerminationOutcome();
+  if (outcome.status == ExitStatus::Done) {
+    const bool inOrder = EndsInOrderAtASignal(options.command);
+    if (inOrder) EndLineWaitsOnTermination(false);
+    outcome = RunOnSensor(options, identity);
+    if (!inOrder && outcome.status != ExitStatus::Done && TerminationRequested()) {
+      outcome = TerminationOutcome();
+    }
+  }
   CloseSensorLine();
   return outcome;
 }
@@ -74,7 +89,7 @@ int main(int argc, char** argv) {
   CatchTermination();
   StartEventLoop(argc, argv);
   InstallLineWait();
-  WatchDescriptor(TerminationWakeFd());
+  WatchDescriptor(TerminationWakeFd(), TerminationCame);
   ListenToLineReports();
   return Finish(Run(options));
 }

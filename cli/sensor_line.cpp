@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/failure_text.h"
+#include "cli/termination.h"
 #include "files/connection_settings.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -20,6 +21,12 @@ constexpr int kDevicePort = 1;
 constexpr int kQueueSize = 4096;
 
 std::string lineName;
+bool endWaitsOnTermination = true;
+
+void EndLineWaits() {
+  exit_flag = 1;
+  AbandonTcpWaits();
+}
 
 struct LineTarget {
   std::uint16_t comType = COMTYPE_RS232;
@@ -166,13 +173,22 @@ const std::string& SensorLineName() {
 }
 
 void CloseSensorLine() {
-  // The sensor takes its next client only once it has let this one go: the
-  // next command line started at once must find it free.
-  if (tcp_con > 0) CloseTcpConversation();
+  // Our end closes with the program: the sensor sees it at once, and a
+  // sensor that never lets go must not hold up the end.
+  if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   tcp_con = 0;
   tcp_hconversation = 0;
   rs232_con = 0;
+}
+
+void TerminationCame() {
+  if (endWaitsOnTermination) EndLineWaits();
+}
+
+void EndLineWaitsOnTermination(bool on) {
+  endWaitsOnTermination = on;
+  if (on && TerminationRequested()) EndLineWaits();
 }
 
 Outcome IdentifyOnLine(Identity& identity) {

@@ -18,8 +18,18 @@ Outcome OpenSensorLine(const LineChoice& choice, const std::optional<int>& timeo
 // The line in words, for messages: "TCP 127.0.0.1 port 5000", "serial port 1
 // (/dev/ttyS0)", "serial device /dev/pts/3".
 const std::string& SensorLineName();
-// Closes what OpenSensorLine opened.
+// Closes what OpenSensorLine opened, without waiting for the sensor to let
+// the connection go: the program ends, and the sensor sees its end close.
 void CloseSensorLine();
+
+// SIGINT or SIGTERM came (the command line's termination descriptor runs
+// this). While the line's waits end on termination, as they do from the
+// start, the connect or exchange under way gives up at once, and so does
+// every later one: the command fails and ends with the signal's status.
+void TerminationCame();
+// Off: a termination request leaves the waits alone, for a command that
+// ends in order by itself at its next whole record (run, record).
+void EndLineWaitsOnTermination(bool on);
 
 // Identifies the sensor. Refused (status Refused, with the window's reason),
 // or a failed exchange (NoAnswer, ErrorReply, ...).

@@ -8,9 +8,11 @@
 namespace {
 
 volatile std::sig_atomic_t requested = 0;
+volatile std::sig_atomic_t firstSignal = 0;
 int wakePipe[2] = {-1, -1};
 
-void OnTermination(int) {
+void OnTermination(int signal) {
+  if (requested == 0) firstSignal = signal;
   requested = 1;
   const char byte = 1;
   // Full or closed, the flag is up all the same.
@@ -26,6 +28,9 @@ void CatchTermination() {
   struct sigaction action {};
   action.sa_handler = OnTermination;
   sigemptyset(&action.sa_mask);
+  // The one handler runs for either signal, never inside itself.
+  sigaddset(&action.sa_mask, SIGINT);
+  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
@@ -34,6 +39,10 @@ void CatchTermination() {
 
 bool TerminationRequested() {
   return requested != 0;
+}
+
+int TerminationSignal() {
+  return firstSignal;
 }
 
 int TerminationWakeFd() {

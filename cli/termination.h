@@ -8,6 +8,8 @@
 void CatchTermination();
 // True once SIGINT or SIGTERM came.
 bool TerminationRequested();
+// The signal that came first (SIGINT or SIGTERM), 0 before any.
+int TerminationSignal();
 // A descriptor that becomes readable when the request comes, for the event
 // loop to wake on; -1 before CatchTermination.
 int TerminationWakeFd();

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <span>
 
+#include "common/little_endian.h"
 #include "common/scoped_flag.h"
 #include "link/connection.h"
 #include "link/frame.h"
@@ -27,6 +28,7 @@ constexpr std::string_view kTextDataIncorrect = "ATTENTION! RECEIVED DATA FRAME 
 constexpr std::string_view kTextInvalidOrder = "INVALIDE ORDER NUMBER!";
 constexpr std::string_view kTextReduceBaudrate = "COMM ERROR! YOU MAY REDUCE BAUDRATE!";
 constexpr std::string_view kTextServerClosed = "SERVER HAS CLOSED CONNECTION!";
+constexpr std::string_view kTextSerialLost = "RS232-LINE LOST (HANG-UP)!";
 
 // The transport of the exchange under way, taken from comtype once when it
 // starts: the operator may switch the drop-down while it waits.
@@ -40,12 +42,32 @@ bool Serial() {
   return exchange_busy ? exchangeOnSerial : SerialNow();
 }
 
+bool LineOpen() {
+  return Serial() ? rs232_con > 0 : tcp_con > 0;
+}
+
+// The line the sensor ended (it closed the conversation, or the serial line
+// hung up), until a line of that transport is open again: nothing can come
+// on it, and a wait on it ends at once instead of running out.
+struct LostLine {
+  bool lost = false;
+  bool serial = false;
+};
+LostLine lostLine;
+
+bool LineLostBySensor() {
+  return lostLine.lost && lostLine.serial == Serial() && !LineOpen();
+}
+
 // Marks the line busy for one exchange or wait and fixes its transport.
 // One line and one set of buffers: a callback that runs during a wait must
 // not start a second exchange on them.
 class ExchangeScope {
  public:
-  ExchangeScope() : busy_(exchange_busy) { exchangeOnSerial = SerialNow(); }
+  ExchangeScope() : busy_(exchange_busy) {
+    exchangeOnSerial = SerialNow();
+    if (lostLine.serial == exchangeOnSerial && LineOpen()) lostLine.lost = false;
+  }
 
  private:
   LineHold hold_;
@@ -72,10 +94,6 @@ LineLostFunction lineLost = nullptr;
 LineFailure lastFailure = LineFailure::None;
 int lastErrorReply = 0;
 
-bool LineOpen() {
-  return Serial() ? rs232_con > 0 : tcp_con > 0;
-}
-
 // A wait that ran out on a line that is not open (or that the sensor closed
 // meanwhile) had no sensor to answer.
 void NoteFailure(LineFailure failure) {
@@ -92,7 +110,36 @@ void TellLine(std::string_view cause) {
   if (lineReport != nullptr) lineReport(LineName() + ": " + std::string(cause));
 }
 
-enum class Wait { Complete, TimedOut, Abandoned };
+enum class Wait { Complete, TimedOut, Abandoned, LineLost };
+
+// The sensor has ended the line: the transport is closed, the text says so,
+// and the front end hears of it.
+void LoseLine(bool serial) {
+  lostLine = {true, serial};
+  if (serial) {
+    CloseCom(rs232port);
+    rs232_con = 0;
+    szStatus = kTextSerialLost;
+  } else {
+    tcp_hconversation = 0;
+    tcp_con = 0;
+    szStatus = kTextServerClosed;
+  }
+  if (lineLost != nullptr) lineLost();
+}
+
+// The serial port's queue length into dataSizeRec. A port that cannot tell
+// it any more has lost its line: its descriptor would only wake every wait
+// from now on, so it is closed.
+void LookAtSerialQueue() {
+  if (!Serial() || rs232_con <= 0) return;
+  const int queued = GetInQLen(rs232port);
+  if (queued >= 0) {
+    dataSizeRec = queued;
+  } else {
+    LoseLine(true);
+  }
+}
 
 // Waits until `needed` bytes are there: queued at the serial port, or stored
 // by CC_ClientTCP. Each pass lets pending events run and then sleeps until the
@@ -124,21 +171,24 @@ Wait WaitForBytes(std::int32_t needed) {
   const double limit = WaitLimit();
   bool timedOut = false;
   for (;;) {
-    if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
+    LookAtSerialQueue();
     if (dataSizeRec >= needed) break;
+    if (LineLostBySensor()) return Wait::LineLost;
+    if (exit_flag == 1) return Wait::Abandoned;
     LineWaitFor(limit - SecondsSince(t0));
-    if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
+    LookAtSerialQueue();
     if (SecondsSince(t0) > limit) {
       // The program may have been held past the limit (a long callback, a
       // loaded machine) while the reply came: what is there now is looked at
       // before the wait counts as run out.
       LineWaitFor(0.0);
-      if (Serial() && rs232_con > 0) dataSizeRec = GetInQLen(rs232port);
+      LookAtSerialQueue();
       timedOut = true;
       break;
     }
     if (exit_flag == 1) return Wait::Abandoned;
     if (dataSizeRec >= needed) break;
+    if (LineLostBySensor()) return Wait::LineLost;
   }
   if (dataSizeRec >= needed) timedOut = false;
   return timedOut ? Wait::TimedOut : Wait::Complete;
@@ -172,16 +222,30 @@ bool ReportWaitFailure(Wait wait, int comStatus) {
   return true;
 }
 
+// A wait the program gave up (it is closing), or that the sensor ended by
+// closing the line: no reply can come. The text of a lost line stands again,
+// whatever was shown since it went.
+bool EndedWithoutReply(Wait wait) {
+  if (wait == Wait::Abandoned) {
+    NoteFailure(LineFailure::NoAnswer);
+    reply.outcome = FrameOutcome::Abandoned;
+    return true;
+  }
+  if (wait == Wait::LineLost) {
+    NoteFailure(LineFailure::NoLine);
+    reply.outcome = FrameOutcome::NoLine;
+    szStatus = Serial() ? kTextSerialLost : kTextServerClosed;
+    return true;
+  }
+  return false;
+}
+
 // `silent` is set when the wait ran out without a single byte: the sensor
 // has not begun its reply.
 int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& length,
                     std::uint8_t& dataCheck, bool* silent = nullptr) {
   const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
-  if (wait == Wait::Abandoned) {
-    NoteFailure(LineFailure::NoAnswer);
-    reply.outcome = FrameOutcome::Abandoned;
-    return -1;
-  }
+  if (EndedWithoutReply(wait)) return -1;
   if (silent != nullptr) *silent = wait == Wait::TimedOut && dataSizeRec <= 0;
   int comStatus = 0;
   if (Serial()) {
@@ -225,11 +289,7 @@ int WaitDataFrame(std::uint16_t n) {
   }
   const auto needed = static_cast<std::int32_t>(Serial() ? n : n + FRAME_HEADER_SIZE);
   const Wait wait = WaitForBytes(needed);
-  if (wait == Wait::Abandoned) {
-    NoteFailure(LineFailure::NoAnswer);
-    reply.outcome = FrameOutcome::Abandoned;
-    return -1;
-  }
+  if (EndedWithoutReply(wait)) return -1;
   int comStatus = 0;
   if (Serial()) {
     comStatus = GetComStat(rs232port);
@@ -249,6 +309,79 @@ int WaitDataFrame(std::uint16_t n) {
   }
   reply.data = FrameCheck::Good;
   return 1;
+}
+
+// The bytes of the current reply received so far: read off the serial port
+// into szReadBuf, or stored there by CC_ClientTCP.
+std::size_t ReceivedBytes() {
+  if (Serial()) return reply.serialBytes;
+  return static_cast<std::size_t>(
+      std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
+}
+
+// Serial line: what the port has queued, behind what szReadBuf holds.
+void ReadQueuedSerialBytes() {
+  if (!Serial() || rs232_con <= 0) return;
+  LookAtSerialQueue();
+  if (rs232_con <= 0 || dataSizeRec <= 0) return;
+  const std::size_t room = FRAME_BUFFER_SIZE - std::min(reply.serialBytes, FRAME_BUFFER_SIZE);
+  const std::size_t n = std::min(room, static_cast<std::size_t>(dataSizeRec));
+  if (n == 0) return;
+  const int read = ComRd(rs232port, std::span(szReadBuf).subspan(reply.serialBytes, n));
+  reply.serialBytes += static_cast<std::size_t>(std::max(read, 0));
+}
+
+// Where a damaged reply ends, as far as its first bytes tell; 0 while they
+// do not tell yet. Behind the first valid header in them and the data it
+// announces: a reply with noise in front. Behind the data announced by a
+// damaged header that begins with the start byte: a wrong check byte. When
+// both are there, the later end: waiting too long only costs time, stopping
+// too early the next request.
+std::size_t DamagedReplyEnd(std::span<const std::uint8_t> bytes) {
+  std::size_t end = 0;
+  if (bytes.size() >= FRAME_HEADER_SIZE && bytes[0] == FRAME_START) {
+    const std::size_t length = LoadLe16(bytes, 4);
+    if (length <= FRAME_MAX_DATA) end = FRAME_HEADER_SIZE + length;
+  }
+  for (std::size_t p = 1; p + FRAME_HEADER_SIZE <= bytes.size(); ++p) {
+    if (bytes[p] != FRAME_START) continue;
+    if (!HeaderBytesValid(bytes.subspan(p).first<FRAME_HEADER_SIZE>())) continue;
+    const std::size_t length = LoadLe16(bytes, p + 4);
+    if (length > FRAME_MAX_DATA) continue;
+    return std::max(end, p + FRAME_HEADER_SIZE + length);
+  }
+  return end;
+}
+
+// A damaged reply whose end its bytes do not tell (a damaged start byte,
+// noise alone) has ended once the line has been quiet this long: far longer
+// than a byte takes at the slowest baud rate.
+constexpr double kQuietAfterReply = 0.1;
+
+// A reply whose header did not check out goes on arriving behind the eight
+// bytes read (its data, or the reply itself behind noise): at the wire's
+// speed on a serial line, in pieces over TCP. The rest is taken off the line
+// here, before the next request goes, or it would be read as that request's
+// reply and fail it too. The wait for it is a reply's; the program closing,
+// the line going or a full buffer end it sooner.
+void TakeRestOfDamagedReply() {
+  const auto t0 = std::chrono::steady_clock::now();
+  const double limit = WaitLimit();
+  auto lastArrival = t0;
+  std::size_t before = ReceivedBytes();
+  for (;;) {
+    ReadQueuedSerialBytes();
+    const std::size_t received = ReceivedBytes();
+    if (received != before) lastArrival = std::chrono::steady_clock::now();
+    before = received;
+    const std::size_t end = DamagedReplyEnd(std::span(szReadBuf).first(received));
+    if (end > 0 && received >= end) return;
+    if (received >= FRAME_BUFFER_SIZE || !LineOpen() || exit_flag == 1) return;
+    const double left = limit - SecondsSince(t0);
+    const double quiet = kQuietAfterReply - SecondsSince(lastArrival);
+    if (left <= 0.0 || (end == 0 && quiet <= 0.0)) return;
+    LineWaitFor(end == 0 ? std::min(left, quiet) : left);
+  }
 }
 
 }  // namespace
@@ -415,6 +548,7 @@ int DataExchange(std::uint16_t count) {
       lastErrorReply = 0;
       reply.outcome = FrameOutcome::Answered;
     } else {
+      if (reply.header == FrameCheck::Bad) TakeRestOfDamagedReply();
       if (lastFailure == LineFailure::None) NoteFailure(LineFailure::BadReply);
       if (reply.outcome == FrameOutcome::Answered) reply.outcome = FrameOutcome::BadHeader;
     }
@@ -449,6 +583,7 @@ std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out) {
   if (SerialNow()) {
     if (rs232_con <= 0) return 0;
     const int queued = GetInQLen(rs232port);
+    if (queued < 0) LoseLine(true);
     if (queued <= 0) return 0;
     const int n =
         ComRd(rs232port, out.first(std::min(out.size(), static_cast<std::size_t>(queued))));
@@ -496,10 +631,7 @@ int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*cal
       break;
     }
     case TCP_DISCONNECT:
-      szStatus = kTextServerClosed;
-      tcp_hconversation = 0;
-      tcp_con = 0;
-      if (lineLost != nullptr) lineLost();
+      LoseLine(false);
       break;
     default:
       break;
@@ -509,6 +641,9 @@ int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*cal
 
 std::string LineName() {
   if (Serial()) {
+    // A device named at the open is the line, whatever the port map says.
+    const std::string named = ComNamedDevice(rs232port);
+    if (!named.empty()) return "serial device " + named;
     return "serial port " + std::to_string(rs232port) + " (" + SerialDevicePath(rs232port) + ")";
   }
   return "TCP " + szIPhostName.str() + " port " + std::to_string(tcp_port);

@@ -65,8 +65,9 @@ void DiscardUnsolicitedBytes();
 // server-side disconnect. Always returns 0.
 int CC_ClientTCP(std::uint32_t handle, int event, int error, void* callbackData);
 
-// The line in words for the connection log: "TCP 127.0.0.1 port 5000" or
-// "serial port 1 (/dev/ttyS0)", after the transport comtype names.
+// The line in words for the connection log: "TCP 127.0.0.1 port 5000",
+// "serial port 1 (/dev/ttyS0)", or "serial device /dev/pts/3" for a device
+// opened by its path, after the transport comtype names.
 std::string LineName();
 
 // Where the exchange tells why a reply did not come, beside the texts of
@@ -75,7 +76,10 @@ std::string LineName();
 using LineReportFunction = void (*)(std::string_view line);
 void SetLineReportFunction(LineReportFunction report);
 
-// Called when the sensor has closed the TCP conversation (tcp_con is 0 by
-// then), inside event processing, also during an exchange's wait.
+// Called when the sensor has ended the line: it closed the TCP conversation,
+// or the serial line hung up (tcp_con or rs232_con is 0 by then, the serial
+// port closed), inside event processing, also during an exchange's wait. A
+// wait on the line ends at once then, with NoLine, and szStatus says so;
+// until a line is open again, so do later ones.
 using LineLostFunction = void (*)();
 void SetLineLostFunction(LineLostFunction lost);

@@ -48,6 +48,7 @@ struct OpenPort {
 struct Ports {
   std::map<int, std::unique_ptr<OpenPort>> open;
   std::map<int, std::string> failure;
+  std::map<int, std::string> named;  // the device the last open named
 };
 
 Ports& State() {
@@ -189,6 +190,7 @@ int OpenComConfig(int port, std::string_view deviceName, long baudRate, int pari
   if (::ioctl(state->fd, TIOCGICOUNT, &counters) == 0) state->counters = counters;
 
   auto& ports = State();
+  ports.named[port] = deviceName.empty() ? std::string() : device;
   WatchLineFd(state->fd);
   state->wakes = true;
   ports.open[port] = std::move(state);
@@ -314,6 +316,12 @@ std::string ComOpenFailureText(int port) {
   const auto& failure = State().failure;
   const auto it = failure.find(port);
   return it == failure.end() ? std::string() : it->second;
+}
+
+std::string ComNamedDevice(int port) {
+  const auto& named = State().named;
+  const auto it = named.find(port);
+  return it == named.end() ? std::string() : it->second;
 }
 
 void CloseAllComPorts() {

@@ -55,6 +55,8 @@ int ComWrt(int port, std::span<const std::uint8_t> bytes);
 // bytes read (possibly fewer than asked for).
 int ComRd(int port, std::span<std::uint8_t> buffer);
 
+// Bytes waiting at the port. RS232_ERR_IO once the line is gone: the device
+// hung up or was unplugged, or the far end of a pseudo-terminal closed.
 int GetInQLen(int port);
 int GetOutQLen(int port);
 int FlushInQ(int port);
@@ -70,6 +72,11 @@ void InjectComErrors(int port, int bits);
 // Why the last OpenComConfig of the port failed, in plain words naming the
 // device (for the connection log); empty after a successful open.
 std::string ComOpenFailureText(int port);
+
+// The device the port was last opened on when that open named it, rather
+// than taking it from the port map; empty otherwise. It stays after the
+// port is closed, so a line that went can still be named.
+std::string ComNamedDevice(int port);
 
 // Closes every port still open (at shut-down, whatever rs232port says now).
 void CloseAllComPorts();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,29 @@ std::uint32_t NewHandle() {
   return state.next++;
 }
 
+// The program is ending: no more waiting for the network. The wait under
+// way, if any, is the loop that abandoning quits.
+struct Abandoning {
+  bool abandoned = false;
+  QEventLoop* wait = nullptr;
+};
+
+Abandoning& Abandon() {
+  static Abandoning state;
+  return state;
+}
+
+// Runs the wait's loop unless the waits are abandoned; abandoning them
+// meanwhile quits it.
+void RunWait(QEventLoop& loop, QTimer& deadline, int timeoutMs) {
+  auto& abandon = Abandon();
+  if (abandon.abandoned) return;
+  QEventLoop* outer = std::exchange(abandon.wait, &loop);
+  deadline.start(timeoutMs);
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  abandon.wait = outer;
+}
+
 // Waits until the server closes its end, for at most timeoutMs, after our
 // end has stopped sending; what the server still sends is thrown away. True
 // when it closed.
@@ -60,10 +84,7 @@ bool WaitForServerClose(QTcpSocket* socket, int timeoutMs) {
   QObject::connect(socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
   QObject::connect(socket, &QTcpSocket::readyRead, &loop, [socket] { socket->readAll(); });
   socket->readAll();
-  if (socket->state() == QAbstractSocket::ConnectedState) {
-    deadline.start(timeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-  }
+  if (socket->state() == QAbstractSocket::ConnectedState) RunWait(loop, deadline, timeoutMs);
   return socket->state() != QAbstractSocket::ConnectedState;
 }
 
@@ -146,10 +167,13 @@ int WaitForConnected(QTcpSocket* socket, int timeoutMs) {
   QObject::connect(socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
   if (socket->state() != QAbstractSocket::ConnectedState &&
       socket->state() != QAbstractSocket::UnconnectedState) {
-    deadline.start(timeoutMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    RunWait(loop, deadline, timeoutMs);
   }
   if (socket->state() == QAbstractSocket::ConnectedState) return 0;
+  if (Abandon().abandoned) {
+    LastConnectFailure() = "given up, the program is ending";
+    return TCP_ERR_TIMEOUT;
+  }
   LastConnectFailure() = ConnectFailureText(*socket, timedOut, timeoutMs);
   return timedOut ? TCP_ERR_TIMEOUT : ConnectError(socket->error());
 }
@@ -246,6 +270,12 @@ int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, in
                                                                   : TCP_ERR_WRITE_FAILED;
   }
   return static_cast<int>(n);
+}
+
+void AbandonTcpWaits() {
+  auto& abandon = Abandon();
+  abandon.abandoned = true;
+  if (abandon.wait != nullptr) abandon.wait->quit();
 }
 
 int DisconnectFromTCPServer(std::uint32_t handle, int waitMs) {

@@ -55,6 +55,11 @@ int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, in
 // The number of bytes thrown away, or a negative TCP_ERR_*.
 int ClientTCPDiscard(std::uint32_t handle);
 
+// Ends the connect or close wait under way at once, and makes every later
+// one end at once too: the program is ending. A connect then fails with
+// TCP_ERR_TIMEOUT; a close does not wait for the server.
+void AbandonTcpWaits();
+
 // Ends the conversation from this side; the callback gets no further events.
 // With waitMs, it first stops sending and waits up to that long (socket and
 // timer events run meanwhile, operator input does not) until the server has

@@ -132,8 +132,9 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
   const FaultRow& row() const { return RowOf(std::get<2>(GetParam())); }
   bool overPty() const { return transport() == Transport::Pty; }
   bool simKilled() const { return row().fault == Fault::Gone && overPty(); }
-  // The sensor closed the TCP connection: the program knows the line is gone.
-  bool lineClosed() const { return row().fault == Fault::Gone && !overPty(); }
+  // The sensor closed the TCP connection, or the serial line hung up with the
+  // simulator gone: the program knows the line is gone.
+  bool lineClosed() const { return row().fault == Fault::Gone; }
   bool recorder() const { return loop() == Loop::Polled || loop() == Loop::Trigger; }
 
   End ExpectedEnd() const {
@@ -159,8 +160,10 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
         return Clicks::Once;
       default:
         // VIDEO's clicks come in the pass whose spectrum fails.
-        return row().slowReply || simKilled() || loop() == Loop::VideoSpectrum ? Clicks::Waiting
-                                                                               : Clicks::Either;
+        // A line that goes ends the wait under way at once: the clicks may
+        // come before or after the loop has ended.
+        if (row().fault == Fault::Gone) return Clicks::Either;
+        return row().slowReply || loop() == Loop::VideoSpectrum ? Clicks::Waiting : Clicks::Either;
     }
   }
 
@@ -519,7 +522,12 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
               teaches = Count(orders_, "6:0");
     const bool waiting = !WaitingOperations().empty();
     Clicks clicks = ExpectedClicks();
-    if (clicks == Clicks::Either) clicks = waiting ? Clicks::Waiting : Clicks::Once;
+    // Clicked when the line has already gone, they are tried in vain.
+    if (clicks == Clicks::Either) {
+      clicks = waiting                      ? Clicks::Waiting
+               : row().fault == Fault::Gone ? Clicks::Failed
+                                            : Clicks::Once;
+    }
     switch (clicks) {
       case Clicks::Waiting:
         EXPECT_EQ(WaitingOperations(), kWaiting);

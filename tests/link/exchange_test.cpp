@@ -388,21 +388,22 @@ class TcpCloseTest : public ExchangeTest {};
 INSTANTIATE_TEST_SUITE_P(Link, TcpCloseTest, ::testing::Values(Transport::Tcp),
                          [](const auto&) { return "Tcp"; });
 
-TEST_P(TcpCloseTest, ServerClosingTheConnectionEndsInATimeout) {
+// Nothing more can come on a closed conversation: the wait ends at once and
+// says why, and so does every later one until a line is open again.
+TEST_P(TcpCloseTest, ServerClosingTheConnectionEndsTheWaitAtOnce) {
   Reply close;
   close.closeInstead = true;
   peer_->Answer(close);
-  std::string midway;
-  QTimer::singleShot(1000, [&] { midway = szStatus.str(); });
-  const double t0 = Timer();
   EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
-  const double elapsed = Timer() - t0;
-  EXPECT_EQ(midway, "SERVER HAS CLOSED CONNECTION!");
-  EXPECT_EQ(szStatus, "TIMEOUT!");
-  EXPECT_GE(elapsed, 2.0);
-  EXPECT_LT(elapsed, 2.8);
+  EXPECT_EQ(szStatus, "SERVER HAS CLOSED CONNECTION!");
+  EXPECT_EQ(LastExchangeFailure(), LineFailure::NoLine);
   EXPECT_EQ(tcp_con, 0);
   EXPECT_EQ(tcp_hconversation, 0U);
+
+  szStatus = kOldText;
+  EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
+  EXPECT_EQ(szStatus, "SERVER HAS CLOSED CONNECTION!");
+  EXPECT_EQ(LastExchangeFailure(), LineFailure::NoLine);
 }
 
 }  // namespace

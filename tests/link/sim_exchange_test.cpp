@@ -144,6 +144,21 @@ TEST_P(SimExchangeTest, Faults) {
   EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
 }
 
+// A damaged reply is still on its way when its header has been judged (sent
+// byte by byte, as at the wire's speed): the rest of it goes with its own
+// failed request, and the next request gets its own reply.
+TEST_P(SimExchangeTest, ADamagedReplyArrivingSlowlyCostsOnlyItsOwnRequest) {
+  for (const std::string damage : {"corrupt-header", "garbage 5"}) {
+    SCOPED_TRACE(damage);
+    ASSERT_EQ(sim_->command("fault " + damage + " order 8 count 1").substr(0, 2), "OK");
+    ASSERT_EQ(sim_->command("fault bytewise pause 2 order 8 count 1").substr(0, 2), "OK");
+    EXPECT_EQ(Exchange(ORD_RAW, 0), -1);
+    EXPECT_EQ(szStatus, "ATTENTION! RECEIVED HEADER FRAME IS INCORRECT!");
+    EXPECT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+    EXPECT_EQ(head.length, 90);
+  }
+}
+
 TEST_P(SimExchangeTest, UnknownOrderIsRefusedBySensor) {
   EXPECT_EQ(Exchange(12, 0), -1);
   EXPECT_EQ(szStatus, "INVALIDE ORDER NUMBER!");
@@ -254,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(Link, SimHangUpTest, ::testing::Values(Transport::Tcp),
 TEST_P(SimHangUpTest, ServerHangsUpDuringAnExchange) {
   ASSERT_EQ(sim_->command("fault close").substr(0, 2), "OK");
   EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
-  EXPECT_EQ(szStatus, "TIMEOUT!");
+  EXPECT_EQ(szStatus, "SERVER HAS CLOSED CONNECTION!");
+  EXPECT_EQ(LastExchangeFailure(), LineFailure::NoLine);
   EXPECT_EQ(tcp_con, 0);
   EXPECT_EQ(tcp_hconversation, 0U);
 }
