@@ -14,6 +14,7 @@
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "support/sim_orders.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -174,9 +175,7 @@ void SimTest::SetSimRecord(bool eeprom, int which, const std::string& hex) {
 }
 
 std::string SimTest::SimLog() {
-  const std::string reply = Sim("get log");
-  EXPECT_EQ(reply.substr(0, 2), "OK") << reply;
-  return reply.size() > 3 ? reply.substr(3) : std::string();
+  return SimOrders(*sim_);
 }
 
 void SimTest::FaultSecondRequest(int order, const std::string& fault) {
