@@ -1,15 +1,39 @@
 #pragma once
-// Clicks made during a RUN or VIDEO loop, paced by the loop's own frames
-// instead of by the clock: each step is taken once the loop has come so many
-// frames further than when the steps were set, and STOP's mouse-down once
-// everything clicked has been served and frames more have come. A loop that
-// runs fast or slow therefore makes the same few frames around the same
-// clicks, and a test reads a short order log on any machine.
+// Clicks made while the program waits on the line, paced by what the line
+// does instead of by the clock, so that a test holds on a fast machine and on
+// a slow one alike. LoopSteps: during a RUN or VIDEO loop, each step once the
+// loop has come so many frames further than when the steps were set, and
+// STOP's mouse-down once everything clicked has been served and frames more
+// have come: the same few frames around the same clicks, and a short order
+// log, however fast the loop runs. StepWhen: one step as soon as a state
+// holds, such as the wait for the reply to a given request.
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+// True while an exchange waits for the reply to this request.
+bool AwaitingReplyTo(std::uint8_t order, std::uint16_t argument);
+
+// The step, once, from inside the first pass of event processing (a line's
+// wait, as a click lands there) where the condition holds.
+class StepWhen {
+ public:
+  StepWhen(std::function<bool()> condition, std::function<void()> step);
+  StepWhen(const StepWhen&) = delete;
+  StepWhen& operator=(const StepWhen&) = delete;
+  // True once the step was taken.
+  [[nodiscard]] bool taken() const { return taken_; }
+
+ private:
+  std::function<bool()> condition_;
+  std::function<void()> step_;
+  bool taken_ = false;
+  QTimer timer_;
+  QElapsedTimer age_;
+};
 
 class LoopSteps {
  public:
@@ -24,6 +48,8 @@ class LoopSteps {
   // STOP's mouse-down once every step is taken, nothing waits for the loop
   // any more and `after` frames have come since the last step. Two frames
   // leave at least one whole frame after what a step clicked was served.
+  // A loop that does not get there within a minute is stopped all the same,
+  // and the test fails.
   LoopSteps& StopAfter(std::uint64_t after);
   // The frames come since the steps were set.
   [[nodiscard]] std::uint64_t Frames() const { return frames_ - start_; }
@@ -45,4 +71,5 @@ class LoopSteps {
   bool stopped_ = false;
   bool busy_ = false;
   QTimer timer_;
+  QElapsedTimer age_;
 };
