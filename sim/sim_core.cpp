@@ -32,12 +32,13 @@ void SurfaceClock::Set(double t) {
 void OrderLog::Add(std::uint8_t order, std::uint16_t argument) {
   if (entries_.size() == kMax) {
     entries_.pop_front();
+    ++lost_;
   }
   entries_.emplace_back(order, argument);
 }
 
 std::string OrderLog::Text() const {
-  std::string text;
+  std::string text = lost_ > 0 ? "lost=" + std::to_string(lost_) : std::string();
   for (const auto& [order, argument] : entries_) {
     if (!text.empty()) {
       text += ' ';

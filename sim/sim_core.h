@@ -30,17 +30,24 @@ class SurfaceClock {
   double frozen_at_ = 0.0;
 };
 
-// The orders received, with their arguments; the oldest fall out beyond kMax.
+// The orders received, with their arguments; the oldest fall out beyond kMax,
+// and the log counts them, so a reader never takes a cut log for a whole one.
 class OrderLog {
  public:
   static constexpr std::size_t kMax = 1024;
   void Add(std::uint8_t order, std::uint16_t argument);
-  void Clear() { entries_.clear(); }
-  // "5:0 7:0 10:0"
+  void Clear() {
+    entries_.clear();
+    lost_ = 0;
+  }
+  // How many orders fell out since the last Clear().
+  [[nodiscard]] std::uint64_t Lost() const { return lost_; }
+  // "5:0 7:0 10:0"; led by "lost=N " when N orders fell out before them.
   [[nodiscard]] std::string Text() const;
 
  private:
   std::deque<std::pair<std::uint8_t, std::uint16_t>> entries_;
+  std::uint64_t lost_ = 0;
 };
 
 struct SimCore {

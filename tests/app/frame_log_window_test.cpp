@@ -5,7 +5,6 @@
 
 #include <QAbstractItemView>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,12 @@
 #include <vector>
 
 #include "app/frame_log_window.h"
+#include "app/run_loop.h"
 #include "link/frame_log_text.h"
 #include "link/frame_observer.h"
 #include "link/line_state.h"
 #include "support/connect_fixture.h"
+#include "support/loop_steps.h"
 #include "ui/panel_handles.h"
 #include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
@@ -55,12 +56,6 @@ class FrameLogWindowTest : public ConnectTest {
     SetCtrlVal(LogPanel(), FRAMELOG_BTNlogPause, on);
     DeliverEvent(LogPanel(), FRAMELOG_BTNlogPause, EVENT_VAL_CHANGED);
     DeliverEvent(LogPanel(), FRAMELOG_BTNlogPause, EVENT_COMMIT);
-  }
-
-  // RUN until STOP's mouse-down after ms, or until an exchange fails.
-  static void RunFor(int ms) {
-    QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-    Click(pPA, PANEL_BTNRun);
   }
 
   static void KeyCtrlL(int panel) {
@@ -104,9 +99,10 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   Click(LogPanel(), FRAMELOG_BTNlogClear);
   ASSERT_EQ(Frames().Size(), 0u);
 
-  // The sensor refuses a request a moment into RUN, which ends it.
-  QTimer::singleShot(300, [] { sim_->command("fault error 3 order 8"); });
-  RunFor(5000);
+  // The sensor refuses a request a few records into RUN, which ends it.
+  LoopSteps refusal(runRecords);
+  refusal.At(3, [] { sim_->command("fault error 3 order 8"); });
+  Click(pPA, PANEL_BTNRun);
   ASSERT_EQ(stop_flag, LOOP_FAILED);
 
   const FrameLog& log = Frames();
@@ -148,7 +144,9 @@ TEST_F(FrameLogWindowTest, ShowsTheFramesOfRunAndTheFaultThatEndedIt) {
   const std::uint64_t end = log.End();
   stop_flag = LOOP_IDLE;
   Sim("log clear");
-  RunFor(300);
+  LoopSteps steps(runRecords);
+  steps.StopAfter(3);
+  Click(pPA, PANEL_BTNRun);
   EXPECT_EQ(stop_flag, LOOP_IDLE);
   EXPECT_NE(Orders().find("8:0"), std::string::npos);
   EXPECT_EQ(log.End(), end);

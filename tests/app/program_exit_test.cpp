@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "common/unique_fd.h"
+#include "support/sim_orders.h"
 #include "support/sim_process.h"
 #include "support/test_support.h"
 
@@ -292,10 +293,10 @@ TEST(ProgramExit, TerminationClosesAnOpenMessageBox) {
   p.start(ProgramPath(), {});
   ASSERT_TRUE(p.waitForStarted(5000));
   // The version request is answered: the refusal's box opens right after.
-  for (int i = 0; i < 200 && sim.command("get log").find("7:0") == std::string::npos; ++i) {
+  for (int i = 0; i < 200 && SimOrders(sim).find("7:0") == std::string::npos; ++i) {
     p.waitForFinished(50);
   }
-  ASSERT_NE(sim.command("get log").find("7:0"), std::string::npos) << "no version request";
+  ASSERT_NE(SimOrders(sim).find("7:0"), std::string::npos) << "no version request";
   p.waitForFinished(300);
   ASSERT_EQ(p.state(), QProcess::Running) << "the box did not wait for the operator";
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);

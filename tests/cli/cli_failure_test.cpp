@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "support/sim_orders.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(CliFailureTest, FilesThatCannotBeReadOrWrittenGiveFileError) {
   Sim("log clear");
   ExpectOneErrorLine(Cli({"--tcp", tcp, "send", "--to", "eeprom", file}), 7,
                      "[PSET0] Calc-Mode = 70000: not a whole number from 0 to 13");
-  EXPECT_EQ(Sim("get log").find("3:"), std::string::npos) << Sim("get log");
+  EXPECT_EQ(SimOrders(*sim_).find("3:"), std::string::npos) << SimOrders(*sim_);
 
   const std::string noFolder = Path("no-folder/out.ini");
   ExpectOneErrorLine(Cli({"--tcp", tcp, "get", "--from", "ram", "--out", noFolder}), 7,

@@ -13,6 +13,7 @@
 
 #include "cli/cli_fixture.h"
 #include "files/parameter_file.h"
+#include "support/sim_orders.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_P(CliSensorTest, IdentifiesTheSensorAsTextAndAsJson) {
   EXPECT_EQ(o["pixels"].toInt(), 1024);
   EXPECT_EQ(o["limits"].toObject()["max_vect"].toInt(), 21);
   // Each time the identification's orders and nothing after them: echo, version, hardware.
-  EXPECT_EQ(Sim("get log"), "5:0 7:0 10:0 5:0 7:0 10:0");
+  EXPECT_EQ(SimOrders(*sim_), "5:0 7:0 10:0 5:0 7:0 10:0");
 }
 
 TEST_P(CliSensorTest, GetThenSendLeavesEveryRecordByteForByte) {
@@ -116,7 +117,7 @@ TEST_P(CliSensorTest, GetThenSendLeavesEveryRecordByteForByte) {
     Sim("log clear");
     const CliResult sent = Cli({"send", "--to", name, file});
     ASSERT_EQ(sent.status, 0) << sent.err;
-    const std::string log = Sim("get log");
+    const std::string log = SimOrders(*sim_);
     // Both sets with their tables went to the sensor.
     const std::string order = memory == "ram" ? "1" : "3";
     EXPECT_NE(log.find(order + ":0 " + order + ":2 "), std::string::npos) << log;
@@ -138,7 +139,7 @@ TEST_P(CliSensorTest, OneSetLeavesTheOtherAsItWas) {
 
   Sim("log clear");
   ASSERT_EQ(Cli({"send", "--to", "eeprom", "--set", "1", file}).status, 0);
-  const std::string log = Sim("get log");
+  const std::string log = SimOrders(*sim_);
   EXPECT_NE(log.find("3:1 3:3"), std::string::npos) << log;
   EXPECT_EQ(log.find("3:0"), std::string::npos) << log;
   // SET1's Power in EEPROM is the file's.

@@ -5,15 +5,16 @@
 // refuses it. CONNECT and DISCONNECT wait until the sensor has let the old
 // conversation go, so the new one is taken at once and its echo answered.
 
-#include <QTimer>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/run_loop.h"
 #include "link/connection.h"
 #include "link/line_state.h"
 #include "support/connect_fixture.h"
+#include "support/loop_steps.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -38,17 +39,16 @@ class TurnsAwaySensorTest : public ConnectTest {
 TEST_F(OneClientSensorTest, ConnectDuringRunSendsOneEchoAndIdentifies) {
   StartConnectedBy(SimTransport::Tcp);
   ASSERT_EQ(tcp_con, 1);
-  for (const int commitAfterMs : {0, 150}) {
-    SCOPED_TRACE(commitAfterMs == 0 ? "commit during the loop" : "commit after the loop");
+  for (const bool commitDuringLoop : {true, false}) {
+    SCOPED_TRACE(commitDuringLoop ? "commit during the loop" : "commit after the loop");
     Sim("log clear");
-    bool committed = false;
-    QTimer::singleShot(200, [] { DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_LEFT_CLICK); });
-    QTimer::singleShot(200 + commitAfterMs, [&] {
-      DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_COMMIT);
-      committed = true;
+    LoopSteps steps(runRecords);
+    steps.At(3, [commitDuringLoop] {
+      DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_LEFT_CLICK);
+      if (commitDuringLoop) DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_COMMIT);
     });
-    Click(pPA, PANEL_BTNRun);
-    while (!committed) ProcessSystemEvents();
+    Click(pPA, PANEL_BTNRun);  // returns once the loop has ended
+    if (!commitDuringLoop) DeliverEvent(pConn, CONN_CBTNTryToConnect, EVENT_COMMIT);
     ProcessSystemEvents();  // a CONNECT that waited for the loop runs now
 
     const std::string orders = Orders();

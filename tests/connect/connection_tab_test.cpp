@@ -28,6 +28,7 @@
 #include "link/line_state.h"
 #include "link/rs232.h"
 #include "support/connect_fixture.h"
+#include "support/loop_steps.h"
 #include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -379,7 +380,7 @@ TEST_P(BusyLineTest, ButtonsThatTouchTheLineRunOnceTheWaitingExchangeIsOver) {
   const int control = GetParam();
   bool delivered = false;
   std::string logDuringWait;
-  QTimer::singleShot(150, [&] {
+  const StepWhen click(ExchangeInProgress, [&] {
     delivered = ExchangeInProgress();
     Click(pConn, control);
     logDuringWait = Log();
@@ -417,7 +418,7 @@ TEST_F(ConnectionTabTest, TransportSwitchDuringAWaitingExchangeLeavesItAlone) {
     ASSERT_EQ(comtype, overTcp ? COMTYPE_TCP : COMTYPE_RS232);
     Sim("fault delay 600 order 5");
     bool switched = false;
-    QTimer::singleShot(150, [&] {
+    const StepWhen switchOver(ExchangeInProgress, [&] {
       SetCtrlVal(pConn, CONN_DROPComType, overTcp ? 0 : 1);
       DeliverEvent(pConn, CONN_DROPComType, EVENT_COMMIT);
       switched = ExchangeInProgress() && comtype == (overTcp ? COMTYPE_RS232 : COMTYPE_TCP);

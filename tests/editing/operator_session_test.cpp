@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <string>
 
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/run_loop.h"
 #include "app/transfer.h"
 #include "editing_fixture.h"
 #include "link/connection.h"
 #include "model/parameter_model.h"
 #include "support/connect_fixture.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 #include "ui/dialogs.h"
 
@@ -73,12 +74,14 @@ TEST_F(OperatorSessionTest, EditedSetOneSentToEepromComesBackByteForByte) {
   // During RUN: TEACH row 3, then CLEAR the whole table.
   Flip(pTTAB, TTAB_NUMrow, 3);
   Sim("log clear");
-  QTimer::singleShot(150, [] { Click(pTTAB, TTAB_ButtonTeach); });
-  QTimer::singleShot(400, [] {
-    SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
-    Click(pTTAB, TTAB_PICBTNclearTable);
-  });
-  QTimer::singleShot(700, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
+  LoopSteps steps(runRecords);
+  steps.At(2, [] { Click(pTTAB, TTAB_ButtonTeach); })
+      .At(4,
+          [] {
+            SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
+            Click(pTTAB, TTAB_PICBTNclearTable);
+          })
+      .StopAfter(2);
   Click(pPA, PANEL_BTNRun);
   EXPECT_EQ(SensorCommands(Orders()), "6:24 11:44");
 

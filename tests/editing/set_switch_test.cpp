@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <string>
 
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/transfer.h"
+#include "link/frame.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -93,10 +94,11 @@ TEST_F(SetSwitchTest, TriggerModeChangedDuringAGetWaitsForIt) {
   SetSimRecord(false, 1, Hex(ToWire(onSensor)));
   ASSERT_EQ(Sim("fault delay 600 order 2 count 1").substr(0, 2), "OK");
   bool switchedDuring = true;
-  QTimer::singleShot(100, [&] {
-    Flip(pPara1, PARA1_DROP_TrigMode, 2);
-    switchedDuring = paraSet == 0;
-  });
+  const StepWhen flip([] { return AwaitingReplyTo(ORD_GET_RAM, 1); },
+                      [&] {
+                        Flip(pPara1, PARA1_DROP_TrigMode, 2);
+                        switchedDuring = paraSet == 0;
+                      });
 
   Click(pPA, PANEL_BTNGet);
   ProcessSystemEvents();

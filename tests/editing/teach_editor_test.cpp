@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/run_loop.h"
 #include "app/teach_grid.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
@@ -18,6 +18,7 @@
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 
 namespace {
@@ -79,10 +80,6 @@ class TeachEditorTest : public SimTest {
     for (int column = 1; column <= 8; ++column) {
       EXPECT_DOUBLE_EQ(GridCell(column, gridRow), cleared[column - 1]) << gridRow << "," << column;
     }
-  }
-  // STOP's mouse-down after ms, as the operator presses it during the loop.
-  static void PressStopAfter(int ms) {
-    QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
   }
 };
 
@@ -278,17 +275,19 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
   Show(1);
   SetCtrlVal(pTTAB, TTAB_BINSWnextRow, 1);
   SetActiveRow(3);
-  QTimer::singleShot(150, [] { Click(pTTAB, TTAB_ButtonTeach); });
-  QTimer::singleShot(350, [] { Click(pTTAB, TTAB_ButtonTeach); });
-  QTimer::singleShot(550, [this] {
-    SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
-    Answer(1);
-    Click(pTTAB, TTAB_PICBTNclearTable);
-    Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset
-    SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 0);
-    Click(pTTAB, TTAB_PICBTNclearTable);
-  });
-  PressStopAfter(900);
+  LoopSteps steps(runRecords);
+  steps.At(2, [] { Click(pTTAB, TTAB_ButtonTeach); })
+      .At(4, [] { Click(pTTAB, TTAB_ButtonTeach); })
+      .At(6,
+          [this] {
+            SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 1);
+            Answer(1);
+            Click(pTTAB, TTAB_PICBTNclearTable);
+            Flip(pTTAB, TTAB_NUMrow, 2);  // a later row change must not narrow the reset
+            SetCtrlVal(pTTAB, TTAB_BINSWclearAll, 0);
+            Click(pTTAB, TTAB_PICBTNclearTable);
+          })
+      .StopAfter(2);
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();
@@ -301,19 +300,23 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
 // to serve them lose nothing and mix nothing up.
 TEST_F(TeachEditorTest, ClicksBeforeTheLoopServesThemAreEachServedOnce) {
   Show(0);
-  QTimer::singleShot(150, [] {
-    SetActiveRow(3);
-    Click(pTTAB, TTAB_ButtonTeach);
-    SetActiveRow(5);
-    Click(pTTAB, TTAB_ButtonTeach);
-    LabelClick(2, 0);
-    Show(1);
-    SetActiveRow(1);
-    Click(pTTAB, TTAB_ButtonTeach);
-    EXPECT_EQ(WaitingOperations(),
-              "TEACH row 4 SET0, TEACH row 6 SET0, stored spectrum row 2 SET0, TEACH row 2 SET1");
-  });
-  PressStopAfter(500);
+  LoopSteps steps(runRecords);
+  steps
+      .At(2,
+          [] {
+            SetActiveRow(3);
+            Click(pTTAB, TTAB_ButtonTeach);
+            SetActiveRow(5);
+            Click(pTTAB, TTAB_ButtonTeach);
+            LabelClick(2, 0);
+            Show(1);
+            SetActiveRow(1);
+            Click(pTTAB, TTAB_ButtonTeach);
+            EXPECT_EQ(WaitingOperations(),
+                      "TEACH row 4 SET0, TEACH row 6 SET0, stored spectrum row 2 SET0, TEACH "
+                      "row 2 SET1");
+          })
+      .StopAfter(2);
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();

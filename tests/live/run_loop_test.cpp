@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QTimer>
-#include <set>
 #include <string>
 
 #include "app/connection_tab.h"
@@ -18,6 +16,7 @@
 #include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -37,10 +36,6 @@ class RunLoopTest : public SimTest {
     stop_flag = LOOP_IDLE;
     SimTest::TearDown();
   }
-  // STOP's mouse-down after ms, as the operator presses it during the loop.
-  static void PressStopAfter(int ms) {
-    QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  }
   static int Count(const std::string& log, const std::string& order) {
     int n = 0;
     for (std::size_t at = log.find(order); at != std::string::npos; at = log.find(order, at + 1)) {
@@ -53,18 +48,19 @@ class RunLoopTest : public SimTest {
 TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
   Flip(pPA, PANEL_RBTEeprom, 1);
   ASSERT_EQ(target, EEPROM);
-  std::set<std::string> statuses;
+  std::string statusDuring;
   bool dimmedDuring = false;
-  QTimer sampler;
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    statuses.insert(StatusLine());
-    dimmedDuring = CtrlDimmed(pPA, PANEL_BTNVideo) == 1 && CtrlDimmed(pPA, PANEL_BTNGet) == 1;
-  });
-  sampler.start(1);
-  PressStopAfter(400);
+  LoopSteps steps(runRecords);
+  steps
+      .At(3,
+          [&] {
+            statusDuring = StatusLine();
+            dimmedDuring =
+                CtrlDimmed(pPA, PANEL_BTNVideo) == 1 && CtrlDimmed(pPA, PANEL_BTNGet) == 1;
+          })
+      .StopAfter(2);
 
   Click(pPA, PANEL_BTNRun);
-  sampler.stop();
 
   EXPECT_EQ(target, RAM);
   EXPECT_EQ(CtrlInt(pPA, PANEL_RBTRam), 1);
@@ -77,8 +73,9 @@ TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
   const std::string log = SimLog();
   EXPECT_GE(Count(log, "8:0"), 5) << log;
   EXPECT_EQ(Count(log, "8:0") * 4 - 1, static_cast<int>(log.size())) << "only records: " << log;
-  EXPECT_TRUE(statuses.count("Transmission successful  ---> Line Ok!") == 1 ||
-              statuses.count("Transmission successful <---  Line Ok!") == 1);
+  EXPECT_TRUE(statusDuring == "Transmission successful  ---> Line Ok!" ||
+              statusDuring == "Transmission successful <---  Line Ok!")
+      << statusDuring;
   // The display shows the last record.
   EXPECT_EQ(CtrlInt(pPA, PANEL_NUMfreq), raw.freq);
   EXPECT_DOUBLE_EQ(CtrlDouble(pPA, PANEL_NUMexpTime), raw.expt / 1000.0);
@@ -87,17 +84,20 @@ TEST_F(RunLoopTest, RecordsComeUntilStopAndTheTargetGoesBackToRam) {
 // Everything clicked while a record is on its way runs after it, in the
 // order clicked, once each; the loop then goes on.
 TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheOrderClicked) {
-  QTimer::singleShot(150, [] {
-    Click(pPA, PANEL_BTNSend);  // a loop runs: SEND waits for the record
-    Click(pPA, PANEL_BTNSend);  // the same SEND again is that one
-    Click(pPA, PANEL_BTNGet);
-    Flip(pTTAB, TTAB_NUMrow, 2);
-    Click(pTTAB, TTAB_ButtonTeach);
-    Click(pPA, PANEL_ButtonReset);
-    Flip(pTTAB, TTAB_NUMrow, 3);
-    Click(pTTAB, TTAB_ButtonTeach);
-  });
-  PressStopAfter(600);
+  LoopSteps steps(runRecords);
+  steps
+      .At(3,
+          [] {
+            Click(pPA, PANEL_BTNSend);  // a loop runs: SEND waits for the record
+            Click(pPA, PANEL_BTNSend);  // the same SEND again is that one
+            Click(pPA, PANEL_BTNGet);
+            Flip(pTTAB, TTAB_NUMrow, 2);
+            Click(pTTAB, TTAB_ButtonTeach);
+            Click(pPA, PANEL_ButtonReset);
+            Flip(pTTAB, TTAB_NUMrow, 3);
+            Click(pTTAB, TTAB_ButtonTeach);
+          })
+      .StopAfter(2);
 
   Click(pPA, PANEL_BTNRun);
 
@@ -111,7 +111,8 @@ TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheOrderClicked) {
 }
 
 TEST_F(RunLoopTest, SensorLostEndsTheLoopAndLeavesLaterCommandsPending) {
-  QTimer::singleShot(200, [] { Sim("fault drop always"); });
+  LoopSteps lost(runRecords);
+  lost.At(2, [] { Sim("fault drop always"); });
   Click(pPA, PANEL_BTNRun);
 
   EXPECT_EQ(stop_flag, LOOP_FAILED);
@@ -128,7 +129,8 @@ TEST_F(RunLoopTest, SensorLostEndsTheLoopAndLeavesLaterCommandsPending) {
   EXPECT_EQ(SimLog(), "");
 
   // The next RUN carries it out after its first record, once.
-  PressStopAfter(300);
+  LoopSteps steps(runRecords);
+  steps.StopAfter(3);
   Click(pPA, PANEL_BTNRun);
   const std::string log = SimLog();
   EXPECT_EQ(log.substr(0, 12), "8:0 11:0 8:0") << log;
@@ -139,7 +141,8 @@ TEST_F(RunLoopTest, SensorLostEndsTheLoopAndLeavesLaterCommandsPending) {
 // DISCONNECT (like CONNECT, which reads the sets anew) voids what waited for
 // a loop: it is not carried out, and the connection log says so.
 TEST_F(RunLoopTest, DisconnectDropsWhatWaitedAfterAFailureAndSaysSo) {
-  QTimer::singleShot(200, [] { Sim("fault drop always"); });
+  LoopSteps lost(runRecords);
+  lost.At(2, [] { Sim("fault drop always"); });
   Click(pPA, PANEL_BTNRun);
   ASSERT_EQ(stop_flag, LOOP_FAILED);
   ASSERT_EQ(Sim("fault clear"), "OK");
@@ -164,20 +167,21 @@ TEST_F(RunLoopTest, ResetOutsideALoopRunsAtOnce) {
 }
 
 TEST_F(RunLoopTest, SecondRunDuringTheLoopStartsNoSecondLoop) {
-  QTimer::singleShot(150, [] { Click(pPA, PANEL_BTNRun); });
-  PressStopAfter(400);
+  LoopSteps steps(runRecords);
+  steps.At(2, [] { Click(pPA, PANEL_BTNRun); }).StopAfter(2);
   Click(pPA, PANEL_BTNRun);
   ProcessSystemEvents();
   EXPECT_EQ(stop_flag, LOOP_IDLE);
-  const std::string before = SimLog();
+  ASSERT_EQ(Sim("log clear"), "OK");
   ProcessSystemEvents();
-  EXPECT_EQ(SimLog(), before) << "nothing runs on after STOP";
+  EXPECT_EQ(SimLog(), "") << "nothing runs on after STOP";
 }
 
 // DISCONNECT's mouse-down ends the loop; its commit waits for the loop and
 // then disconnects: one click.
 TEST_F(RunLoopTest, DisconnectDuringRunTakesOneClick) {
-  QTimer::singleShot(200, [] { Click(pConn, CONN_CBTNDisconnect); });
+  LoopSteps steps(runRecords);
+  steps.At(2, [] { Click(pConn, CONN_CBTNDisconnect); });
   Click(pPA, PANEL_BTNRun);
   EXPECT_EQ(tcp_con, 1) << "not inside the loop";
   ProcessSystemEvents();

@@ -19,6 +19,7 @@
 #include "link/rs232.h"
 #include "link/status_text.h"
 #include "link/tcp_client.h"
+#include "support/sim_orders.h"
 
 std::unique_ptr<SimProcess> SensorTest::sim_;
 std::filesystem::path SensorTest::portMap_;
@@ -107,7 +108,7 @@ std::string SensorTest::Sim(const std::string& command) {
 }
 
 std::string SensorTest::OrdersSent() {
-  return Sim("get log");
+  return SimOrders(*sim_);
 }
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {

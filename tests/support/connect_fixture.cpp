@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "link/port_map.h"
+#include "support/sim_orders.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -127,9 +128,7 @@ int ConnectTest::ActivePage(int tabControl) {
 }
 
 std::string ConnectTest::Orders() {
-  const std::string reply = sim_->command("get log");
-  EXPECT_EQ(reply.rfind("OK", 0), 0U) << reply;
-  return reply.size() > 3 ? reply.substr(3) : std::string();
+  return SimOrders(*sim_);
 }
 
 void ConnectTest::Sim(const std::string& command) {

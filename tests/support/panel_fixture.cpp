@@ -1,7 +1,6 @@
 #include "support/panel_fixture.h"
 
 #include <unistd.h>
-#include <QTimer>
 #include <filesystem>
 
 #include "app/main_window.h"
@@ -10,10 +9,12 @@
 #include "app/transfer.h"
 #include "link/connection.h"
 #include "link/exchange.h"
+#include "link/frame.h"
 #include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
+#include "support/sim_orders.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -149,6 +150,7 @@ void SimTest::SetUp() {
 }
 
 void SimTest::TearDown() {
+  armSecond_.reset();
   if (tcp_hconversation != 0) DisconnectFromTCPServer(tcp_hconversation);
   tcp_hconversation = 0;
   tcp_con = 0;
@@ -174,18 +176,20 @@ void SimTest::SetSimRecord(bool eeprom, int which, const std::string& hex) {
 }
 
 std::string SimTest::SimLog() {
-  const std::string reply = Sim("get log");
-  EXPECT_EQ(reply.substr(0, 2), "OK") << reply;
-  return reply.size() > 3 ? reply.substr(3) : std::string();
+  return SimOrders(*sim_);
 }
 
 void SimTest::FaultSecondRequest(int order, const std::string& fault) {
   const std::string o = " order " + std::to_string(order);
   ASSERT_EQ(Sim("fault delay 600" + o + " count 1").substr(0, 2), "OK");
-  // The timer fires inside the first exchange's wait, after the sensor has
-  // taken the first request and before it answers it.
-  QTimer::singleShot(
-      100, [o, fault] { EXPECT_EQ(Sim("fault " + fault + o + " count 1").substr(0, 2), "OK"); });
+  // Inside the first exchange's wait, after the sensor has taken the first
+  // request and before it answers it.
+  armSecond_ = std::make_unique<StepWhen>(
+      [order, o] {
+        return ExchangeInProgress() && szWriteBuf[1] == order &&
+               Sim("fault list").find("delay 600" + o) == std::string::npos;
+      },
+      [o, fault] { EXPECT_EQ(Sim("fault " + fault + o + " count 1").substr(0, 2), "OK"); });
 }
 
 std::string Hex(const std::uint8_t* bytes, std::size_t n) {

@@ -13,6 +13,7 @@
 
 #include "model/parameter_set.h"
 #include "model/teach_table.h"
+#include "support/loop_steps.h"
 #include "support/sim_process.h"
 #include "ui/dialogs.h"
 
@@ -67,6 +68,9 @@ class SimTest : public PanelTest {
   void FaultSecondRequest(int order, const std::string& fault);
 
   static std::unique_ptr<SimProcess> sim_;
+
+ private:
+  std::unique_ptr<StepWhen> armSecond_;
 };
 
 std::string Hex(const std::uint8_t* bytes, std::size_t n);

@@ -1,6 +1,5 @@
 // The hardware info file, made against the simulated sensor and read back as text.
 
-#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -22,6 +21,7 @@
 #include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "sim/sensor_state.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -199,10 +199,11 @@ TEST_F(HardwareInfoTest, WriteFailureIsReportedAndAPressDuringAWaitWaitsForTheLi
   ASSERT_EQ(Sim("log clear"), "OK");
   ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
   std::string logDuring;
-  QTimer::singleShot(100, [&] {
-    Click(pConn, CONN_CBTNGenerateHardwareInfo);
-    logDuring = SimLog();
-  });
+  const StepWhen press([] { return AwaitingReplyTo(ORD_ECHO, 0); },
+                       [&] {
+                         Click(pConn, CONN_CBTNGenerateHardwareInfo);
+                         logDuring = SimLog();
+                       });
   FillTxBuf(ORD_ECHO, 0, nullptr, 0);
   EXPECT_EQ(DataExchange(8), 1) << szStatus.str();
   EXPECT_EQ(stop_flag, LOOP_IDLE);

@@ -2,8 +2,6 @@
 // panels and status texts, failures, deferral, and requests that arrive
 // while another exchange waits.
 
-#include <QTimer>
-
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
@@ -12,6 +10,7 @@
 #include "link/frame.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -231,10 +230,11 @@ TEST_F(TransferTest, GetAndSendDuringAnotherExchangeWaitForIt) {
     const ParameterSet before = pset0;
     ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
     ParameterSet duringWait{};
-    QTimer::singleShot(100, [&] {
-      Click(pPA, button);
-      duringWait = pset0;
-    });
+    const StepWhen click([] { return AwaitingReplyTo(ORD_ECHO, 0); },
+                         [&] {
+                           Click(pPA, button);
+                           duringWait = pset0;
+                         });
 
     EXPECT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
 
@@ -265,12 +265,13 @@ TEST_F(TransferTest, SendAndSwitchDuringAGetWaitForIt) {
   // The clicks come while the table is awaited, when set 1 has just been received.
   FaultSecondRequest(ORD_GET_RAM, "delay 1000");
   std::string logAfterClicks;
-  QTimer::singleShot(1000, [&] {
-    Click(pPA, PANEL_BTNSend);
-    SetCtrlVal(pPA, PANEL_BINSWpset, 0);
-    DeliverEvent(pPA, PANEL_BINSWpset, EVENT_VAL_CHANGED);
-    logAfterClicks = SimLog();
-  });
+  const StepWhen clicks([] { return AwaitingReplyTo(ORD_GET_RAM, 3); },
+                        [&] {
+                          Click(pPA, PANEL_BTNSend);
+                          SetCtrlVal(pPA, PANEL_BINSWpset, 0);
+                          DeliverEvent(pPA, PANEL_BINSWpset, EVENT_VAL_CHANGED);
+                          logAfterClicks = SimLog();
+                        });
 
   PushGET(RAM, 1);
 

@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/operation_queue.h"
+#include "app/run_loop.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
 #include "link/connection.h"
@@ -18,6 +19,7 @@
 #include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "support/connect_fixture.h"
+#include "support/loop_steps.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -193,13 +195,25 @@ TEST_F(VideoEndTest, FailedRecordRequestStaysVisible) {
 TEST_F(VideoEndTest, VideoClickedWhileRunsLastRecordWaitsStartsAfterIt) {
   StartProgram(true);
   ASSERT_FALSE(Dimmed(pPA, PANEL_BTNVideo)) << Status();
-  QTimer::singleShot(100, [this] { Sim("fault delay 600 order 8 count 1"); });
-  QTimer::singleShot(350, [] {
-    ASSERT_TRUE(ExchangeInProgress());
-    Click(pPA, PANEL_BTNStop);
-    Click(pPA, PANEL_BTNVideo);
+  // A few records in, the next one is held back; STOP and VIDEO come while
+  // the loop waits for it.
+  bool armed = false;
+  LoopSteps slow(runRecords);
+  slow.At(3, [&armed] {
+    Sim("fault delay 600 order 8 count 1");
+    armed = true;
   });
+  const StepWhen clicks(
+      [&armed] {
+        return armed && AwaitingReplyTo(ORD_RAW, 0) &&
+               sim_->command("fault list").find("delay 600") == std::string::npos;
+      },
+      [] {
+        Click(pPA, PANEL_BTNStop);
+        Click(pPA, PANEL_BTNVideo);
+      });
   Click(pPA, PANEL_BTNRun);
+  EXPECT_TRUE(clicks.taken());
   EXPECT_EQ(Status(), "Data-Transfer Stopped!");
 
   const std::uint64_t passesBefore = videoPasses;
