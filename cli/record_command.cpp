@@ -8,6 +8,7 @@
 #include "cli/event_loop.h"
 #include "cli/failure_text.h"
 #include "cli/progress.h"
+#include "cli/sensor_line.h"
 #include "cli/termination.h"
 #include "files/record_file.h"
 #include "sensor/recording.h"
@@ -44,6 +45,11 @@ Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, Rec
       }
       progress.Count();
       ++taken;
+    } else if (!SensorLineOpen()) {
+      // Trigger mode asks nothing, so no exchange fails: the line's end is
+      // the only sign that no record will come.
+      progress.Finish();
+      return SensorFailure("waiting for the records the sensor sends", LineFailure::NoLine, 0, "");
     }
     progress.Show();
     if (RecordingComplete(static_cast<int>(progress.count()), options.samples)) break;

@@ -172,6 +172,10 @@ const std::string& SensorLineName() {
   return lineName;
 }
 
+bool SensorLineOpen() {
+  return tcp_con > 0 || rs232_con > 0;
+}
+
 void CloseSensorLine() {
   // Our end closes with the program: the sensor sees it at once, and a
   // sensor that never lets go must not hold up the end.

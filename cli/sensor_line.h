@@ -21,6 +21,9 @@ const std::string& SensorLineName();
 // Closes what OpenSensorLine opened, without waiting for the sensor to let
 // the connection go: the program ends, and the sensor sees its end close.
 void CloseSensorLine();
+// False once the sensor has ended the line (closed the connection, the serial
+// line hung up) or it was closed: nothing more can come on it.
+bool SensorLineOpen();
 
 // SIGINT or SIGTERM came (the command line's termination descriptor runs
 // this). While the line's waits end on termination, as they do from the

@@ -169,7 +169,7 @@ TEST_F(CliFailureTest, RefusedParameterFilesAreJudgedBeforeTheLineAndKept) {
       EXPECT_EQ(ReadText(file), c.file);
       ExpectOneErrorLine(Cli({"--tcp", line, "send", "--to", "ram", file}), 7,
                          "Parameter file \"" + file + "\" refused: " + c.part);
-      EXPECT_EQ(Sim("get log"), "") << "the line was never opened";
+      EXPECT_EQ(SimOrders(*sim_), "") << "the line was never opened";
     }
   }
   // A file not there yet: the other set takes the start values.

@@ -163,6 +163,28 @@ TEST_P(CliRecordTest, SigtermEndsARecordingWithWholeLinesOnTheDisk) {
   EXPECT_NE(bytes.find("\r\nNumber of Samples:\t0\r\n"), std::string::npos) << bytes;
 }
 
+TEST_P(CliRecordTest, ALineTheSensorEndsEndsATriggerRecording) {
+  // Trigger mode asks nothing, so only the line's end can tell that no record will come.
+  if (GetParam() == SimTransport::Pty) GTEST_SKIP() << "the simulator cannot hang up a serial line";
+  const std::string file = File("ended");
+  Sim("fault drop order 8 always");
+  Sim(WithRs232Mode(sim_->command("get ram 0"), 1));
+  CliProcess record(On({"record", "--trigger", "--out", file}), Env());
+  ASSERT_TRUE(record.WaitForFileLines(file, kHeaderLines));
+  Sim("fault clear");
+  Sim("fault close order 8 count 1");
+  const CliResult r = record.Wait();
+  Sim("fault clear");
+  Sim(WithRs232Mode(sim_->command("get ram 0"), 0));
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("the sensor closed the connection"), std::string::npos) << r.err;
+  const std::string bytes = FileBytes(file);
+  EXPECT_NE(
+      bytes.find("\r\nNumber of Samples:\t" + std::to_string(SamplesOf(bytes).size()) + "\r\n"),
+      std::string::npos)
+      << bytes;
+}
+
 TEST_P(CliRecordTest, StoppedEarlyTheHeaderGivesTheSamplesTaken) {
   // Written through a link, as get writes a parameter file: the link stays,
   // the file it points to is replaced.

@@ -169,7 +169,7 @@ TEST_P(CliSensorTest, ResetSendsTheCodesThatActOnTheSet) {
     const CliResult r = Cli({"reset", "--set", c.set, c.code});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, c.text);
-    const std::string log = Sim("get log");
+    const std::string log = SimOrders(*sim_);
     EXPECT_TRUE(log.ends_with(std::string(" 10:0 ") + c.order)) << log;
   }
 }
