@@ -424,7 +424,10 @@ void MqttPublisher::OnDisconnect(mosquitto* /*mosq*/, void* self, int rc,
     const bool takenOver =
         rc == MQTT_RC_SESSION_TAKEN_OVER ||
         (rc == MOSQ_ERR_CONN_LOST && Clock::now() - p.connectedSince_ < kTakenBackSoon);
-    if (p.connected_ && !p.stopping_) {
+    if (!p.connected_) {
+      // An attempt that came to nothing: the broker is away, not taken.
+      p.takeOvers_ = 0;
+    } else if (!p.stopping_) {
       if (takenOver) {
         ++p.takeOvers_;
       } else {
