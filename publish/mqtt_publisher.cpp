@@ -211,8 +211,11 @@ void MqttPublisher::Network() {
       rc = mosquitto_loop(mosq_, kLoopMs, 1);
       lock.lock();
       // Another client of this id takes the connection over again and again:
-      // the pauses keep growing, so the two do not trade it every second.
-      if (connected_ && takeOvers_ == 0) pause = kReconnectFirstSeconds;
+      // the pauses keep growing, so the two do not trade it every second,
+      // until a connection lasts.
+      if (connected_ && (takeOvers_ == 0 || Clock::now() - connectedSince_ >= kTakenBackSoon)) {
+        pause = kReconnectFirstSeconds;
+      }
       continue;
     }
     // Not connected, or the attempt failed: again after the pause (a
