@@ -19,6 +19,7 @@
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "sensor/identify.h"
+#include "sensor/serial_number.h"
 #include "spectrum/spectrum_buffers.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -213,7 +214,7 @@ int InitDataExchange() {
   // Nor may the controls still show set 1 when set 0 did not arrive: a SEND
   // would write set 1 into set 0.
   if (!set0Shown) SetPanelValues(&pset0, &ttable0);
-  std::string logText = szVersion.str() + "\nSerial-No:" + std::to_string(hwinfo.serial) + "\n";
+  std::string logText = szVersion.str() + "\nSerial-No:" + SerialNumberText(hwinfo.serial) + "\n";
   if (setsNotRead.empty()) {
     szStatus = szVersion.view();
   } else {

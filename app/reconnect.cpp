@@ -14,6 +14,7 @@
 #include "link/identification.h"
 #include "link/line_state.h"
 #include "sensor/reconnect.h"
+#include "sensor/serial_number.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -118,11 +119,12 @@ void Try(int, int) {
   retry.phase = Phase::Idle;
   const std::string loop = LoopName(retry.loop);
   if (!SameSensor(retry.lost, hwinfo)) {
-    ReportConnection("Reconnected to a different sensor (serial " + std::to_string(hwinfo.serial) +
-                     ", was " + std::to_string(retry.lost.serial) + ") - " + loop + " not resumed");
+    ReportConnection("Reconnected to a different sensor (serial " +
+                     SerialNumberText(hwinfo.serial) + ", was " +
+                     SerialNumberText(retry.lost.serial) + ") - " + loop + " not resumed");
     return;
   }
-  AppendConnLog("Reconnected to sensor serial " + std::to_string(hwinfo.serial) + " - " + loop +
+  AppendConnLog("Reconnected to sensor serial " + SerialNumberText(hwinfo.serial) + " - " + loop +
                 " resumed");
   Resume(retry.loop);
 }

@@ -10,6 +10,7 @@
 #include "link/identification.h"
 #include "publish/mqtt_publisher.h"
 #include "publish/record_json.h"
+#include "sensor/serial_number.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -49,6 +50,10 @@ std::optional<BrokerSettings> PageSettings() {
     return std::nullopt;
   }
   if (!prefix.empty()) settings.prefix = prefix;
+  if (const std::string problem = TopicPrefixProblem(settings.prefix); !problem.empty()) {
+    AppendConnLog("MQTT: no records published: the topic prefix is refused: " + problem);
+    return std::nullopt;
+  }
   settings.qos = qos == 1 ? 1 : 0;
   return settings;
 }
@@ -62,7 +67,7 @@ std::string LineName() {
 
 SensorStatus IdentifiedSensor() {
   SensorStatus sensor;
-  sensor.serialNumber = hwinfo.serial;
+  sensor.serialNumber = SerialNumber(hwinfo.serial);
   sensor.firmware = hwinfo.firmware;
   const SensorFamily* family = FindSensorFamily(szFirmwareVersion.view());
   if (family != nullptr) sensor.family = std::string(family->name);
@@ -77,8 +82,12 @@ void TellNews(MqttPublisher& publisher) {
 void End(double drainSeconds) {
   Publishing& p = Current();
   if (!p.publisher) return;
-  p.publisher->Finish(drainSeconds);
+  const PublishingEnd end = p.publisher->Finish(drainSeconds);
   TellNews(*p.publisher);
+  if (end.undelivered > 0) {
+    AppendConnLog("MQTT: " + std::to_string(end.undelivered) + " records not delivered to " +
+                  BrokerName(p.settings) + " at the end");
+  }
   p.publisher.reset();
 }
 

@@ -16,6 +16,9 @@ std::string ExitStatusTable() {
          "  7  file error: a file could not be read, was refused, or could not be written\n"
          "  8  broker refused: the MQTT broker refused the login (run --mqtt)\n"
          "  9  broker not reached: the MQTT broker did not answer at the start (run --mqtt)\n"
+         " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
+         " 11  records not delivered: records were still queued or unconfirmed at the end\n"
+         "     (run --mqtt)\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

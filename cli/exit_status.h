@@ -16,6 +16,8 @@ enum class ExitStatus : int {
   FileError = 7,          // a file could not be read, was refused, or could not be written
   BrokerRefused = 8,      // run --mqtt: the broker refused the login
   BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
+  PublishRefused = 10,    // run --mqtt: the broker refused records or the status
+  NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
   Interrupted = 130,      // SIGINT (Ctrl-C) before the command had done its work
   Terminated = 143,       // SIGTERM before the command had done its work
 };

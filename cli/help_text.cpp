@@ -108,8 +108,9 @@ std::string CommandHelp(Command command) {
           "                        --tls-ca); standard output then gets the records only\n"
           "                        when --format is given\n"
           "  --topic PREFIX        topics PREFIX/<serial number>/record and .../status\n"
-          "                        (default velmar)\n"
+          "                        (default velmar; no wildcards, no leading '$')\n"
           "  --qos 0|1             0: at most once (default); 1: confirmed by the broker\n"
+          "                        (the status always goes at QoS 1)\n"
           "  --client-id ID        default velmar-vudad-<serial number>\n"
           "  --username U          log in as U\n"
           "  --password-file F     the password: the first line of F (never on the\n"
@@ -120,10 +121,11 @@ std::string CommandHelp(Command command) {
           "                        counted in the status and told on standard error\n"
           "A record's payload is its JSON line (as --format jsonl) with \"serial_number\"\n"
           "added before its \"time\"; the status, retained, says \"online\",\n"
-          "family, firmware, the connection and the records dropped, and the broker\n"
-          "turns it \"online\": false when the program dies or its link breaks. A broker\n"
-          "that refuses the login ends the run with status 8, one that does not answer\n"
-          "within 5 s with status 9.\n";
+          "family, firmware, the connection, the records dropped and refused, and the\n"
+          "broker turns it \"online\": false when the program dies or its link breaks. A\n"
+          "broker that refuses the login ends the run with status 8, one that does not\n"
+          "answer within 5 s with status 9; records the broker refuses end it with\n"
+          "status 10, and records not delivered at the end give status 11.\n";
       break;
     case Command::Record:
       text =

@@ -6,6 +6,7 @@
 #include "cli/failure_text.h"
 #include "cli/output_format.h"
 #include "cli/standard_output.h"
+#include "sensor/serial_number.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ std::string IdentityJson(const Identity& identity) {
       .Add("version", identity.version.display)
       .Add("version_text", identity.version.text)
       .Add("firmware", std::int64_t{hw.firmware})
-      .Add("serial_number", std::int64_t{hw.serial})
+      .Add("serial_number", std::int64_t{SerialNumber(hw.serial)})
       .Add("hardware_type", std::int64_t{identity.limits.hwType})
       .Add("identification", std::int64_t{hw.identification})
       .Add("board", std::int64_t{hw.board})
@@ -51,7 +52,7 @@ std::string IdentityText(const Identity& identity) {
   line("version:", identity.version.display);
   line("version text:", identity.version.text);
   line("firmware:", std::to_string(hw.firmware));
-  line("serial number:", std::to_string(hw.serial));
+  line("serial number:", SerialNumberText(hw.serial));
   line("hardware type:", std::to_string(l.hwType));
   line("board:",
        std::to_string(hw.board) + " (identification " + std::to_string(hw.identification) + ")");

@@ -273,9 +273,11 @@ class Parser {
       if (const auto v = Value(arg)) Mqtt(*v);
     } else if (arg == "--topic") {
       if (const auto v = BrokerText(arg, "a topic prefix")) {
-        // Wildcards name many topics: a message goes to one.
-        if (v->find_first_of("+#") != std::string::npos) {
-          Fail("--topic: '+' and '#' are wildcards, not part of a topic: '" + *v + "'");
+        if (const std::string problem = TopicPrefixProblem(*v); !problem.empty()) {
+          // A prefix too long to publish under is not repeated whole.
+          constexpr std::size_t kShownPrefix = 100;
+          Fail("--topic: " + problem +
+               (v->size() <= kShownPrefix ? ": '" + *v + "'" : std::string()));
         } else {
           Broker().prefix = *v;
         }

@@ -17,6 +17,12 @@ Outcome ReadPassword(const std::string& path, std::string& password) {
   std::getline(in, password);
   if (in.bad()) return FileFailure("reading the password file", path, errno);
   if (!password.empty() && password.back() == '\r') password.pop_back();
+  // An empty password would log in as no password at all.
+  if (password.empty()) {
+    return Failure(ExitStatus::FileError, "the password file \"" + path +
+                                              "\" has no password on its first line; put the "
+                                              "broker password there");
+  }
   return Succeeded();
 }
 
@@ -78,7 +84,34 @@ void TellPublisherNews(MqttPublisher& publisher) {
   for (const std::string& line : publisher.TakeNews()) WriteNotice(line);
 }
 
-void FinishPublishing(MqttPublisher& publisher) {
-  publisher.Finish(kBrokerDrainSeconds);
+Outcome PublishingTrouble(const MqttPublisher& publisher) {
+  if (!publisher.RecordsRefused()) return Succeeded();
+  return Failure(ExitStatus::PublishRefused, "the run ends: " + BrokerName(publisher.settings()) +
+                                                 " takes no records from this client");
+}
+
+Outcome FinishPublishing(MqttPublisher& publisher, Outcome outcome) {
+  const PublishingEnd end = publisher.Finish(kBrokerDrainSeconds);
   TellPublisherNews(publisher);
+  const std::string broker = BrokerName(publisher.settings());
+  std::string undelivered;
+  if (end.undelivered > 0) {
+    undelivered =
+        std::to_string(end.undelivered) + " records not delivered to " + broker + " at the end";
+  }
+  if (outcome.status != ExitStatus::Done) {
+    if (!undelivered.empty()) WriteNotice(undelivered);
+    return outcome;
+  }
+  if (end.refused) {
+    if (!undelivered.empty()) WriteNotice(undelivered);
+    return Failure(ExitStatus::PublishRefused,
+                   broker + " refused what was published (told above); check its access rules");
+  }
+  if (!undelivered.empty()) {
+    return Failure(ExitStatus::NotDelivered,
+                   undelivered + "; the broker was away or slower than the sensor in the last " +
+                       Seconds(kBrokerDrainSeconds));
+  }
+  return outcome;
 }

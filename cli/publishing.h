@@ -5,7 +5,9 @@
 // login, or does not answer within a few seconds, ends the run before the
 // first record with its own status. Later the broker may come and go: the
 // records wait in the publisher's queue, and what it has to tell (the link
-// lost and back, records dropped) goes to standard error.
+// lost and back, records dropped, a publish refused) goes to standard error.
+// A broker that refuses the records for good ends the run; records refused
+// or not delivered at the end give the run a status of their own.
 
 #include <memory>
 
@@ -20,10 +22,16 @@ inline constexpr double kBrokerStartSeconds = 5.0;
 inline constexpr double kBrokerDrainSeconds = 5.0;
 
 // Reads the password file, connects, waits for the broker's answer.
-// Failures: FileError (the password or CA file), BrokerRefused, BrokerUnreachable.
+// Failures: FileError (the password or CA file, an empty password),
+// BrokerRefused, BrokerUnreachable.
 Outcome StartPublishing(const Options& options, const Identity& identity,
                         std::unique_ptr<MqttPublisher>& publisher);
 // Writes what the publisher has to tell, a line each on standard error.
 void TellPublisherNews(MqttPublisher& publisher);
-// Delivers what is queued (kBrokerDrainSeconds at most), says goodbye, tells the rest.
-void FinishPublishing(MqttPublisher& publisher);
+// PublishRefused once the broker refuses every record, else Done: the run
+// goes on while a record can still be published.
+Outcome PublishingTrouble(const MqttPublisher& publisher);
+// Delivers what is queued (kBrokerDrainSeconds at most), says goodbye, tells
+// the rest. The run's outcome as it ended, or, when it ended well, what
+// publishing left undone: PublishRefused, NotDelivered.
+Outcome FinishPublishing(MqttPublisher& publisher, Outcome outcome);

@@ -7,6 +7,7 @@
 #include "cli/termination.h"
 #include "sensor/identify.h"
 #include "sensor/reconnect.h"
+#include "sensor/serial_number.h"
 #include "ui/utility.h"
 
 namespace {
@@ -48,12 +49,13 @@ std::optional<Outcome> Reconnect(const Options& options, const HardwareInfo& los
     if (tried.status == ExitStatus::Done) {
       const HardwareInfo& found = identity.hardware.info;
       if (!SameSensor(lost, found)) {
-        return Failure(ExitStatus::Refused,
-                       "reconnected to a different sensor (serial " + std::to_string(found.serial) +
-                           ", was " + std::to_string(lost.serial) + ") on " + SensorLineName() +
-                           ": run ended; start it again to take this sensor");
+        return Failure(ExitStatus::Refused, "reconnected to a different sensor (serial " +
+                                                SerialNumberText(found.serial) + ", was " +
+                                                SerialNumberText(lost.serial) + ") on " +
+                                                SensorLineName() +
+                                                ": run ended; start it again to take this sensor");
       }
-      WriteNotice("reconnected to sensor serial " + std::to_string(found.serial) + " on " +
+      WriteNotice("reconnected to sensor serial " + SerialNumberText(found.serial) + " on " +
                   SensorLineName() + "; run goes on");
       return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/failure_text.h"
@@ -17,6 +18,7 @@
 #include "cli/standard_output.h"
 #include "cli/termination.h"
 #include "sensor/measure.h"
+#include "sensor/serial_number.h"
 #include "ui/utility.h"
 
 namespace {
@@ -27,7 +29,7 @@ constexpr int kFaultsInARow = 3;
 // Publishes the record with the time it arrived and writes its line, if any:
 // the line and the payload carry the same time.
 int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
-            std::int64_t serialNumber) {
+            std::uint16_t serialNumber) {
   const auto arrived = std::chrono::system_clock::now();
   const std::string time = MillisecondTime(arrived);
   if (format == Format::Csv) {
@@ -54,10 +56,10 @@ Outcome RunCommand(const Options& options, const Identity& identity) {
       return o;
     }
   }
-  const std::int64_t serialNumber = identity.hardware.info.serial;
+  const std::uint16_t serialNumber = SerialNumber(identity.hardware.info.serial);
   const auto finish = [&publisher](Progress& progress, Outcome outcome) {
     progress.Finish();
-    if (publisher) FinishPublishing(*publisher);
+    if (publisher) return FinishPublishing(*publisher, std::move(outcome));
     return outcome;
   };
 
@@ -96,6 +98,11 @@ Outcome RunCommand(const Options& options, const Identity& identity) {
     if (const int error = Deliver(record.value, options.format, publisher.get(), serialNumber);
         error != 0) {
       return finish(progress, OutputOutcome(error));
+    }
+    if (publisher) {
+      if (Outcome o = PublishingTrouble(*publisher); o.status != ExitStatus::Done) {
+        return finish(progress, std::move(o));
+      }
     }
     progress.Count();
     progress.Show();

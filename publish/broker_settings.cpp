@@ -1,13 +1,40 @@
 #include "publish/broker_settings.h"
 
-#include <charconv>
+#include <mosquitto.h>
 
-std::string RecordTopic(const std::string& prefix, std::int64_t serialNumber) {
+#include <charconv>
+#include <limits>
+
+namespace {
+
+// The longest text a topic name may have in MQTT.
+constexpr std::size_t kLongestTopic = 65535;
+
+}  // namespace
+
+std::string RecordTopic(const std::string& prefix, std::uint16_t serialNumber) {
   return prefix + "/" + std::to_string(serialNumber) + "/record";
 }
 
-std::string StatusTopic(const std::string& prefix, std::int64_t serialNumber) {
+std::string StatusTopic(const std::string& prefix, std::uint16_t serialNumber) {
   return prefix + "/" + std::to_string(serialNumber) + "/status";
+}
+
+std::string TopicPrefixProblem(const std::string& prefix) {
+  if (prefix.find_first_of("+#") != std::string::npos) {
+    return "'+' and '#' are wildcards, not part of a topic";
+  }
+  if (prefix.starts_with('$')) return "topics beginning with '$' are the broker's own";
+  // Both topics are as long; the widest serial number makes the longest.
+  const std::size_t longest = RecordTopic(prefix, std::numeric_limits<std::uint16_t>::max()).size();
+  if (longest > kLongestTopic) {
+    return "its topics would be up to " + std::to_string(longest) +
+           " bytes long, and MQTT takes at most " + std::to_string(kLongestTopic);
+  }
+  if (mosquitto_validate_utf8(prefix.data(), static_cast<int>(prefix.size())) != MOSQ_ERR_SUCCESS) {
+    return "a topic must be UTF-8 text without control characters";
+  }
+  return {};
 }
 
 std::string BrokerName(const BrokerSettings& settings) {

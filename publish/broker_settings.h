@@ -27,8 +27,13 @@ struct BrokerSettings {
 };
 
 // "PREFIX/<serial number>/record" and "PREFIX/<serial number>/status".
-std::string RecordTopic(const std::string& prefix, std::int64_t serialNumber);
-std::string StatusTopic(const std::string& prefix, std::int64_t serialNumber);
+std::string RecordTopic(const std::string& prefix, std::uint16_t serialNumber);
+std::string StatusTopic(const std::string& prefix, std::uint16_t serialNumber);
+// Why a topic prefix cannot carry records, in words; empty when it can.
+// Wildcards ('+', '#') name many topics and a leading '$' the broker's own;
+// every topic the prefix makes must be UTF-8 and fit MQTT's 65535 bytes,
+// for any serial number.
+std::string TopicPrefixProblem(const std::string& prefix);
 // "HOST", "HOST:PORT" or "[IPv6 address]:PORT" into host and port (port left
 // as it is when not given); false for a text that is none of these.
 bool SplitBrokerAddress(const std::string& text, std::string& host, std::uint16_t& port);

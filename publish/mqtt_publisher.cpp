@@ -1,6 +1,7 @@
 #include "publish/mqtt_publisher.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,18 +30,34 @@ constexpr int kLoopMs = 250;
 constexpr auto kStatusEvery = std::chrono::seconds(1);
 // How long the "offline" status may take at a clean end.
 constexpr auto kOfflineWait = std::chrono::seconds(2);
+// After this many take-overs in a row by a client of the same id, it is told.
+constexpr int kTakeOversTold = 3;
+// A connection the broker closes this soon after giving it was taken over:
+// longer than the longest pause of the other client before it comes back.
+constexpr auto kTakenBackSoon = std::chrono::seconds(2 * kReconnectLastSeconds);
+// The status always asks for the broker's answer, so a refusal is seen.
+constexpr int kStatusQos = 1;
 
 void InitLibrary() {
   static std::once_flag once;
   std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
-// "not authorised" from "Connection Refused: not authorised.".
-std::string RefusalText(int code) {
-  std::string text = mosquitto_connack_string(code);
-  if (const auto colon = text.find(": "); colon != std::string::npos) text.erase(0, colon + 2);
-  if (!text.empty() && text.back() == '.') text.pop_back();
+// The broker's reason code in words: "not authorized" from "Not authorized".
+std::string ReasonText(int code) {
+  std::string text = mosquitto_reason_string(code);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
   return text;
+}
+
+// Codes below 0x80 are successes ("no matching subscribers" among them).
+bool IsRefusal(int reason) {
+  return reason >= MQTT_RC_UNSPECIFIED;
+}
+
+// A refusal every later publish to the same topic would meet too.
+bool RefusedForGood(int reason) {
+  return reason == MQTT_RC_NOT_AUTHORIZED || reason == MQTT_RC_TOPIC_NAME_INVALID;
 }
 
 // What a failed TLS handshake tells in the library's log, "OpenSSL Error[0]:
@@ -70,6 +87,8 @@ MqttPublisher::MqttPublisher(BrokerSettings settings, SensorStatus sensor)
       sensor_(std::move(sensor)),
       recordTopic_(RecordTopic(settings_.prefix, sensor_.serialNumber)),
       statusTopic_(StatusTopic(settings_.prefix, sensor_.serialNumber)),
+      clientId_(settings_.clientId.empty() ? "velmar-vudad-" + std::to_string(sensor_.serialNumber)
+                                           : settings_.clientId),
       queue_(settings_.queueRecords) {}
 
 MqttPublisher::~MqttPublisher() {
@@ -79,14 +98,13 @@ MqttPublisher::~MqttPublisher() {
 
 std::string MqttPublisher::Start() {
   InitLibrary();
-  const std::string clientId = settings_.clientId.empty()
-                                   ? "velmar-vudad-" + std::to_string(sensor_.serialNumber)
-                                   : settings_.clientId;
-  mosq_ = mosquitto_new(clientId.c_str(), true, this);
+  mosq_ = mosquitto_new(clientId_.c_str(), true, this);
   if (mosq_ == nullptr) return "the MQTT client could not be made: " + ErrnoText(errno);
-  mosquitto_connect_callback_set(mosq_, OnConnect);
-  mosquitto_disconnect_callback_set(mosq_, OnDisconnect);
-  mosquitto_publish_callback_set(mosq_, OnPublish);
+  // MQTT 5: the broker says why it refuses a publish or ends a connection.
+  mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+  mosquitto_connect_v5_callback_set(mosq_, OnConnect);
+  mosquitto_disconnect_v5_callback_set(mosq_, OnDisconnect);
+  mosquitto_publish_v5_callback_set(mosq_, OnPublish);
   mosquitto_log_callback_set(mosq_, OnLog);
   mosquitto_max_inflight_messages_set(mosq_, kInFlight + 1);
   // The network thread is ours: the library writes only there.
@@ -104,9 +122,6 @@ std::string MqttPublisher::Start() {
       return "the CA file \"" + settings_.tlsCaFile + "\" was not taken: " + mosquitto_strerror(rc);
     }
   }
-  const std::string will = StatusPayload(sensor_, false, 0, std::chrono::system_clock::now());
-  mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(will.size()), will.data(), 1,
-                     true);
   network_ = std::thread(&MqttPublisher::Network, this);
   feeder_ = std::thread(&MqttPublisher::Feed, this);
   return {};
@@ -117,7 +132,7 @@ BrokerStart MqttPublisher::WaitForBroker(double seconds) {
   changed_.wait_for(lock, std::chrono::duration<double>(seconds),
                     [this] { return connected_ || refusal_ != 0 || attemptFailed_; });
   if (connected_) return {BrokerStart::Result::Connected, {}};
-  if (refusal_ != 0) return {BrokerStart::Result::Refused, RefusalText(refusal_)};
+  if (refusal_ != 0) return {BrokerStart::Result::Refused, ReasonText(refusal_)};
   return {BrokerStart::Result::NoAnswer, noAnswer_};
 }
 
@@ -147,16 +162,41 @@ std::uint64_t MqttPublisher::Dropped() const {
 }
 
 void MqttPublisher::TellDrops() {
-  const std::uint64_t dropped = Dropped();
-  if (dropped == droppedTold_) return;
-  Tell(std::to_string(dropped - droppedTold_) + " records dropped for " + BrokerName(settings_) +
-       ": the queue of " + std::to_string(queue_.capacity()) + " was full (" +
-       std::to_string(dropped) + " in all)");
-  droppedTold_ = dropped;
+  const std::uint64_t full = queue_.dropped();
+  if (full != fullTold_) {
+    Tell(std::to_string(full - fullTold_) + " records dropped for " + BrokerName(settings_) +
+         ": the queue of " + std::to_string(queue_.capacity()) + " was full (" +
+         std::to_string(full) + " in all)");
+    fullTold_ = full;
+  }
+  if (unsent_ != unsentTold_) {
+    Tell(std::to_string(unsent_ - unsentTold_) + " records dropped for " + BrokerName(settings_) +
+         ": the client library would not send them (" + mosquitto_strerror(unsentError_) + ")");
+    unsentTold_ = unsent_;
+  }
+}
+
+std::uint64_t MqttPublisher::InFlight() const {
+  return inFlight_.size() + static_cast<std::uint64_t>(handing_);
+}
+
+std::uint64_t MqttPublisher::RecordsInFlight() const {
+  return static_cast<std::uint64_t>(std::ranges::count_if(
+      inFlight_, [](const auto& entry) { return entry.second == Sent::Record; }));
 }
 
 bool MqttPublisher::Delivered() const {
-  return queue_.empty() && inFlight_ == 0 && !statusWanted_;
+  return queue_.empty() && InFlight() == 0 && !statusWanted_;
+}
+
+std::string MqttPublisher::StatusNow(bool online) const {
+  StatusReport report;
+  report.online = online;
+  report.dropped = Dropped();
+  report.refused = refused_;
+  report.connectedAt = connectedAt_;
+  report.sent = std::chrono::system_clock::now();
+  return StatusPayload(sensor_, report);
 }
 
 // The library's own loop thread ends for good on some failures (a failed TLS
@@ -170,7 +210,12 @@ void MqttPublisher::Network() {
       lock.unlock();
       rc = mosquitto_loop(mosq_, kLoopMs, 1);
       lock.lock();
-      if (connected_) pause = kReconnectFirstSeconds;
+      // Another client of this id takes the connection over again and again:
+      // the pauses keep growing, so the two do not trade it every second,
+      // until a connection lasts.
+      if (connected_ && (takeOvers_ == 0 || Clock::now() - connectedSince_ >= kTakenBackSoon)) {
+        pause = kReconnectFirstSeconds;
+      }
       continue;
     }
     // Not connected, or the attempt failed: again after the pause (a
@@ -188,10 +233,22 @@ void MqttPublisher::Network() {
 // on the thread that publishes; the TLS handshake and the broker's answer
 // come in the library's loop.
 int MqttPublisher::Attempt(bool first) {
+  std::string will;
   {
     const std::lock_guard lock(mutex_);
     attemptFailed_ = false;
+    // The will has no time of its own: the broker sends it whenever the link
+    // is found broken. What it shares with this connection's statuses is when
+    // the connection began.
+    connectedAt_ = std::chrono::system_clock::now();
+    StatusReport report;
+    report.dropped = Dropped();
+    report.refused = refused_;
+    report.connectedAt = connectedAt_;
+    will = StatusPayload(sensor_, report);
   }
+  mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(will.size()), will.data(),
+                     kStatusQos, true);
   errno = 0;
   const int rc = first ? mosquitto_connect_async(mosq_, settings_.host.c_str(), settings_.port,
                                                  kKeepAliveSeconds)
@@ -200,6 +257,8 @@ int MqttPublisher::Attempt(bool first) {
   if (rc != MOSQ_ERR_SUCCESS) {
     {
       const std::lock_guard lock(mutex_);
+      // The broker is away: nobody is taking the connection from us.
+      takeOvers_ = 0;
       if (rc == MOSQ_ERR_EAI) {
         noAnswer_ = "name not resolved";
         attemptFailed_ = true;
@@ -223,23 +282,17 @@ void MqttPublisher::Feed() {
       SendStatus(lock, true);
       continue;
     }
-    if (connected_ && !resending_ && inFlight_ < kInFlight && !queue_.empty()) {
+    if (connected_ && !resending_ && InFlight() < static_cast<std::uint64_t>(kInFlight) &&
+        !queue_.empty()) {
       std::string payload = *queue_.Pop();
-      ++inFlight_;
-      lock.unlock();
-      const int sent =
-          mosquitto_publish(mosq_, nullptr, recordTopic_.c_str(), static_cast<int>(payload.size()),
-                            payload.data(), settings_.qos, false);
-      lock.lock();
+      const int sent = HandOver(lock, Sent::Record, payload);
       // At QoS 1 the library keeps a payload it could not send yet and sends
       // it after the reconnect; at QoS 0 it is ours to keep.
-      if (sent != MOSQ_ERR_SUCCESS && !(sent == MOSQ_ERR_NO_CONN && settings_.qos > 0)) {
-        if (inFlight_ > 0) --inFlight_;
-        if (sent == MOSQ_ERR_NO_CONN) {
-          queue_.Requeue(std::move(payload));
-        } else {
-          ++unsent_;
-        }
+      if (sent == MOSQ_ERR_NO_CONN && settings_.qos == 0) {
+        queue_.Requeue(std::move(payload));
+      } else if (sent != MOSQ_ERR_SUCCESS && sent != MOSQ_ERR_NO_CONN) {
+        ++unsent_;
+        unsentError_ = sent;
       }
       continue;
     }
@@ -247,38 +300,73 @@ void MqttPublisher::Feed() {
   }
 }
 
-bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) {
-  const std::string payload =
-      StatusPayload(sensor_, online, Dropped(), std::chrono::system_clock::now());
-  statusDropped_ = Dropped();
-  lastStatus_ = Clock::now();
-  ++inFlight_;
+int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what,
+                            const std::string& payload) {
+  const bool status = what == Sent::Status;
+  const std::string& topic = status ? statusTopic_ : recordTopic_;
+  ++handing_;
   lock.unlock();
-  const int sent =
-      mosquitto_publish(mosq_, nullptr, statusTopic_.c_str(), static_cast<int>(payload.size()),
-                        payload.data(), settings_.qos, true);
+  int mid = 0;
+  const int sent = mosquitto_publish(mosq_, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                                     payload.data(), status ? kStatusQos : settings_.qos, status);
   lock.lock();
-  if (sent != MOSQ_ERR_SUCCESS && !(sent == MOSQ_ERR_NO_CONN && settings_.qos > 0)) {
-    if (inFlight_ > 0) --inFlight_;
-    return false;
+  --handing_;
+  const bool kept =
+      sent == MOSQ_ERR_SUCCESS || (sent == MOSQ_ERR_NO_CONN && (status || settings_.qos > 0));
+  if (!kept) return sent;
+  // The library may have had the broker's answer before the id was noted here.
+  if (const auto early = earlyAnswers_.find(mid); early != earlyAnswers_.end()) {
+    const int reason = early->second;
+    earlyAnswers_.erase(early);
+    Settle(what, reason);
+  } else {
+    inFlight_[mid] = what;
   }
-  return true;
+  // With nothing on its way here, an answer not claimed belongs to no payload.
+  if (handing_ == 0) earlyAnswers_.clear();
+  return sent;
 }
 
-std::uint64_t MqttPublisher::Finish(double seconds) {
+bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) {
+  const std::string payload = StatusNow(online);
+  statusDropped_ = Dropped();
+  lastStatus_ = Clock::now();
+  const int sent = HandOver(lock, Sent::Status, payload);
+  return sent == MOSQ_ERR_SUCCESS || sent == MOSQ_ERR_NO_CONN;
+}
+
+void MqttPublisher::Settle(Sent what, int reason) {
+  if (inFlight_.empty() && handing_ == 0) resending_ = false;
+  if (!IsRefusal(reason)) return;
+  refusedAny_ = true;
+  const bool record = what == Sent::Record;
+  if (record) {
+    ++refused_;
+    if (RefusedForGood(reason)) recordsRefused_ = true;
+  }
+  const std::pair<Sent, int> kind{what, reason};
+  if (std::ranges::find(refusalsTold_, kind) != refusalsTold_.end()) return;
+  refusalsTold_.push_back(kind);
+  Tell(BrokerName(settings_) + " refused the " + (record ? "records on " : "status on ") +
+       (record ? recordTopic_ : statusTopic_) + ": " + ReasonText(reason) +
+       "; check the broker's access rules for this client and the topic prefix");
+}
+
+PublishingEnd MqttPublisher::Finish(double seconds) {
   std::unique_lock lock(mutex_);
-  if (finished_) return undelivered_;
-  changed_.wait_for(lock, std::chrono::duration<double>(seconds),
-                    [this] { return Delivered() || refusal_ != 0 || attemptFailed_; });
+  if (finished_) return end_;
+  changed_.wait_for(lock, std::chrono::duration<double>(seconds), [this] {
+    return Delivered() || refusal_ != 0 || attemptFailed_ || recordsRefused_;
+  });
   stopping_ = true;
   lock.unlock();
   changed_.notify_all();
   if (feeder_.joinable()) feeder_.join();
   lock.lock();
-  undelivered_ = queue_.size() + (settings_.qos > 0 ? static_cast<std::uint64_t>(inFlight_) : 0);
+  end_.undelivered = queue_.size() + (settings_.qos > 0 ? RecordsInFlight() : 0);
   const bool connected = connected_;
   if (connected && SendStatus(lock, false)) {
-    changed_.wait_for(lock, kOfflineWait, [this] { return inFlight_ == 0 || !connected_; });
+    changed_.wait_for(lock, kOfflineWait, [this] { return InFlight() == 0 || !connected_; });
   }
   finished_ = true;
   lock.unlock();
@@ -292,34 +380,36 @@ std::uint64_t MqttPublisher::Finish(double seconds) {
   if (network_.joinable()) network_.join();
   lock.lock();
   TellDrops();
-  if (undelivered_ > 0 && everConnected_) {
-    Tell(std::to_string(undelivered_) + " records not delivered to " + BrokerName(settings_) +
-         " at the end");
-  }
-  return undelivered_;
+  end_.refused = refusedAny_;
+  return end_;
 }
 
-void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc) {
+void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc, int /*flags*/,
+                              const mosquitto_property* /*props*/) {
   auto& p = *static_cast<MqttPublisher*>(self);
   {
     const std::lock_guard lock(p.mutex_);
     if (rc == 0) {
       const bool again = p.everConnected_;
       p.connected_ = true;
+      p.connectedSince_ = Clock::now();
       p.everConnected_ = true;
       p.refusal_ = 0;
       p.statusWanted_ = true;
-      // QoS 0 payloads the link took down with it are gone; QoS 1 ones the
-      // library sends again, and new ones wait until they are confirmed.
-      if (p.settings_.qos == 0) p.inFlight_ = 0;
-      p.resending_ = p.inFlight_ > 0;
-      if (again) {
-        p.Tell(BrokerName(p.settings_) + " reached again");
-        p.TellDrops();
+      // QoS 0 records the link took down with it are gone; QoS 1 ones and the
+      // status the library sends again, and new ones wait until they are confirmed.
+      if (p.settings_.qos == 0) {
+        std::erase_if(p.inFlight_, [](const auto& entry) { return entry.second == Sent::Record; });
       }
+      p.resending_ = !p.inFlight_.empty();
+      if (again && p.takeOvers_ < kTakeOversTold) {
+        p.Tell(BrokerName(p.settings_) + " reached again");
+      }
+      if (again) p.TellDrops();
     } else {
+      p.takeOvers_ = 0;
       if (p.refusal_ != rc) {
-        p.Tell(BrokerName(p.settings_) + " refused the connection: " + RefusalText(rc));
+        p.Tell(BrokerName(p.settings_) + " refused the connection: " + ReasonText(rc));
       }
       p.refusal_ = rc;
     }
@@ -327,14 +417,37 @@ void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc) {
   p.changed_.notify_all();
 }
 
-void MqttPublisher::OnDisconnect(mosquitto* /*mosq*/, void* self, int /*rc*/) {
+void MqttPublisher::OnDisconnect(mosquitto* /*mosq*/, void* self, int rc,
+                                 const mosquitto_property* /*props*/) {
   auto& p = *static_cast<MqttPublisher*>(self);
   {
     const std::lock_guard lock(p.mutex_);
-    if (p.connected_ && !p.stopping_) {
-      p.Tell("lost the connection to " + BrokerName(p.settings_) +
-             "; records are held until it comes back (at most " +
-             std::to_string(p.queue_.capacity()) + ")");
+    // A broker that tells it says "session taken over"; one that does not
+    // (mosquitto 2.0) just closes the connection, soon after giving it.
+    const bool takenOver =
+        rc == MQTT_RC_SESSION_TAKEN_OVER ||
+        (rc == MOSQ_ERR_CONN_LOST && Clock::now() - p.connectedSince_ < kTakenBackSoon);
+    if (!p.connected_) {
+      // An attempt that came to nothing: the broker is away, not taken.
+      p.takeOvers_ = 0;
+    } else if (!p.stopping_) {
+      if (takenOver) {
+        ++p.takeOvers_;
+      } else {
+        p.takeOvers_ = 0;
+      }
+      if (p.takeOvers_ == kTakeOversTold) {
+        p.Tell("another client uses the client id \"" + p.clientId_ + "\" at " +
+               BrokerName(p.settings_) + ": the broker took the connection back " +
+               std::to_string(kTakeOversTold) +
+               " times soon after giving it; trying again after ever longer pauses, at most " +
+               std::to_string(kReconnectLastSeconds) +
+               " s; give each publisher a client id of its own");
+      } else if (p.takeOvers_ < kTakeOversTold) {
+        p.Tell("lost the connection to " + BrokerName(p.settings_) +
+               "; records are held until it comes back (at most " +
+               std::to_string(p.queue_.capacity()) + ")");
+      }
     }
     p.connected_ = false;
   }
@@ -355,12 +468,18 @@ void MqttPublisher::OnLog(mosquitto* /*mosq*/, void* self, int level, const char
   p.changed_.notify_all();
 }
 
-void MqttPublisher::OnPublish(mosquitto* /*mosq*/, void* self, int /*mid*/) {
+void MqttPublisher::OnPublish(mosquitto* /*mosq*/, void* self, int mid, int reason,
+                              const mosquitto_property* /*props*/) {
   auto& p = *static_cast<MqttPublisher*>(self);
   {
     const std::lock_guard lock(p.mutex_);
-    if (p.inFlight_ > 0) --p.inFlight_;
-    if (p.inFlight_ == 0) p.resending_ = false;
+    if (const auto sent = p.inFlight_.find(mid); sent != p.inFlight_.end()) {
+      const Sent what = sent->second;
+      p.inFlight_.erase(sent);
+      p.Settle(what, reason);
+    } else {
+      p.earlyAnswers_[mid] = reason;
+    }
   }
   p.changed_.notify_all();
 }

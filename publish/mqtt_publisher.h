@@ -12,10 +12,20 @@
 // reconnect the records the library still had in flight go again before any
 // new one, so order is kept.
 //
+// The client speaks MQTT 5, so the broker's answers carry reason codes: a
+// publish the broker refuses (its access rules, a topic it will not take) is
+// counted and told once for each reason; a record refused as not authorised
+// means no record can go under its topic. At QoS 0 the broker drops a
+// refused record without a word; the status always goes at QoS 1, so a
+// broker that refuses it is told at either QoS.
+//
 // The sensor's status is published retained on connecting (and again when
-// records were dropped); the last will, set before connecting, is the same
-// status with "online" false, which the broker sends when the program dies
-// or its link breaks. A clean Finish sends that status itself.
+// records were dropped); the last will, set before each connect, is the same
+// status with "online" false and no time, which the broker sends when the
+// program dies or its link breaks. A clean Finish sends that status itself.
+// A broker that hands the connection to another client of the same client
+// id is told after a few such take-overs, and the pause before each new
+// connect then keeps growing instead of starting again at 1 s.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +34,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "publish/broker_settings.h"
@@ -31,11 +42,19 @@
 #include "publish/sensor_status.h"
 
 struct mosquitto;
+struct mqtt5__property;
+typedef struct mqtt5__property mosquitto_property;
 
 // How the first attempt to reach the broker ended.
 struct BrokerStart {
   enum class Result { Connected, Refused, NoAnswer } result = Result::NoAnswer;
-  std::string reason;  // Refused: the broker's ("not authorised"); NoAnswer: what is known
+  std::string reason;  // Refused: the broker's ("not authorized"); NoAnswer: what is known
+};
+
+// What a publisher left undone when it finished.
+struct PublishingEnd {
+  std::uint64_t undelivered = 0;  // records still queued or not confirmed
+  bool refused = false;           // the broker refused a record or the status
 };
 
 class MqttPublisher {
@@ -58,32 +77,49 @@ class MqttPublisher {
   // records dropped. Cheap to call for every record.
   std::vector<std::string> TakeNews();
 
+  // True once the broker refused a record in a way every later one would
+  // be refused too (not authorised, a topic it does not take). Cheap to call
+  // for every record.
+  [[nodiscard]] bool RecordsRefused() const { return recordsRefused_.load(); }
+
   // Delivers what is still queued, waiting at most `seconds`, sends the
-  // "offline" status and disconnects. Returns the records not delivered.
-  std::uint64_t Finish(double seconds);
+  // "offline" status and disconnects.
+  PublishingEnd Finish(double seconds);
 
   [[nodiscard]] const BrokerSettings& settings() const { return settings_; }
 
  private:
-  static void OnConnect(mosquitto* mosq, void* self, int rc);
-  static void OnDisconnect(mosquitto* mosq, void* self, int rc);
-  static void OnPublish(mosquitto* mosq, void* self, int mid);
+  enum class Sent : std::uint8_t { Record, Status };
+
+  static void OnConnect(mosquitto* mosq, void* self, int rc, int flags,
+                        const mosquitto_property* props);
+  static void OnDisconnect(mosquitto* mosq, void* self, int rc, const mosquitto_property* props);
+  static void OnPublish(mosquitto* mosq, void* self, int mid, int reason,
+                        const mosquitto_property* props);
   static void OnLog(mosquitto* mosq, void* self, int level, const char* text);
 
   void Network();
   int Attempt(bool first);
   void Feed();
   bool SendStatus(std::unique_lock<std::mutex>& lock, bool online);
-  // These four with the mutex held.
+  // Hands one payload to the library, the mutex released meanwhile; the
+  // library's result.
+  int HandOver(std::unique_lock<std::mutex>& lock, Sent what, const std::string& payload);
+  // These with the mutex held.
+  void Settle(Sent what, int reason);
   void Tell(std::string line);
   void TellDrops();
   [[nodiscard]] std::uint64_t Dropped() const;
+  [[nodiscard]] std::uint64_t InFlight() const;
+  [[nodiscard]] std::uint64_t RecordsInFlight() const;
   [[nodiscard]] bool Delivered() const;
+  [[nodiscard]] std::string StatusNow(bool online) const;
 
   BrokerSettings settings_;
   SensorStatus sensor_;
   std::string recordTopic_;
   std::string statusTopic_;
+  std::string clientId_;
   mosquitto* mosq_ = nullptr;
   std::thread network_;
   std::thread feeder_;
@@ -91,7 +127,11 @@ class MqttPublisher {
   std::mutex mutex_;
   std::condition_variable changed_;
   RecordQueue queue_;
-  int inFlight_ = 0;  // handed to the library, not yet confirmed
+  // Handed to the library and not yet confirmed (QoS 1) or written (QoS 0),
+  // by message id; the library's answers that came before their id was noted.
+  std::unordered_map<int, Sent> inFlight_;
+  std::unordered_map<int, int> earlyAnswers_;
+  int handing_ = 0;  // payloads being handed over just now
   bool connected_ = false;
   bool everConnected_ = false;
   bool resending_ = false;  // the library sends again what was in flight; new ones wait
@@ -103,10 +143,19 @@ class MqttPublisher {
   int refusal_ = 0;                  // the broker's refusal (CONNACK code), 0: none
   std::string noAnswer_;             // why the broker cannot be reached, as far as known
   std::uint64_t unsent_ = 0;         // payloads the library would not take
+  int unsentError_ = 0;              // the library's last reason for it
   std::uint64_t statusDropped_ = 0;  // the drops the last status told
   std::chrono::steady_clock::time_point lastStatus_{};
-  std::uint64_t droppedTold_ = 0;
-  std::uint64_t undelivered_ = 0;
+  std::chrono::system_clock::time_point connectedAt_{};  // when this connection began
+  std::uint64_t fullTold_ = 0;
+  std::uint64_t unsentTold_ = 0;
+  std::uint64_t refused_ = 0;  // records the broker refused
+  bool refusedAny_ = false;
+  std::vector<std::pair<Sent, int>> refusalsTold_;  // each kind of refusal once
+  std::atomic<bool> recordsRefused_ = false;
+  int takeOvers_ = 0;  // connections another client of this id took over, in a row
+  std::chrono::steady_clock::time_point connectedSince_{};
+  PublishingEnd end_;
   std::vector<std::string> news_;
   std::atomic<bool> newsWaiting_ = false;
 };

@@ -56,12 +56,12 @@ std::string MillisecondTime(RecordTime time) {
   return text.data();
 }
 
-std::string RecordPayload(const EvaluationRecord& record, std::int64_t serialNumber,
+std::string RecordPayload(const EvaluationRecord& record, std::uint16_t serialNumber,
                           RecordTime arrived) {
   return RecordPayload(EvaluationJson(record), serialNumber, arrived);
 }
 
-std::string RecordPayload(JsonObject recordJson, std::int64_t serialNumber, RecordTime arrived) {
-  recordJson.Add(kSerialNumber, serialNumber).Add(kTime, MillisecondTime(arrived));
+std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber, RecordTime arrived) {
+  recordJson.Add(kSerialNumber, std::int64_t{serialNumber}).Add(kTime, MillisecondTime(arrived));
   return recordJson.Text();
 }

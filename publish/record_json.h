@@ -34,7 +34,7 @@ using RecordTime = std::chrono::system_clock::time_point;
 std::string MillisecondTime(RecordTime time);
 
 // The broker's payload for a record that arrived at `arrived`; no line end.
-std::string RecordPayload(const EvaluationRecord& record, std::int64_t serialNumber,
+std::string RecordPayload(const EvaluationRecord& record, std::uint16_t serialNumber,
                           RecordTime arrived);
 // The same from the record's object already built (EvaluationJson).
-std::string RecordPayload(JsonObject recordJson, std::int64_t serialNumber, RecordTime arrived);
+std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber, RecordTime arrived);

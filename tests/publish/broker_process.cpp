@@ -41,14 +41,16 @@ BrokerProcess::BrokerProcess(BrokerConfig config) : tls_(std::move(config.tls)) 
   port_ = FreePort();
   const std::string dir = dir_.path().toStdString();
   // Sessions and their messages are kept across a stop, as a plant's broker
-  // keeps them; no limit on what a subscriber has queued. As root the broker
-  // would change to its own user, who may not write the folder.
+  // keeps them; no limit that matters on what a subscriber has queued (0,
+  // none at all, makes mosquitto 2.0.11 drop a client whose publish it
+  // refused). As root the broker would change to its own user, who may not
+  // write the folder.
   config_ = "listener " + std::to_string(port_) + " 127.0.0.1\n" +
             "persistence true\n"
             "persistence_location " +
             dir +
             "/\n"
-            "max_queued_messages 0\n"
+            "max_queued_messages 100000000\n"
             "user root\n"
             "log_dest stderr\n"
             "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
@@ -66,6 +68,14 @@ BrokerProcess::BrokerProcess(BrokerConfig config) : tls_(std::move(config.tls)) 
       return;
     }
     config_ += "allow_anonymous false\npassword_file " + passwords.toStdString() + "\n";
+  }
+  if (!config.acl.empty()) {
+    const QString acl = dir_.filePath("acl");
+    if (!WriteFile(acl, config.acl)) {
+      error_ = "the access rules could not be written";
+      return;
+    }
+    config_ += "acl_file " + acl.toStdString() + "\n";
   }
   if (!WriteConfig()) return;
   Start();
@@ -135,11 +145,19 @@ void BrokerProcess::Stop() {
   log_ += process_.readAll().toStdString();
 }
 
-bool BrokerProcess::WaitForLog(const std::string& text, int timeoutMs) {
+int BrokerProcess::CountInLog(const std::string& text) const {
+  int count = 0;
+  for (auto at = log_.find(text); at != std::string::npos; at = log_.find(text, at + text.size())) {
+    ++count;
+  }
+  return count;
+}
+
+bool BrokerProcess::WaitForLog(const std::string& text, int timeoutMs, int times) {
   const QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     log_ += process_.readAll().toStdString();
-    if (log_.find(text) != std::string::npos) return true;
+    if (CountInLog(text) >= times) return true;
     if (!running() || deadline.hasExpired()) return false;
     process_.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
   }

@@ -19,6 +19,9 @@ struct BrokerConfig {
   std::string user;
   std::string password;
   BrokerTls tls;
+  // Not empty: the access rules (mosquitto's acl_file); lines before any
+  // "user" line are those of clients without a login.
+  std::string acl;
 };
 
 class BrokerProcess {
@@ -36,8 +39,11 @@ class BrokerProcess {
   // sessions and the messages they still have to get, and takes them up
   // again at the next Start.
   void Stop();
-  // True once its log since the last Start holds text (within timeoutMs).
-  bool WaitForLog(const std::string& text, int timeoutMs);
+  // True once its log since the last Start holds text (within timeoutMs),
+  // at least `times` times.
+  bool WaitForLog(const std::string& text, int timeoutMs, int times = 1);
+  // How often its log since the last Start holds text, as far as read.
+  [[nodiscard]] int CountInLog(const std::string& text) const;
 
   [[nodiscard]] bool running() const { return process_.state() == QProcess::Running; }
   [[nodiscard]] int port() const { return port_; }

@@ -174,8 +174,56 @@ TEST_F(BrokerTest, TheLastWillSaysOfflineWhenThePublisherIsKilled) {
             "TCP 127.0.0.1 port " + std::to_string(sim_->tcpPort()));
 }
 
+TEST_F(BrokerTest, ASerialNumberAbove32767IsShownUnsignedInEveryPlace) {
+  // The sensor keeps its serial number in a 16-bit word.
+  ASSERT_EQ(sim_->command("set serial 40000"), "OK");
+  const std::string sensor = "127.0.0.1:" + std::to_string(sim_->tcpPort());
+  const CliResult json = RunCli({"--tcp", sensor, "identify", "--json"}, Env());
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(JsonOf(json.out).value("serial_number").toInt(), 40000) << json.out;
+  const CliResult text = RunCli({"--tcp", sensor, "identify"}, Env());
+  EXPECT_NE(text.out.find("serial number:    40000\n"), std::string::npos) << text.out;
+
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber all(broker.port(), "velmar/#");
+  ASSERT_TRUE(all.WaitForSubscription());
+  const CliResult r = RunCli(RunArgs(broker.port(), {"--count", "5", "--qos", "1"}), Env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(all.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
+  for (const Received& m : all.messages()) {
+    EXPECT_TRUE(m.topic == "velmar/40000/record" || m.topic == "velmar/40000/status") << m.topic;
+    EXPECT_EQ(JsonOf(m.payload).value("serial_number").toInt(), 40000) << m.payload;
+  }
+  // The client id, and MQTT 5 ("p5").
+  EXPECT_TRUE(broker.WaitForLog(" as velmar-vudad-40000 (p5,", 10000));
+}
+
+TEST_F(BrokerTest, TheLastWillIsNeverTakenForOlderThanTheStatusItReplaces) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber status(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(status.WaitForSubscription());
+  CliProcess run(RunArgs(broker.port(), {"--qos", "1"}), Env());
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Online); }));
+  run.Stop(SIGKILL);
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
+  const std::vector<Received> states = status.messages();
+  const QJsonObject online = JsonOf(states.front().payload);
+  const QJsonObject will = JsonOf(states.back().payload);
+  ASSERT_TRUE(Online(online));
+  ASSERT_TRUE(Offline(will));
+  // The will comes whenever the broker finds the link broken: it carries no
+  // time to compare, and shares the connection's start with the status.
+  EXPECT_TRUE(online.contains("time"));
+  EXPECT_FALSE(will.contains("time")) << states.back().payload;
+  EXPECT_FALSE(online.value("connected_at").toString().isEmpty()) << states.front().payload;
+  EXPECT_EQ(will.value("connected_at"), online.value("connected_at"));
+  EXPECT_LE(online.value("connected_at").toString(), online.value("time").toString());
+}
+
 TEST_F(BrokerTest, ARefusedLoginAndAnAbsentBrokerEndTheRunWithTheirOwnStatus) {
-  BrokerProcess broker({"line7", "s3cret-Pass", {}});
+  BrokerProcess broker({"line7", "s3cret-Pass", {}, {}});
   ASSERT_TRUE(broker.running()) << broker.error();
   struct Case {
     const char* name;

@@ -15,6 +15,10 @@
 
 namespace {
 
+QJsonObject JsonOf(const std::string& text) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
 RecordTime AtMillisecond(std::int64_t ms) {
   return RecordTime(std::chrono::milliseconds(ms));
 }
@@ -57,19 +61,30 @@ TEST(RecordPayload, TimeIsUtcToTheMillisecond) {
   }
 }
 
-TEST(StatusPayload, NamesTheSensorAndTheDrops) {
-  const SensorStatus sensor{-2, "VELMAR-PX3", 205, "TCP \"sensor\" port 5000"};
-  const std::string text = StatusPayload(sensor, false, 12, AtMillisecond(0));
+TEST(StatusPayload, NamesTheSensorTheDropsAndTheRefusals) {
+  const SensorStatus sensor{40000, "VELMAR-PX3", 205, "TCP \"sensor\" port 5000"};
+  StatusReport report;
+  report.dropped = 12;
+  report.refused = 3;
+  report.connectedAt = AtMillisecond(1000);
+  report.sent = AtMillisecond(2500);
+  const std::string text = StatusPayload(sensor, report);
   QJsonParseError error{};
   const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << text;
   EXPECT_EQ(o.value("online"), QJsonValue(false));
-  EXPECT_EQ(o.value("serial_number").toInt(), -2);
+  EXPECT_EQ(o.value("serial_number").toInt(), 40000);
   EXPECT_EQ(o.value("family").toString(), "VELMAR-PX3");
   EXPECT_EQ(o.value("firmware").toInt(), 205);
   EXPECT_EQ(o.value("connection").toString(), "TCP \"sensor\" port 5000");
   EXPECT_EQ(o.value("dropped").toInt(), 12);
-  EXPECT_EQ(o.value("time").toString(), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(o.value("refused").toInt(), 3);
+  EXPECT_EQ(o.value("connected_at").toString(), "1970-01-01T00:00:01.000Z");
+  EXPECT_EQ(o.value("time").toString(), "1970-01-01T00:00:02.500Z");
+  // The last will: sent when the broker finds the link broken, a moment no
+  // time given beforehand can tell.
+  report.sent.reset();
+  EXPECT_FALSE(JsonOf(StatusPayload(sensor, report)).contains("time"));
 }
 
 TEST(RecordQueue, AFullQueueDropsItsOldestAndCountsThem) {

@@ -29,7 +29,7 @@ class TlsTest : public BrokerSuite {
 TestCertificates TlsTest::certificates_;
 
 TEST_F(TlsTest, RecordsGoOverTlsOnlyToABrokerWhoseCertificateTheCaSigned) {
-  BrokerProcess broker({{}, {}, certificates_.signedByCa});
+  BrokerProcess broker({{}, {}, certificates_.signedByCa, {}});
   ASSERT_TRUE(broker.running()) << broker.error();
   Subscriber records(broker.port(), "velmar/+/record", certificates_.caFile);
   ASSERT_TRUE(records.WaitForSubscription());
@@ -73,7 +73,7 @@ TEST_F(TlsTest, RecordsGoOverTlsOnlyToABrokerWhoseCertificateTheCaSigned) {
 }
 
 TEST_F(TlsTest, AFailedHandshakeDuringARunIsTriedAgainUntilTheBrokerIsTrusted) {
-  BrokerProcess broker({{}, {}, certificates_.signedByCa});
+  BrokerProcess broker({{}, {}, certificates_.signedByCa, {}});
   ASSERT_TRUE(broker.running()) << broker.error();
   Subscriber records(broker.port(), "velmar/+/record", certificates_.bothCasFile);
   ASSERT_TRUE(records.WaitForSubscription());

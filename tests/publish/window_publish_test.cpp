@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/identification.h"
 #include "app/record_publishing.h"
 #include "app/run_loop.h"
 #include "files/settings_file.h"
@@ -73,6 +74,32 @@ TEST_F(WindowPublishTest, RunPublishesEveryRecordItShowsToTheBroker) {
                            std::to_string(broker.port())),
             std::string::npos)
       << ConnLog();
+}
+
+TEST_F(WindowPublishTest, ASerialNumberAbove32767IsShownUnsigned) {
+  ASSERT_EQ(Sim("set serial 40000"), "OK");
+  ASSERT_EQ(InitDataExchange(), 1) << StatusLine();
+  EXPECT_NE(ConnLog().find("\nSerial-No:40000\n"), std::string::npos) << ConnLog();
+  SetCtrlVal(pConn, CONN_CHECKpublishMqtt, 1);
+  SetCtrlVal(pConn, CONN_STRINGmqttBroker, "127.0.0.1:" + std::to_string(FreePort()));
+  StartRecordPublishing();
+  EXPECT_NE(ConnLog().find(" under velmar/40000/record\n"), std::string::npos) << ConnLog();
+}
+
+TEST_F(WindowPublishTest, ATopicPrefixNoRecordCanGoUnderIsRefused) {
+  ASSERT_EQ(InitDataExchange(), 1) << StatusLine();
+  SetCtrlVal(pConn, CONN_CHECKpublishMqtt, 1);
+  SetCtrlVal(pConn, CONN_STRINGmqttBroker, "127.0.0.1:" + std::to_string(FreePort()));
+  // (The text box takes no prefix too long for a topic.)
+  for (const char* prefix : {"$SYS", "plant/#"}) {
+    SetCtrlVal(pConn, CONN_STRINGmqttPrefix, prefix);
+    StartRecordPublishing();
+    EXPECT_NE(ConnLog().find("MQTT: no records published: the topic prefix is refused: "),
+              std::string::npos)
+        << prefix;
+    EXPECT_EQ(ConnLog().find("MQTT: publishing the records"), std::string::npos) << prefix;
+  }
+  SetCtrlVal(pConn, CONN_STRINGmqttPrefix, "velmar");
 }
 
 TEST_F(WindowPublishTest, TheOptionIsKeptInTheSettingsFileAndAbsentReadsAsOff) {
