@@ -61,7 +61,6 @@ constexpr WordCtrl kAreaSplit = {{&pPara2, PARA2_NUMsplitfreq}, &ParameterSet::S
 constexpr WordCtrl kVideoMode = {{&pPara2, PARA2_DROPvideoMode}, &ParameterSet::Video_Mode};
 
 constexpr Ctrl kExposureSlide = {&pPara2, PARA2_SLIDEexposureTime};
-constexpr Ctrl kPowerSlide = {&pPara2, PARA2_SLIDEPower};
 constexpr Ctrl kNumPoints = {&pPara2, PARA2_DROPnumPoints};
 // FREQUENCY <N>, AMPLITUDE <N>, SPECTRA SUM <N=2>: bits 0, 1, 2 of Fir-Filter-Type.
 constexpr std::array<Ctrl, 3> kFirToggles = {{

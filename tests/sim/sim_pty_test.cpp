@@ -32,8 +32,8 @@ TEST_F(SimPty, AnswersLikeOverTcp) {
   EXPECT_EQ(Pty().Exchange(kEchoRequest), kEchoReply);
   EXPECT_EQ(Pty().Exchange(kHardwareRequest).size(), 36u);
   EXPECT_EQ(Pty().Exchange({0x55, 0x05, 0x00, 0x00, 0x00, 0x00, 0xAA, 0x3D}), kDamagedReply);
-  Bytes noisy = {0x00, 0x13, 0x55};
-  noisy.insert(noisy.end(), kEchoRequest.begin(), kEchoRequest.end());
+  Bytes noisy(kEchoRequest.begin(), kEchoRequest.end());
+  noisy.insert(noisy.begin(), {0x00, 0x13, 0x55});
   EXPECT_EQ(Pty().Exchange(noisy), kEchoReply);
   EXPECT_EQ(Pty().Exchange(MakeRequest(2, 3)).size(), 504u);
   // Both lines serve at once.
