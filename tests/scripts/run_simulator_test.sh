@@ -3,12 +3,14 @@
 # TCP port in use it says so on standard error and fails, leaving nothing
 # running; the session's settings open the simulator and nothing else. And
 # the README's simulator section names every fault kind the simulator takes,
-# with its arguments.
+# with its arguments. A virtual display whose number another X server holds
+# is refused rather than shared.
 # Usage: run_simulator_test.sh SOURCE_DIR BIN_DIR
 set -uo pipefail
 source_dir="$1"
 bin="$2"
 . "$source_dir/scripts/lib/simulator.sh"
+. "$source_dir/scripts/lib/display.sh"
 
 failures=0
 fail() {
@@ -59,6 +61,23 @@ kinds="$("$bin/velmar-sensor-sim" --help | sed -n '/^Fault kinds/,$p' |
 while read -r kind; do
   grep -qF "\`$kind\`" <<< "$readme_section" || fail "the README does not name \`$kind\`"
 done <<< "$kinds"
+
+# An X server on a free number of its own choosing holds that number.
+if command -v Xvfb > /dev/null; then
+  Xvfb -displayfd 3 -nolisten tcp 3> "$workdir/display" > /dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q '[0-9]' "$workdir/display" 2> /dev/null && break; sleep 0.1; done
+  number="$(tr -dc 0-9 < "$workdir/display")"
+  if [ -n "$number" ]; then
+    (pids=() && start_virtual_display "$number" 640x480) 2> "$workdir/display-err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "a display in use gave status $status"
+    grep -q "the virtual display :$number is in use by another X server" "$workdir/display-err" ||
+      fail "no reason for the display in use: $(cat "$workdir/display-err")"
+  else
+    fail "Xvfb told no display number"
+  fi
+fi
 
 [ "$failures" -eq 0 ] && echo "all passed"
 exit $((failures > 0))
