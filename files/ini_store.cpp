@@ -1,18 +1,14 @@
 #include "files/ini_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 #include <utility>
 
-#include "common/unique_fd.h"
 #include "files/atomic_file.h"
 #include "files/ini_store_data.h"
 #include "files/ini_text.h"
 #include "files/ini_value.h"
+#include "files/whole_file.h"
 
 void IniStoreDeleter::operator()(IniStoreData* store) const {
   delete store;
@@ -89,43 +85,6 @@ int PutValue(const IniText& store, std::string_view section, std::string_view it
     return 0;
   } catch (const std::bad_alloc&) {
     return kIniOutOfMemory;
-  }
-}
-
-int ErrnoResult() {
-  return errno > 0 ? -errno : -EIO;
-}
-
-int ReadWholeFile(const std::string& path, std::string* bytes) {
-  // Non-blocking, so that a FIFO of that name cannot hold the program at the open.
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) {
-    return ErrnoResult();
-  }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    return ErrnoResult();
-  }
-  // Only a regular file is read: a device or a pipe may never end.
-  if (!S_ISREG(info.st_mode)) {
-    return S_ISDIR(info.st_mode) ? -EISDIR : -EINVAL;
-  }
-  if (info.st_size > 0) {
-    bytes->reserve(static_cast<std::size_t>(info.st_size));
-  }
-  char chunk[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-    if (got < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return ErrnoResult();
-    }
-    if (got == 0) {
-      return 0;
-    }
-    bytes->append(chunk, static_cast<std::size_t>(got));
   }
 }
 

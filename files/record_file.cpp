@@ -9,6 +9,7 @@
 #include <charconv>
 
 #include "files/atomic_file.h"
+#include "files/whole_file.h"
 
 namespace {
 
@@ -103,18 +104,7 @@ int AppendToRecordFile(const std::string& path, std::string_view bytes) {
 
 int SetRecordFileSamples(const std::string& path, std::uint16_t samples) {
   std::string bytes;
-  {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) return -errno;
-    std::array<char, 65536> chunk{};
-    for (;;) {
-      const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -errno;
-      if (n == 0) break;
-      bytes.append(chunk.data(), static_cast<std::size_t>(n));
-    }
-  }
+  if (const int r = ReadWholeFile(path, &bytes); r < 0) return r;
   std::size_t at = 0;
   for (int line = 0; line < kLinesBeforeSamples; ++line) {
     const std::size_t end = bytes.find(kLineEnd, at);
