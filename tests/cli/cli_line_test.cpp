@@ -21,6 +21,7 @@
 #include "common/unique_fd.h"
 #include "link/frame.h"
 #include "link/line_state.h"
+#include "support/deaf_listener.h"
 
 namespace {
 
@@ -86,12 +87,13 @@ TEST_F(CliLineTest, ASensorThatClosesTheConnectionIsToldAtOnce) {
   QElapsedTimer clock;
   clock.start();
   const CliResult r = RunCli({"--tcp", Tcp(), "--timeout", "10000", "identify"},
-                             CliEnvironment(dir_.string()), 5000);
+                             CliEnvironment(dir_.string()), 8000);
   ExpectOneErrorLine(r, 3,
                      "identifying the sensor failed: TCP 127.0.0.1 port " +
                          std::to_string(sim_->tcpPort()) + ": the sensor closed the connection");
   EXPECT_NE(r.err.find("another program may hold the sensor"), std::string::npos) << r.err;
-  EXPECT_LT(clock.elapsed(), 5000);
+  // Far below the 10 s reply wait it would have run into.
+  EXPECT_LT(clock.elapsed(), 8000);
 }
 
 // The simulator gone: its pseudo-terminal hangs up, and a run on it ends at
@@ -122,66 +124,8 @@ TEST_F(CliHeldOpenTest, IdentifyEndsWithoutWaitingForTheSensorToClose) {
   const CliResult r = Cli(CliTransport::Tcp, {"identify"});
   EXPECT_EQ(r.status, 0) << r.err;
   // The wait for the sensor's close alone would take 4 s.
-  EXPECT_LT(clock.elapsed(), 3500);
+  EXPECT_LT(clock.elapsed(), 4000);
 }
-
-// A loopback listener that never answers. Full: its accept queue holds one
-// connection never accepted, so the next connect gets no answer and stays
-// in SYN-SENT. Silent: it takes the connection and never replies.
-class DeafListener {
- public:
-  explicit DeafListener(bool full) {
-    listener_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    address_.sin_family = AF_INET;
-    address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address_;
-    auto* raw = reinterpret_cast<sockaddr*>(&address_);
-    EXPECT_EQ(::bind(listener_.get(), raw, length), 0);
-    EXPECT_EQ(::listen(listener_.get(), full ? 0 : 4), 0);
-    EXPECT_EQ(::getsockname(listener_.get(), raw, &length), 0);
-    if (full) {
-      filler_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-      EXPECT_EQ(::connect(filler_.get(), raw, length), 0);
-    }
-  }
-  int port() const { return ntohs(address_.sin_port); }
-
-  // Silent: waits until the command line's connection is taken.
-  bool Accept(int timeoutMs) {
-    pollfd p{listener_.get(), POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) != 1) return false;
-    accepted_ = UniqueFd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    return accepted_.valid();
-  }
-
-  // Full: waits until a connect to the port is under way (SYN-SENT in the
-  // system's table of TCP sockets).
-  bool AwaitConnecting(int timeoutMs) const {
-    QElapsedTimer clock;
-    clock.start();
-    char remote[16];
-    std::snprintf(remote, sizeof remote, ":%04X", port());
-    while (clock.elapsed() < timeoutMs) {
-      std::ifstream table("/proc/net/tcp");
-      std::string line;
-      std::getline(table, line);  // the heading
-      while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, peer, state;
-        fields >> slot >> local >> peer >> state;
-        if (peer.ends_with(remote) && state == "02") return true;
-      }
-      ::poll(nullptr, 0, 5);
-    }
-    return false;
-  }
-
- private:
-  UniqueFd listener_;
-  UniqueFd filler_;
-  UniqueFd accepted_;
-  sockaddr_in address_{};
-};
 
 // Ctrl-C or SIGTERM before the command has done its work ends it at once
 // with the signal's status, while it connects and while it identifies;

@@ -378,15 +378,13 @@ TEST_P(BusyLineTest, ButtonsThatTouchTheLineRunOnceTheWaitingExchangeIsOver) {
   ASSERT_EQ(rs232_con, 1);
   Sim("fault delay 600 order 5");
   const int control = GetParam();
-  bool delivered = false;
   std::string logDuringWait;
   const StepWhen click(ExchangeInProgress, [&] {
-    delivered = ExchangeInProgress();
     Click(pConn, control);
     logDuringWait = Log();
   });
   EXPECT_EQ(CheckComLine(), 1);
-  EXPECT_TRUE(delivered);
+  EXPECT_TRUE(click.taken()) << "the click landed while the exchange waited";
   EXPECT_EQ(rs232_con, 1) << "nothing closed the port under the exchange";
   EXPECT_EQ(Status(), "Echo Check - Line Ok!");
   EXPECT_EQ(logDuringWait.find("SENSOR DISCONNECTED!"), std::string::npos);

@@ -20,38 +20,13 @@
 #include "link/connection.h"
 #include "link/line_state.h"
 #include "support/connect_fixture.h"
+#include "support/deaf_listener.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
 namespace {
 
 using LineReportTest = ConnectTest;
-
-// A loopback port with a listener whose accept queue is full (backlog 0 and
-// one connection never accepted): further connects get no answer at all.
-class SilentListener {
- public:
-  SilentListener() {
-    listener_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* raw = reinterpret_cast<sockaddr*>(&address);
-    EXPECT_EQ(::bind(listener_.get(), raw, length), 0);
-    EXPECT_EQ(::listen(listener_.get(), 0), 0);
-    EXPECT_EQ(::getsockname(listener_.get(), raw, &length), 0);
-    port_ = ntohs(address.sin_port);
-    filler_ = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    EXPECT_EQ(::connect(filler_.get(), raw, length), 0);
-  }
-  int port() const { return port_; }
-
- private:
-  UniqueFd listener_;
-  UniqueFd filler_;
-  int port_ = 0;
-};
 
 // A loopback port nobody listens on.
 int ClosedPort() {
@@ -88,7 +63,7 @@ void ConnectTo(const std::string& host, int port) {
 // line at all leaves the sensor buttons dimmed, as a refused sensor does.
 TEST_F(LineReportTest, ConnectsThatFailNameHostPortAndCause) {
   StartProgram();
-  const SilentListener silent;
+  const DeafListener silent(true);
   struct Case {
     std::string host;
     int port;
@@ -199,7 +174,7 @@ TEST_F(LineReportTest, ALineTheSensorClosesIsShownGone) {
 // Start-up against an address that never answers: the window is there while
 // the connect waits, not only once it has given up.
 TEST_F(LineReportTest, TheWindowShowsBeforeTheStartUpConnectEnds) {
-  const SilentListener silent;
+  const DeafListener silent(true);
   std::ofstream(settingsFile_) << "[CONNECTION]\nCOMM TYPE = 1\nRS232 PORT = 1\n"
                                   "IP ADDRESS = \"127.0.0.1\"\nPORT NUMBER = \""
                                << silent.port() << "\"\n";

@@ -1,26 +1,24 @@
 // Which teach-grid cells, graph pages, graphs and sensor buttons are usable,
 // case by case, reached as the operator reaches them.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <gtest/gtest.h>
-#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
-#include "common/unique_fd.h"
+#include "app/run_loop.h"
 #include "editing_fixture.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
 #include "support/connect_fixture.h"
+#include "support/deaf_listener.h"
+#include "support/loop_steps.h"
 #include "support/panel_fixture.h"
 
 namespace {
@@ -200,14 +198,6 @@ std::vector<SensorButton> SensorButtons() {
   };
 }
 
-// RUN as the operator runs it, until STOP's mouse-down after ms or until its
-// exchange fails.
-void RunFor(int ms) {
-  QTimer::singleShot(ms, [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-}
-
 // The sensor buttons by what identification found and by the connection:
 // each hardware type is accepted, another family refused, and a RUN that
 // ends gives back only what the sensor allows; DISCONNECT locks what needs a
@@ -238,7 +228,11 @@ TEST_P(SensorButtonsTest, ByHardwareTypeAndConnectionState) {
   }
 
   // The simulator answers RUN whatever its family.
-  RunFor(300);
+  {
+    LoopSteps steps(runRecords);
+    steps.StopAfter(2);
+    Click(pPA, PANEL_BTNRun);
+  }
   ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
   for (const SensorButton& b : SensorButtons()) {
     EXPECT_EQ(Dimmed(b.panel, b.control), refused) << "after RUN: " << b.name;
@@ -259,24 +253,21 @@ INSTANTIATE_TEST_SUITE_P(HardwareTypes, SensorButtonsTest, testing::Values(0, 1,
 using NoSensorTest = ConnectTest;
 
 TEST_F(NoSensorTest, ASilentPeerAtStartUpLeavesTheSensorButtonsLockedAfterRun) {
-  UniqueFd peer(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  auto* raw = reinterpret_cast<sockaddr*>(&address);
-  ASSERT_EQ(::bind(peer.get(), raw, length), 0);
   // Connections complete in the backlog and are never accepted or answered.
-  ASSERT_EQ(::listen(peer.get(), 4), 0);
-  ASSERT_EQ(::getsockname(peer.get(), raw, &length), 0);
+  std::optional<DeafListener> peer(std::in_place, false);
   std::ofstream(settingsFile_) << "[CONNECTION]\nCOMM TYPE = 1\nRS232 PORT = 1\n"
                                   "IP ADDRESS = \"127.0.0.1\"\nPORT NUMBER = \""
-                               << ntohs(address.sin_port) << "\"\n";
+                               << peer->port() << "\"\n";
   StartProgram();
   ASSERT_EQ(tcp_con, 1) << Status();
   for (const SensorButton& b : SensorButtons()) EXPECT_TRUE(Dimmed(b.panel, b.control)) << b.name;
 
-  RunFor(10000);
+  {
+    // Records would stop the loop in order, which the check below tells.
+    LoopSteps steps(runRecords);
+    steps.StopAfter(2);
+    Click(pPA, PANEL_BTNRun);
+  }
   EXPECT_EQ(stop_flag, LOOP_FAILED);
   EXPECT_EQ(Status(), "Timeout RS232 Line!");
   for (const SensorButton& b : SensorButtons()) {

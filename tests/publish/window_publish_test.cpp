@@ -93,11 +93,14 @@ TEST_F(WindowPublishTest, ATopicPrefixNoRecordCanGoUnderIsRefused) {
   // (The text box takes no prefix too long for a topic.)
   for (const char* prefix : {"$SYS", "plant/#"}) {
     SetCtrlVal(pConn, CONN_STRINGmqttPrefix, prefix);
+    // What this prefix adds to the log, not what the one before left there.
+    const std::size_t from = ConnLog().size();
     StartRecordPublishing();
-    EXPECT_NE(ConnLog().find("MQTT: no records published: the topic prefix is refused: "),
+    const std::string added = ConnLog().substr(from);
+    EXPECT_NE(added.find("MQTT: no records published: the topic prefix is refused: "),
               std::string::npos)
-        << prefix;
-    EXPECT_EQ(ConnLog().find("MQTT: publishing the records"), std::string::npos) << prefix;
+        << prefix << ": " << added;
+    EXPECT_EQ(added.find("MQTT: publishing the records"), std::string::npos) << prefix;
   }
   SetCtrlVal(pConn, CONN_STRINGmqttPrefix, "velmar");
 }

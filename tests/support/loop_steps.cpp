@@ -52,7 +52,14 @@ constexpr qint64 kDeadlineMs = 60'000;
 void LoopSteps::Poll() {
   // A step may wait on the line and so come back here: one step at a time.
   if (stopped_ || busy_) return;
-  if (stopping_ && age_.elapsed() > kDeadlineMs) {
+  // Every step taken, no STOP to press and the loop over: nothing is left to
+  // do, also in a later loop of the same test.
+  if (!stopping_ && next_ == steps_.size() && stop_flag != LOOP_RUNNING) {
+    stopped_ = true;
+    timer_.stop();
+    return;
+  }
+  if (stop_flag == LOOP_RUNNING && age_.elapsed() > kDeadlineMs) {
     ADD_FAILURE() << "the loop came only " << Frames() << " frames far, " << next_ << " of "
                   << steps_.size() << " steps taken, in " << kDeadlineMs / 1000 << " s";
     stopped_ = true;

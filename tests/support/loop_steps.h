@@ -32,7 +32,6 @@ class StepWhen {
   std::function<void()> step_;
   bool taken_ = false;
   QTimer timer_;
-  QElapsedTimer age_;
 };
 
 class LoopSteps {
@@ -48,9 +47,9 @@ class LoopSteps {
   // STOP's mouse-down once every step is taken, nothing waits for the loop
   // any more and `after` frames have come since the last step. Two frames
   // leave at least one whole frame after what a step clicked was served.
-  // A loop that does not get there within a minute is stopped all the same,
-  // and the test fails.
   LoopSteps& StopAfter(std::uint64_t after);
+  // With or without StopAfter, a loop still running a minute after the steps
+  // were set is stopped and the test fails, rather than hanging.
   // The frames come since the steps were set.
   [[nodiscard]] std::uint64_t Frames() const { return frames_ - start_; }
 
