@@ -42,9 +42,12 @@ std::optional<Outcome> Reconnect(const Options& options, const HardwareInfo& los
     WriteNotice(told + Seconds(pause));
     if (!Pause(pause, until)) return Succeeded();
 
+    // A try is no record to finish: Ctrl-C or SIGTERM ends its waits at once.
+    EndLineWaitsOnTermination(true);
     Identity identity;
     Outcome tried = OpenSensorLine(options.line, options.timeoutMs);
     if (tried.status == ExitStatus::Done) tried = IdentifyOnLine(identity);
+    EndLineWaitsOnTermination(false);
     if (TerminationRequested()) return Succeeded();
     if (tried.status == ExitStatus::Done) {
       const HardwareInfo& found = identity.hardware.info;

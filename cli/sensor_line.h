@@ -31,7 +31,9 @@ bool SensorLineOpen();
 // every later one: the command fails and ends with the signal's status.
 void TerminationCame();
 // Off: a termination request leaves the waits alone, for a command that
-// ends in order by itself at its next whole record (run, record).
+// ends in order by itself at its next whole record (run, record). On again
+// (a termination already requested ends the waits at once): for what such a
+// command does besides its records, as run --reconnect's tries.
 void EndLineWaitsOnTermination(bool on);
 
 // Identifies the sensor. Refused (status Refused, with the window's reason),

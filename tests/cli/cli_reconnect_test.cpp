@@ -4,14 +4,17 @@
 // and another sensor or one the program refuses ends it with status 4. The
 // pauses are the real ones; every wait is for a line the run prints.
 
+#include <poll.h>
 #include <signal.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <string>
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "support/sim_orders.h"
 
 namespace {
 
@@ -108,20 +111,40 @@ TEST_F(CliReconnectTest, TheSameSensorBackOnItsPortTakesUpTheRun) {
   EXPECT_EQ(restarts, 1u);
 }
 
+// Ctrl-C while a try waits for the sensor's answer ends the run at once, as
+// it does during a pause: the try is no record to finish.
+TEST_F(CliReconnectTest, ASignalDuringATryEndsTheRunAtOnce) {
+  CliProcess run = Run(CliTransport::Tcp, {"--timeout", "30000"});
+  ASSERT_TRUE(run.WaitForLines(kLinesBetween));
+  sim_->kill();
+  ASSERT_TRUE(run.WaitForError(kLoss));
+  SensorBack({"--fault", "drop order 5 always"});
+  // The try has asked for the echo, which never comes.
+  QElapsedTimer asked;
+  asked.start();
+  while (SimOrders(*sim_).find("5:0") == std::string::npos) {
+    ASSERT_LT(asked.elapsed(), 30000) << "no try came";
+    ::poll(nullptr, 0, 10);
+  }
+  const CliResult r = run.Stop(SIGINT);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(SplitLines(r.out).rest.empty()) << "whole lines only";
+}
+
 class CliReconnectTransportTest : public CliReconnectTest,
                                   public testing::WithParamInterface<CliTransport> {};
 
 // Three record requests in a row unanswered: the sensor is asked again from
 // the start, found the same, and the run goes on.
 TEST_P(CliReconnectTransportTest, ThreeFailuresInARowAreASilentLine) {
-  CliProcess run = Run(GetParam(), {"--timeout", "300"});
+  CliProcess run = Run(GetParam(), {"--timeout", "1000"});
   ASSERT_TRUE(run.WaitForLines(kLinesBetween));
   Sim("fault drop order 8 count 3");
   ASSERT_TRUE(run.WaitForError(kBack));
   ASSERT_TRUE(run.WaitForLines(run.lines() + kLinesBetween));
   const CliResult r = run.Stop(SIGTERM);
   EXPECT_EQ(r.status, 0) << r.err;
-  ExpectNotices(r.err, "no answer within 0.3 s", kBack);
+  ExpectNotices(r.err, "no answer within 1 s", kBack);
   Levels(r);
 }
 
