@@ -7,13 +7,11 @@
 
 namespace {
 
-volatile std::sig_atomic_t requested = 0;
-volatile std::sig_atomic_t firstSignal = 0;
+volatile std::sig_atomic_t firstSignal = 0;  // 0 until SIGINT or SIGTERM came
 int wakePipe[2] = {-1, -1};
 
 void OnTermination(int signal) {
-  if (requested == 0) firstSignal = signal;
-  requested = 1;
+  if (firstSignal == 0) firstSignal = signal;
   const char byte = 1;
   // Full or closed, the flag is up all the same.
   [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
@@ -38,7 +36,7 @@ void CatchTermination() {
 }
 
 bool TerminationRequested() {
-  return requested != 0;
+  return firstSignal != 0;
 }
 
 int TerminationSignal() {
