@@ -56,7 +56,7 @@ bool IsRefusal(int reason) {
 }
 
 // A refusal every later publish to the same topic would meet too.
-bool RefusedForGood(int reason) {
+bool RefusesEveryRecord(int reason) {
   return reason == MQTT_RC_NOT_AUTHORIZED || reason == MQTT_RC_TOPIC_NAME_INVALID;
 }
 
@@ -274,7 +274,9 @@ int MqttPublisher::Attempt(bool first) {
 void MqttPublisher::Feed() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
-    if (connected_ && Dropped() != statusDropped_ && Clock::now() - lastStatus_ >= kStatusEvery) {
+    // The retained status follows its counters, at most once every kStatusEvery.
+    if (connected_ && (Dropped() != statusDropped_ || refused_ != statusRefused_) &&
+        Clock::now() - lastStatus_ >= kStatusEvery) {
       statusWanted_ = true;
     }
     if (connected_ && statusWanted_) {
@@ -330,6 +332,7 @@ int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what,
 bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) {
   const std::string payload = StatusNow(online);
   statusDropped_ = Dropped();
+  statusRefused_ = refused_;
   lastStatus_ = Clock::now();
   const int sent = HandOver(lock, Sent::Status, payload);
   return sent == MOSQ_ERR_SUCCESS || sent == MOSQ_ERR_NO_CONN;
@@ -338,11 +341,10 @@ bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) 
 void MqttPublisher::Settle(Sent what, int reason) {
   if (inFlight_.empty() && handing_ == 0) resending_ = false;
   if (!IsRefusal(reason)) return;
-  refusedAny_ = true;
   const bool record = what == Sent::Record;
   if (record) {
     ++refused_;
-    if (RefusedForGood(reason)) recordsRefused_ = true;
+    if (RefusesEveryRecord(reason)) recordsRefused_ = true;
   }
   const std::pair<Sent, int> kind{what, reason};
   if (std::ranges::find(refusalsTold_, kind) != refusalsTold_.end()) return;
@@ -380,7 +382,7 @@ PublishingEnd MqttPublisher::Finish(double seconds) {
   if (network_.joinable()) network_.join();
   lock.lock();
   TellDrops();
-  end_.refused = refusedAny_;
+  end_.refused = !refusalsTold_.empty();
   return end_;
 }
 

@@ -145,13 +145,13 @@ class MqttPublisher {
   std::uint64_t unsent_ = 0;         // payloads the library would not take
   int unsentError_ = 0;              // the library's last reason for it
   std::uint64_t statusDropped_ = 0;  // the drops the last status told
+  std::uint64_t statusRefused_ = 0;  // the refusals the last status told
   std::chrono::steady_clock::time_point lastStatus_{};
   std::chrono::system_clock::time_point connectedAt_{};  // when this connection began
   std::uint64_t fullTold_ = 0;
   std::uint64_t unsentTold_ = 0;
-  std::uint64_t refused_ = 0;  // records the broker refused
-  bool refusedAny_ = false;
-  std::vector<std::pair<Sent, int>> refusalsTold_;  // each kind of refusal once
+  std::uint64_t refused_ = 0;                       // records the broker refused
+  std::vector<std::pair<Sent, int>> refusalsTold_;  // each kind of refusal, told once
   std::atomic<bool> recordsRefused_ = false;
   int takeOvers_ = 0;  // connections another client of this id took over, in a row
   std::chrono::steady_clock::time_point connectedSince_{};
