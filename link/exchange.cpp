@@ -169,12 +169,11 @@ double SecondsSince(std::chrono::steady_clock::time_point t0) {
 Wait WaitForBytes(std::int32_t needed) {
   const auto t0 = std::chrono::steady_clock::now();
   const double limit = WaitLimit();
-  bool timedOut = false;
+  LookAtSerialQueue();
+  if (dataSizeRec >= needed) return Wait::Complete;
+  if (LineLostBySensor()) return Wait::LineLost;
+  if (exit_flag == 1) return Wait::Abandoned;
   for (;;) {
-    LookAtSerialQueue();
-    if (dataSizeRec >= needed) break;
-    if (LineLostBySensor()) return Wait::LineLost;
-    if (exit_flag == 1) return Wait::Abandoned;
     LineWaitFor(limit - SecondsSince(t0));
     LookAtSerialQueue();
     if (SecondsSince(t0) > limit) {
@@ -183,15 +182,12 @@ Wait WaitForBytes(std::int32_t needed) {
       // before the wait counts as run out.
       LineWaitFor(0.0);
       LookAtSerialQueue();
-      timedOut = true;
-      break;
+      return dataSizeRec >= needed ? Wait::Complete : Wait::TimedOut;
     }
     if (exit_flag == 1) return Wait::Abandoned;
-    if (dataSizeRec >= needed) break;
+    if (dataSizeRec >= needed) return Wait::Complete;
     if (LineLostBySensor()) return Wait::LineLost;
   }
-  if (dataSizeRec >= needed) timedOut = false;
-  return timedOut ? Wait::TimedOut : Wait::Complete;
 }
 
 // Takes count bytes off the serial port into szReadBuf at offset. After a
@@ -345,9 +341,9 @@ std::size_t DamagedReplyEnd(std::span<const std::uint8_t> bytes) {
   }
   for (std::size_t p = 1; p + FRAME_HEADER_SIZE <= bytes.size(); ++p) {
     if (bytes[p] != FRAME_START) continue;
+    // A valid header announces no more than a frame can hold.
     if (!HeaderBytesValid(bytes.subspan(p).first<FRAME_HEADER_SIZE>())) continue;
     const std::size_t length = LoadLe16(bytes, p + 4);
-    if (length > FRAME_MAX_DATA) continue;
     return std::max(end, p + FRAME_HEADER_SIZE + length);
   }
   return end;
@@ -455,10 +451,7 @@ bool TakeLateReply(std::uint8_t replyOrder, std::uint8_t requestOrder) {
 // port gave, or what the conversation stored, cut to the frame its header
 // announced.
 std::span<const std::uint8_t> ReplyBytes() {
-  std::size_t n = Serial() ? reply.serialBytes
-                           : static_cast<std::size_t>(std::clamp<std::int32_t>(
-                                 dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
-  return std::span(szReadBuf).first(std::min(n, reply.frameSize));
+  return std::span(szReadBuf).first(std::min(ReceivedBytes(), reply.frameSize));
 }
 
 // Tells the observer of the request just sent; its time, from which the
