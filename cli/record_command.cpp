@@ -22,10 +22,9 @@ constexpr int kFaultsInARow = 3;
 // sensor's bytes, or a termination request end it sooner.
 constexpr double kLongestSleep = 1.0;
 
-// Takes the samples into file; taken counts the lines written, however it ends.
+// Takes the samples into file; progress counts the lines written, however it ends.
 Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, RecordFile& file,
-               std::uint16_t& taken) {
-  Progress progress("samples");
+               Progress& progress) {
   int inARow = 0;
   sampler.Start();
   for (;;) {
@@ -44,7 +43,6 @@ Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, Rec
         return FileFailure("writing the recorder file", options.file, -error);
       }
       progress.Count();
-      ++taken;
     } else if (!SensorLineOpen()) {
       // Trigger mode asks nothing, so no exchange fails: the line's end is
       // the only sign that no record will come.
@@ -97,8 +95,10 @@ Outcome RecordCommand(const Options& options) {
   }
 
   Sampler sampler(options.interval);
-  std::uint16_t taken = 0;
-  const Outcome ending = Sample(options, mode, sampler, file, taken);
+  Progress progress("samples");
+  const Outcome ending = Sample(options, mode, sampler, file, progress);
+  // At most RECORD_MOST_SAMPLES: the samples asked for are checked.
+  const auto taken = static_cast<std::uint16_t>(progress.count());
   // Closed and on the disk however the recording ended.
   const int closed = file.Close();
   if (ending.status == ExitStatus::Done && closed != 0) {
