@@ -44,8 +44,7 @@ void ShowLineGone() {
 
 void LineLost() {
   AppendConnLog(LineName() +
-                std::string(TransportText(": connection closed by the sensor",
-                                          ": the line was lost (the device hung up or is gone)")));
+                std::string(TransportText(": connection closed by the sensor", kSerialLineLost)));
   ShowLineGone();
   // A loop that ends on the lost line enables some buttons again as it ends:
   // they are dimmed once more as it lets the line go, before whatever was

@@ -20,9 +20,8 @@ void KeepReport(std::string_view line) {
 
 void KeepLineEnd() {
   lineEnded = true;
-  lastReport = SensorLineName() + (comtype == COMTYPE_TCP
-                                       ? ": the sensor closed the connection"
-                                       : ": the line was lost (the device hung up or is gone)");
+  lastReport = SensorLineName() +
+               std::string(TransportText(": the sensor closed the connection", kSerialLineLost));
 }
 
 std::string_view HintFor(LineFailure failure) {

@@ -59,3 +59,8 @@ void CloseTcpConversation();
 // The text of the transport comtype names: a failure reads differently over
 // TCP and over the serial line.
 std::string_view TransportText(std::string_view tcp, std::string_view serial);
+
+// Behind the line's name, for a serial line that hung up or went away (both
+// front ends tell it so; a TCP close each tells in its own words).
+inline constexpr std::string_view kSerialLineLost =
+    ": the line was lost (the device hung up or is gone)";
