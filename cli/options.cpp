@@ -461,7 +461,10 @@ class Parser {
     } else if (c == Command::Record && arg == "--samples") {
       if (const auto v = Value(arg)) {
         const auto n = WholeNumber(*v, 1, RECORD_MOST_SAMPLES);
-        if (!n) return Fail("--samples takes a number from 1 to 32000, not '" + *v + "'");
+        if (!n) {
+          return Fail("--samples takes a number from 1 to " + std::to_string(RECORD_MOST_SAMPLES) +
+                      ", not '" + *v + "'");
+        }
         o_.samples = static_cast<std::uint16_t>(*n);
       }
     } else if (c == Command::Record && arg == "--interval") {
