@@ -30,18 +30,20 @@ constexpr int kFaultsInARow = 3;
 // the line and the payload carry the same time.
 int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
             std::uint16_t serialNumber) {
-  const auto arrived = std::chrono::system_clock::now();
-  const std::string time = MillisecondTime(arrived);
+  const std::string time = MillisecondTime(std::chrono::system_clock::now());
   if (format == Format::Csv) {
     if (const int error = WriteOutput(EvaluationCsvLine(record, time)); error != 0) return error;
   }
   if (format != Format::Jsonl && publisher == nullptr) return 0;
   JsonObject json = EvaluationJson(record);
   if (format == Format::Jsonl) {
-    if (const int error = WriteOutput(EvaluationJsonLine(json, time)); error != 0) return error;
+    // The object goes on to the payload only when there is a publisher.
+    const std::string line = publisher != nullptr ? EvaluationJsonLine(json, time)
+                                                  : EvaluationJsonLine(std::move(json), time);
+    if (const int error = WriteOutput(line); error != 0) return error;
   }
   if (publisher != nullptr) {
-    publisher->Publish(RecordPayload(std::move(json), serialNumber, arrived));
+    publisher->Publish(RecordPayload(std::move(json), serialNumber, time));
     TellPublisherNews(*publisher);
   }
   return 0;

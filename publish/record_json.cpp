@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,11 @@ std::string RecordPayload(const EvaluationRecord& record, std::uint16_t serialNu
 }
 
 std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber, RecordTime arrived) {
-  recordJson.Add(kSerialNumber, std::int64_t{serialNumber}).Add(kTime, MillisecondTime(arrived));
+  return RecordPayload(std::move(recordJson), serialNumber, MillisecondTime(arrived));
+}
+
+std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber,
+                          std::string_view arrived) {
+  recordJson.Add(kSerialNumber, std::int64_t{serialNumber}).Add(kTime, arrived);
   return recordJson.Text();
 }

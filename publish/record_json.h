@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "link/evaluation_record.h"
 #include "publish/json_text.h"
@@ -38,3 +39,7 @@ std::string RecordPayload(const EvaluationRecord& record, std::uint16_t serialNu
                           RecordTime arrived);
 // The same from the record's object already built (EvaluationJson).
 std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber, RecordTime arrived);
+// The same with the arrival time already written out (MillisecondTime), for
+// a caller that prints that text too.
+std::string RecordPayload(JsonObject recordJson, std::uint16_t serialNumber,
+                          std::string_view arrived);
