@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+
 #include "sim/control_commands.h"
 #include "sim/faults.h"
 #include "sim/frames.h"
@@ -38,16 +42,28 @@ TEST(SimFaultRules, EveryKindOfTheTableIsParsedAndListed) {
   for (const sim::FaultKindInfo& kind : sim::FaultKinds()) {
     const std::string name(kind.name);
     SCOPED_TRACE(name);
-    EXPECT_NE(unknown.find(" " + name + (name == "relabel" ? "" : ",")), std::string::npos);
+    // The lists separate kinds by commas, the last one ends them.
+    const std::string after = &kind == &sim::FaultKinds().back() ? "" : ",";
+    EXPECT_NE(unknown.find(" " + name + after), std::string::npos);
     const std::string synopsis = sim::FaultSynopsis(kind);
     EXPECT_TRUE(synopsis.starts_with(name));
-    EXPECT_NE(help.find(" " + synopsis + (name == "relabel" ? "" : ",")), std::string::npos)
-        << help;
+    EXPECT_NE(help.find(" " + synopsis + after), std::string::npos) << help;
     const std::size_t entry = usage.find("\n  " + synopsis);
     ASSERT_NE(entry, std::string::npos);
     EXPECT_TRUE(std::string(" \n").find(usage.at(entry + 3 + synopsis.size())) !=
                 std::string::npos);
     EXPECT_NE(usage.find(std::string(kind.meaning).substr(0, 20)), std::string::npos);
+    // The ranges as the simulator has always taken them, not read off the table.
+    static const std::map<std::string, std::pair<int, int>> kRanges = {
+        {"delay", {0, 60000}},  {"error", {0, 65535}},  {"chunks", {1, 4096}},
+        {"length", {0, 65535}}, {"garbage", {1, 4096}}, {"pad", {1, 4096}},
+        {"relabel", {0, 255}},
+    };
+    const auto range = kRanges.find(name);
+    EXPECT_EQ(range != kRanges.end(), !kind.value.empty());
+    if (range != kRanges.end()) {
+      EXPECT_EQ(std::make_pair(kind.lo, kind.hi), range->second);
+    }
     if (kind.value.empty()) {
       const auto rule = sim::ParseFaultRule(name, error);
       ASSERT_TRUE(rule.has_value()) << error;
