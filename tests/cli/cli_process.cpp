@@ -23,12 +23,6 @@ QStringList Arguments(const std::vector<std::string>& args) {
   return list;
 }
 
-std::size_t Occurrences(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 CliResult Collect(QProcess& process, std::string out, std::string err = {}) {
   CliResult result;
   out += process.readAllStandardOutput().toStdString();
@@ -165,4 +159,10 @@ Lines SplitLines(const std::string& text) {
   }
   lines.rest = text.substr(at);
   return lines;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }

@@ -59,3 +59,6 @@ struct Lines {
   std::string rest;
 };
 Lines SplitLines(const std::string& text);
+
+// How often part stands in text (overlapping places counted).
+std::size_t Occurrences(const std::string& text, const std::string& part);

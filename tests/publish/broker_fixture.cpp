@@ -95,6 +95,14 @@ Delivery Compare(const std::vector<std::string>& lines, const std::vector<Receiv
   return d;
 }
 
+bool Online(const QJsonObject& o) {
+  return o.value("online") == QJsonValue(true);
+}
+
+bool Offline(const QJsonObject& o) {
+  return o.value("online") == QJsonValue(false);
+}
+
 bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&)) {
   return std::any_of(messages.begin(), messages.end(), [condition](const Received& m) {
     return m.topic.ends_with("/status") && condition(JsonOf(m.payload));

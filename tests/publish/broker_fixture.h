@@ -52,6 +52,10 @@ struct Delivery {
 };
 Delivery Compare(const std::vector<std::string>& lines, const std::vector<Received>& received);
 
+// A status that says the publisher is online, or that it is not.
+bool Online(const QJsonObject& o);
+bool Offline(const QJsonObject& o);
+
 // True when a status message satisfies the condition on its JSON object.
 bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&));
 

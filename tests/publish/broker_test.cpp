@@ -16,12 +16,6 @@ namespace {
 
 constexpr int kLongRunMs = 120000;
 
-bool Online(const QJsonObject& o) {
-  return o.value("online") == QJsonValue(true);
-}
-bool Offline(const QJsonObject& o) {
-  return o.value("online") == QJsonValue(false);
-}
 bool OnlineWithDrops(const QJsonObject& o) {
   return Online(o) && o.value("dropped").toInt() > 0;
 }

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int kTakeOverMs = 60000;
 
-int Count(const std::string& text, const std::string& part) {
-  int n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 class RefusalTest : public BrokerSuite {};
 
 TEST_F(RefusalTest, APublishTheBrokerRefusesIsToldOnceAndEndsTheRunWithItsStatus) {
@@ -49,11 +43,13 @@ TEST_F(RefusalTest, APublishTheBrokerRefusesIsToldOnceAndEndsTheRunWithItsStatus
                Env(), 120000);
     EXPECT_EQ(r.status, 10) << r.err;
     const std::string name = "MQTT broker 127.0.0.1 port " + std::to_string(broker.port());
-    EXPECT_EQ(Count(r.err, name + " refused the records on velmar/1234/record: not authorized"),
-              c.recordsRefused ? 1 : 0)
+    EXPECT_EQ(
+        Occurrences(r.err, name + " refused the records on velmar/1234/record: not authorized"),
+        c.recordsRefused ? 1u : 0u)
         << r.err;
-    EXPECT_EQ(Count(r.err, name + " refused the status on velmar/1234/status: not authorized"),
-              c.statusRefused ? 1 : 0)
+    EXPECT_EQ(
+        Occurrences(r.err, name + " refused the status on velmar/1234/status: not authorized"),
+        c.statusRefused ? 1u : 0u)
         << r.err;
     if (c.recordsRefused) {
       EXPECT_NE(r.err.find("the run ends: " + name + " takes no records"), std::string::npos)
@@ -96,7 +92,7 @@ TEST_F(RefusalTest, RecordsNotDeliveredAtTheEndGiveTheirOwnStatus) {
                                   std::to_string(broker.port()) + " at the end"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(Count(r.err, "records not delivered"), 1) << r.err;
+  EXPECT_EQ(Occurrences(r.err, "records not delivered"), 1u) << r.err;
 }
 
 TEST_F(RefusalTest, AnotherPublisherWithTheSameClientIdIsTold) {
@@ -118,10 +114,10 @@ TEST_F(RefusalTest, AnotherPublisherWithTheSameClientIdIsTold) {
   const CliResult a = first.Stop(SIGTERM);
   const CliResult b = other.Stop(SIGTERM);
   const std::string told = "another client uses the client id \"line7-left\" at MQTT broker";
-  EXPECT_EQ(Count(a.err, told), 1) << a.err;
-  EXPECT_EQ(Count(b.err, told), 1) << b.err;
+  EXPECT_EQ(Occurrences(a.err, told), 1u) << a.err;
+  EXPECT_EQ(Occurrences(b.err, told), 1u) << b.err;
   // Told once, then no line for every take-over.
-  EXPECT_LE(Count(a.err, "lost the connection"), 3) << a.err;
+  EXPECT_LE(Occurrences(a.err, "lost the connection"), 3u) << a.err;
 }
 
 }  // namespace

@@ -19,13 +19,6 @@ class RunReconnectTest : public BrokerSuite {
   }
 };
 
-bool Online(const QJsonObject& o) {
-  return o.value("online") == QJsonValue(true);
-}
-bool Offline(const QJsonObject& o) {
-  return o.value("online") == QJsonValue(false);
-}
-
 TEST_F(RunReconnectTest, RecordsOnBothSidesOfALostLineReachTheBrokerInOrder) {
   BrokerProcess broker;
   ASSERT_TRUE(broker.running()) << broker.error();
