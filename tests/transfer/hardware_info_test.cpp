@@ -199,7 +199,8 @@ TEST_F(HardwareInfoTest, WriteFailureIsReportedAndAPressDuringAWaitWaitsForTheLi
   ASSERT_EQ(Sim("log clear"), "OK");
   ASSERT_EQ(Sim("fault delay 800 order 5 count 1").substr(0, 2), "OK");
   std::string logDuring;
-  const StepWhen press([] { return AwaitingReplyTo(ORD_ECHO, 0); },
+  // Once the simulator has taken the echo: it may read it after the program wrote it.
+  const StepWhen press([] { return AwaitingReplyTo(ORD_ECHO, 0) && SimLog() == "5:0"; },
                        [&] {
                          Click(pConn, CONN_CBTNGenerateHardwareInfo);
                          logDuring = SimLog();

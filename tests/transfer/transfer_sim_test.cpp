@@ -262,10 +262,12 @@ TEST_F(TransferTest, SendAndSwitchDuringAGetWaitForIt) {
   SelectParameterSet(1);
   SetCtrlVal(pPA, PANEL_BINSWpset, 1);
   SetCtrlVal(pPara2, PARA2_SLIDEPower, 111);
-  // The clicks come while the table is awaited, when set 1 has just been received.
+  // The clicks come while the table is awaited, when set 1 has just been
+  // received and the simulator has taken the table's request (the program
+  // may have written it before the simulator reads it).
   FaultSecondRequest(ORD_GET_RAM, "delay 1000");
   std::string logAfterClicks;
-  const StepWhen clicks([] { return AwaitingReplyTo(ORD_GET_RAM, 3); },
+  const StepWhen clicks([] { return AwaitingReplyTo(ORD_GET_RAM, 3) && SimLog() == "2:1 2:3"; },
                         [&] {
                           Click(pPA, PANEL_BTNSend);
                           SetCtrlVal(pPA, PANEL_BINSWpset, 0);
