@@ -9,6 +9,9 @@
 // a refused one is status 7 whether a sensor answers or not: the file send
 // reads, or the one get --set keeps the other set of.
 Outcome CheckParameterFile(const Options& options);
+// The same for the backup restore writes and the golden file watch compares with.
+Outcome CheckRestoreFile(const Options& options);
+Outcome CheckGoldenFile(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options, const Identity& identity);
@@ -20,3 +23,10 @@ Outcome SpectrumCommand(const Options& options);
 Outcome TeachCommand(const Options& options, const Identity& identity);
 Outcome ResetCommand(const Options& options);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
+Outcome BackupCommand(const Options& options, const Identity& identity);
+Outcome RestoreCommand(const Options& options, const Identity& identity);
+Outcome WatchCommand(const Options& options, const Identity& identity);
+
+// backup --sensors: each sensor of the file backed up by a run of this
+// program of its own, some at a time, without a line of its own.
+Outcome BackupSensorsCommand(const Options& options);

@@ -10,8 +10,9 @@ std::string ExitStatusTable() {
          "     no usable one is saved, or the sensor ended it (closed the connection, the\n"
          "     serial line hung up)\n"
          "  4  sensor refused: a family or firmware this program does not drive, another\n"
-         "     sensor found after the line was lost (run --reconnect), or one that sends\n"
-         "     no records by itself (record --trigger)\n"
+         "     sensor found after the line was lost (run --reconnect), one that sends\n"
+         "     no records by itself (record --trigger), or one the backup does not fit\n"
+         "     (restore --check)\n"
          "  5  sensor not answering: no reply in time, or a damaged one\n"
          "  6  sensor error reply: the sensor refused the request\n"
          "  7  file error: a file could not be read, was refused, or could not be written\n"
@@ -20,6 +21,8 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
+         " 12  not all backed up: one sensor or more of backup --sensors was not backed up\n"
+         "     (the summary table says why)\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

@@ -39,19 +39,31 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return ResetCommand(options);
     case Command::HwInfo:
       return HwInfoCommand(options, identity);
+    case Command::Backup:
+      return BackupCommand(options, identity);
+    case Command::Restore:
+      return RestoreCommand(options, identity);
+    case Command::Watch:
+      return WatchCommand(options, identity);
   }
   return Succeeded();
 }
 
-// run and record end in order at a signal, after a whole record, with 0.
+// run and record end in order at a signal, after a whole record, with 0;
+// watch after the poll under way.
 bool EndsInOrderAtASignal(Command command) {
-  return command == Command::Run || command == Command::Record;
+  return command == Command::Run || command == Command::Record || command == Command::Watch;
 }
 
 // A signal ends the connect, the identification and the other commands at
 // once: what then failed failed for it.
 Outcome Run(const Options& options) {
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
+  if (Outcome o = CheckRestoreFile(options); o.status != ExitStatus::Done) return o;
+  if (Outcome o = CheckGoldenFile(options); o.status != ExitStatus::Done) return o;
+  if (options.command == Command::Backup && !options.sensorsFile.empty()) {
+    return BackupSensorsCommand(options);
+  }
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }

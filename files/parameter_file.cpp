@@ -272,6 +272,11 @@ std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, SensorParam
   if (const int result = Ini_ReadFromFile(store, path); result < 0) {
     return ParaFileRefusal{{}, {}, {}, "cannot be read (" + ReadFailure(result) + ")"};
   }
+  return ReadParaStore(store, path, content);
+}
+
+std::optional<ParaFileRefusal> ReadParaStore(const IniText& store, const std::string& path,
+                                             SensorParameters& content) {
   if (!HasParaSection(store)) {
     return ParaFileRefusal{
         {}, {}, {}, "not a parameter file (no section PSET0, PSET1 or TEACH-VECTOR-SET...)"};

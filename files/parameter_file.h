@@ -58,6 +58,9 @@ struct ParaFileRefusal {
 // file: memory File, the path, and the sensor, memory and time its SOURCE
 // names; fileWordsOnly for a plain file.
 std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, SensorParameters& content);
+// The same of a store that holds a file read already (path names the file).
+std::optional<ParaFileRefusal> ReadParaStore(const IniText& store, const std::string& path,
+                                             SensorParameters& content);
 
 // The refusal as one line that names the file: for the connection log, or a
 // command line's error output.

@@ -1,0 +1,146 @@
+#include "cli/child_runs.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/termination.h"
+#include "common/unique_fd.h"
+
+extern char** environ;
+
+namespace {
+
+struct Running {
+  std::size_t index = 0;
+  pid_t pid = -1;
+  UniqueFd out;
+  UniqueFd err;
+};
+
+// Reads what is there; false once the pipe is at its end.
+bool Drain(UniqueFd& fd, std::string& into) {
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+    if (n > 0) {
+      const std::size_t room = kChildOutputLimit - std::min(into.size(), kChildOutputLimit);
+      into.append(buffer.data(), std::min(static_cast<std::size_t>(n), room));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return true;
+    fd.reset();
+    return false;
+  }
+}
+
+bool Start(const ChildRun& run, std::size_t index, Running& child, ChildEnd& end) {
+  int outPipe[2];
+  int errPipe[2];
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+    end.startFailure = std::strerror(errno);
+    return false;
+  }
+  UniqueFd outRead(outPipe[0]), outWrite(outPipe[1]);
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    end.startFailure = std::strerror(errno);
+    return false;
+  }
+  UniqueFd errRead(errPipe[0]), errWrite(errPipe[1]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& arg : run.argv) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    end.startFailure = std::strerror(rc);
+    return false;
+  }
+  ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
+  child.index = index;
+  child.pid = pid;
+  child.out = std::move(outRead);
+  child.err = std::move(errRead);
+  return true;
+}
+
+void Reap(Running& child, ChildEnd& end) {
+  int status = 0;
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) {
+    end.status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    end.signal = WTERMSIG(status);
+  }
+}
+
+}  // namespace
+
+std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime) {
+  std::vector<ChildEnd> ends(runs.size());
+  std::vector<Running> running;
+  std::size_t next = 0;
+  bool stopping = false;
+  const unsigned most = atATime == 0 ? 1 : atATime;
+  while (true) {
+    if (!stopping && TerminationRequested()) {
+      stopping = true;
+      for (const Running& child : running) ::kill(child.pid, SIGTERM);
+    }
+    while (!stopping && next < runs.size() && running.size() < most) {
+      Running child;
+      if (Start(runs[next], next, child, ends[next])) running.push_back(std::move(child));
+      ++next;
+    }
+    if (running.empty()) break;
+    // Each child's two pipes, and the termination descriptor.
+    std::vector<pollfd> fds;
+    for (const Running& child : running) {
+      fds.push_back({child.out.valid() ? child.out.get() : -1, POLLIN, 0});
+      fds.push_back({child.err.valid() ? child.err.get() : -1, POLLIN, 0});
+    }
+    fds.push_back({stopping ? -1 : TerminationWakeFd(), POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; i < running.size();) {
+      Running& child = running[i];
+      ChildEnd& end = ends[child.index];
+      if (child.out.valid() && fds[2 * i].revents != 0) Drain(child.out, end.out);
+      if (child.err.valid() && fds[2 * i + 1].revents != 0) Drain(child.err, end.err);
+      // Both pipes at their end: the child has ended, or closed them to go on
+      // alone, and is waited for.
+      if (!child.out.valid() && !child.err.valid()) {
+        Reap(child, end);
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(2 * i),
+                  fds.begin() + static_cast<std::ptrdiff_t>(2 * i + 2));
+        continue;
+      }
+      ++i;
+    }
+  }
+  return ends;
+}
+
+std::string OwnExecutable() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.string();
+}

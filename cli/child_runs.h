@@ -1,0 +1,30 @@
+#pragma once
+// Runs programs side by side, a given number at a time, each as a process of
+// its own with its arguments handed over as they are (no shell), and collects
+// how each ended and what it wrote. One that hangs or crashes costs only its
+// own place: the others go on. A SIGINT or SIGTERM to this program (the
+// termination descriptor) starts nothing more and hands SIGTERM to those
+// still running.
+
+#include <string>
+#include <vector>
+
+struct ChildRun {
+  std::vector<std::string> argv;  // argv[0]: the program's path
+};
+
+struct ChildEnd {
+  int status = -1;           // the exit status; -1 when it did not start or ended by a signal
+  int signal = 0;            // the signal that ended it, 0 for none
+  std::string out;           // standard output, at most kChildOutputLimit bytes
+  std::string err;           // standard error, the same
+  std::string startFailure;  // why it could not be started; empty when it was
+};
+
+inline constexpr std::size_t kChildOutputLimit = 64 * 1024;
+
+// The ends in the order of runs. atATime is at least 1.
+std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime);
+
+// This program's own executable, to run again for each sensor.
+std::string OwnExecutable();
