@@ -46,7 +46,6 @@ Outcome MakeFolder(const std::string& dir) {
 // One sensor's outcome, for the summary.
 struct SensorResult {
   std::string serial = "-";
-  std::string family = "-";
   std::string result;
   bool ok = false;
 };
@@ -72,17 +71,11 @@ SensorResult ResultOf(const ChildEnd& end) {
     result.result += ": " + ChildReason(end);
     return result;
   }
-  // The one-sensor backup names the file it wrote; what it says is read back.
-  std::string path = end.out.substr(0, end.out.find('\n'));
-  SensorBackup backup;
-  if (const auto refused = ReadBackupFile(path, backup)) {
-    result.result = "failed: " + *refused;
-    return result;
-  }
-  result.serial = std::to_string(backup.identity.kind.serial);
-  result.family = backup.identity.kind.family;
-  result.result = path;
-  result.ok = true;
+  // The one-sensor backup names the file it wrote, and the file its serial number.
+  result.result = end.out.substr(0, end.out.find('\n'));
+  result.serial = std::filesystem::path(result.result).stem().string();
+  result.ok = !result.result.empty();
+  if (!result.ok) result.result = "failed: no backup file named";
   return result;
 }
 
@@ -94,19 +87,14 @@ std::string Padded(std::string text, std::size_t width) {
 std::string SummaryTable(const std::vector<SensorEntry>& sensors,
                          const std::vector<SensorResult>& results) {
   std::size_t nameWidth = 6;
-  std::size_t familyWidth = 6;
-  for (std::size_t i = 0; i < sensors.size(); ++i) {
-    nameWidth = std::max(nameWidth, sensors[i].name.size());
-    familyWidth = std::max(familyWidth, results[i].family.size());
-  }
+  for (const SensorEntry& sensor : sensors) nameWidth = std::max(nameWidth, sensor.name.size());
   const auto row = [&](const std::string& name, const std::string& serial,
-                       const std::string& family, const std::string& result) {
-    return Padded(name, nameWidth + 2) + Padded(serial, 8) + Padded(family, familyWidth + 2) +
-           result + "\n";
+                       const std::string& result) {
+    return Padded(name, nameWidth + 2) + Padded(serial, 8) + result + "\n";
   };
-  std::string text = row("SENSOR", "SERIAL", "FAMILY", "BACKUP");
+  std::string text = row("SENSOR", "SERIAL", "BACKUP");
   for (std::size_t i = 0; i < sensors.size(); ++i) {
-    text += row(sensors[i].name, results[i].serial, results[i].family, results[i].result);
+    text += row(sensors[i].name, results[i].serial, results[i].result);
   }
   return text;
 }
@@ -187,7 +175,7 @@ Outcome BackupSensorsCommand(const Options& options) {
     run.argv.insert(run.argv.end(), {"backup", "--dir", options.dir});
     runs.push_back(std::move(run));
   }
-  const std::vector<ChildEnd> ends = RunChildren(runs, options.jobs);
+  const std::vector<ChildEnd> ends = RunChildren(runs, options.jobs, TerminationWakeFd());
   std::vector<SensorResult> results;
   for (const ChildEnd& end : ends) results.push_back(ResultOf(end));
   MarkSameSerials(list.sensors, results);

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "cli/termination.h"
 #include "common/unique_fd.h"
 
 extern char** environ;
@@ -94,14 +93,24 @@ void Reap(Running& child, ChildEnd& end) {
 
 }  // namespace
 
-std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime) {
+namespace {
+
+bool Readable(int fd) {
+  if (fd < 0) return false;
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+}  // namespace
+
+std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime, int stopFd) {
   std::vector<ChildEnd> ends(runs.size());
   std::vector<Running> running;
   std::size_t next = 0;
   bool stopping = false;
   const unsigned most = atATime == 0 ? 1 : atATime;
   while (true) {
-    if (!stopping && TerminationRequested()) {
+    if (!stopping && Readable(stopFd)) {
       stopping = true;
       for (const Running& child : running) ::kill(child.pid, SIGTERM);
     }
@@ -117,7 +126,7 @@ std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned at
       fds.push_back({child.out.valid() ? child.out.get() : -1, POLLIN, 0});
       fds.push_back({child.err.valid() ? child.err.get() : -1, POLLIN, 0});
     }
-    fds.push_back({stopping ? -1 : TerminationWakeFd(), POLLIN, 0});
+    fds.push_back({stopping ? -1 : stopFd, POLLIN, 0});
     if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
     for (std::size_t i = 0; i < running.size();) {
       Running& child = running[i];

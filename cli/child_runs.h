@@ -2,9 +2,9 @@
 // Runs programs side by side, a given number at a time, each as a process of
 // its own with its arguments handed over as they are (no shell), and collects
 // how each ended and what it wrote. One that hangs or crashes costs only its
-// own place: the others go on. A SIGINT or SIGTERM to this program (the
-// termination descriptor) starts nothing more and hands SIGTERM to those
-// still running.
+// own place: the others go on. Once a stop descriptor is readable (the
+// command line's termination descriptor: SIGINT or SIGTERM came) nothing
+// more starts, and those still running are handed SIGTERM.
 
 #include <string>
 #include <vector>
@@ -23,8 +23,9 @@ struct ChildEnd {
 
 inline constexpr std::size_t kChildOutputLimit = 64 * 1024;
 
-// The ends in the order of runs. atATime is at least 1.
-std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime);
+// The ends in the order of runs. atATime is at least 1; stopFd -1: none.
+std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime,
+                                  int stopFd = -1);
 
 // This program's own executable, to run again for each sensor.
 std::string OwnExecutable();
