@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,20 +55,26 @@ bool Start(const ChildRun& run, std::size_t index, Running& child, ChildEnd& end
     return false;
   }
   UniqueFd errRead(errPipe[0]), errWrite(errPipe[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errWrite.get(), STDERR_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::vector<char*> argv;
   for (const std::string& arg : run.argv) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) {
-    end.startFailure = std::strerror(rc);
+  // Made before the fork: the child may only call what is safe there.
+  const std::string failed = std::string(kChildStartFailure) + run.argv.front() + "\n";
+  // A plain fork: the new program loads in the child, while this one starts
+  // the next (a spawn would wait here for each one to load).
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    end.startFailure = std::strerror(errno);
     return false;
+  }
+  if (pid == 0) {
+    ::dup2(outWrite.get(), STDOUT_FILENO);
+    ::dup2(errWrite.get(), STDERR_FILENO);
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0) ::dup2(null, STDIN_FILENO);
+    ::execve(argv[0], argv.data(), environ);
+    [[maybe_unused]] const auto told = ::write(STDERR_FILENO, failed.data(), failed.size());
+    ::_exit(kChildNotStarted);
   }
   ::fcntl(outRead.get(), F_SETFL, O_NONBLOCK);
   ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);

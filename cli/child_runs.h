@@ -18,10 +18,14 @@ struct ChildEnd {
   int signal = 0;            // the signal that ended it, 0 for none
   std::string out;           // standard output, at most kChildOutputLimit bytes
   std::string err;           // standard error, the same
-  std::string startFailure;  // why it could not be started; empty when it was
+  std::string startFailure;  // why no process could be made for it; empty when one was
 };
 
 inline constexpr std::size_t kChildOutputLimit = 64 * 1024;
+// A program that could not be run ends with this status and this line,
+// followed by its path, on its standard error.
+inline constexpr int kChildNotStarted = 127;
+inline constexpr const char* kChildStartFailure = "cannot be run: ";
 
 // The ends in the order of runs. atATime is at least 1; stopFd -1: none.
 std::vector<ChildEnd> RunChildren(const std::vector<ChildRun>& runs, unsigned atATime,

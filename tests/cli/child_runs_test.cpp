@@ -33,8 +33,8 @@ TEST(ChildRuns, KeepsEachRunsEndAndOutputApart) {
   EXPECT_EQ(ends[1].err, "why\n");
   EXPECT_EQ(ends[2].status, -1);
   EXPECT_EQ(ends[2].signal, SIGKILL);
-  EXPECT_EQ(ends[3].status, -1);
-  EXPECT_FALSE(ends[3].startFailure.empty());
+  EXPECT_EQ(ends[3].status, kChildNotStarted);
+  EXPECT_EQ(ends[3].err, std::string(kChildStartFailure) + "/nonexistent/program\n");
   // Output beyond the limit is taken in and passed over, so the run ends.
   EXPECT_EQ(ends[4].status, 0);
   EXPECT_EQ(ends[4].out.size(), kChildOutputLimit);
