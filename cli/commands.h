@@ -9,6 +9,8 @@
 // a refused one is status 7 whether a sensor answers or not: the file send
 // reads, or the one get --set keeps the other set of.
 Outcome CheckParameterFile(const Options& options);
+// The parameter files a diff compares, judged likewise.
+Outcome CheckDiffFiles(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options, const Identity& identity);
@@ -20,3 +22,6 @@ Outcome SpectrumCommand(const Options& options);
 Outcome TeachCommand(const Options& options, const Identity& identity);
 Outcome ResetCommand(const Options& options);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
+// identity is nullptr when neither side is the sensor (DiffNeedsSensor).
+Outcome DiffCommand(const Options& options, const Identity* identity);
+bool DiffNeedsSensor(const Options& options);

@@ -39,6 +39,8 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return ResetCommand(options);
     case Command::HwInfo:
       return HwInfoCommand(options, identity);
+    case Command::Diff:
+      return DiffCommand(options, &identity);
   }
   return Succeeded();
 }
@@ -52,6 +54,9 @@ bool EndsInOrderAtASignal(Command command) {
 // once: what then failed failed for it.
 Outcome Run(const Options& options) {
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
+  if (options.command == Command::Diff && !DiffNeedsSensor(options)) {
+    return DiffCommand(options, nullptr);
+  }
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }

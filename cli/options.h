@@ -11,7 +11,19 @@
 #include "publish/broker_settings.h"
 #include "sensor/transfer.h"
 
-enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
+enum class Command {
+  Identify,
+  Get,
+  Send,
+  Run,
+  Record,
+  Video,
+  Spectrum,
+  Teach,
+  Reset,
+  HwInfo,
+  Diff,
+};
 
 // The sensor's line: the one the window's settings file names, or one given here.
 struct LineChoice {
@@ -47,6 +59,7 @@ struct Options {
   bool trigger = false;                // record --trigger
   std::uint16_t row = 0;               // teach ROW
   std::uint16_t code = 0;              // reset CODE
+  std::vector<std::string> sides;      // diff A B: ram, eeprom or a parameter file each
 
   // run --mqtt HOST[:PORT] and the options that go with it; the password is
   // not in it yet, only the file it is read from.
