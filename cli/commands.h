@@ -12,6 +12,8 @@ Outcome CheckParameterFile(const Options& options);
 // The same for the backup restore writes and the golden file watch compares with.
 Outcome CheckRestoreFile(const Options& options);
 Outcome CheckGoldenFile(const Options& options);
+// The parameter files a diff compares, judged likewise.
+Outcome CheckDiffFiles(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options, const Identity& identity);
@@ -30,3 +32,6 @@ Outcome WatchCommand(const Options& options, const Identity& identity);
 // backup --sensors: each sensor of the file backed up by a run of this
 // program of its own, some at a time, without a line of its own.
 Outcome BackupSensorsCommand(const Options& options);
+// identity is nullptr when neither side is the sensor (DiffNeedsSensor).
+Outcome DiffCommand(const Options& options, const Identity* identity);
+bool DiffNeedsSensor(const Options& options);

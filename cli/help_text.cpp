@@ -53,6 +53,8 @@ std::string ProgramHelp() {
       "                                          the sensor\n"
       "  watch --golden FILE [--interval S] [--mqtt HOST[:PORT] ...]   tells when the\n"
       "                                          sensor's RAM drifts from FILE\n"
+      "  diff A B [--set 0|1] [--json]           the fields in which two of ram, eeprom\n"
+      "                                          and parameter files differ\n"
       "\nExit status:\n";
   text += ExitStatusTable();
   text +=
@@ -227,6 +229,22 @@ std::string CommandHelp(Command command) {
           "PREFIX/<serial number>/drift, retained while it lasts: one JSON object with\n"
           "serial_number, drifting, golden, since, time and the changes; an empty retained\n"
           "message clears it when the RAM is as FILE again. The status goes as for run.\n";
+      break;
+    case Command::Diff:
+      text =
+          "usage: velmar-vudad-cli [LINE] diff A B [--set 0|1] [--json]\n\n"
+          "Compares two copies of the parameter sets and teach tables (or of the one --set\n"
+          "names): A and B are each ram or eeprom (the sensor's memory) or a parameter file\n"
+          "(write ./ram for a file of that name). Prints one line per field that differs,\n"
+          "by the names of the parameter pages and the file:\n"
+          "  SET0 Calc-Mode: 3 (CALC = VLEN) -> 5 (CALC = FREQ/AREA (2D) + EXPT)\n"
+          "  SET1 row 4 EXPT: 10 (0.10) -> 12 (0.12)\n"
+          "and nothing when they are equal. With a parameter file on either side, the\n"
+          "words such a file does not carry (Aux-Flag, Structure-Group, VLEN, GROUP, teach\n"
+          "rows 22 to 31) are not compared, and standard error says so once. --json prints\n"
+          "one JSON object instead: equal, both sides, the differences with their numbers\n"
+          "and texts, and what was not compared. Exit status as diff(1): 0 equal,\n"
+          "1 different, 2 and up as below. Two files need no sensor.\n";
       break;
   }
   return text + "\n" + kLineOptions;

@@ -45,6 +45,8 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return RestoreCommand(options, identity);
     case Command::Watch:
       return WatchCommand(options, identity);
+    case Command::Diff:
+      return DiffCommand(options, &identity);
   }
   return Succeeded();
 }
@@ -63,6 +65,9 @@ Outcome Run(const Options& options) {
   if (Outcome o = CheckGoldenFile(options); o.status != ExitStatus::Done) return o;
   if (options.command == Command::Backup && !options.sensorsFile.empty()) {
     return BackupSensorsCommand(options);
+  }
+  if (options.command == Command::Diff && !DiffNeedsSensor(options)) {
+    return DiffCommand(options, nullptr);
   }
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;

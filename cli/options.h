@@ -25,6 +25,7 @@ enum class Command {
   Backup,
   Restore,
   Watch,
+  Diff,
 };
 
 // The sensor's line: the one the window's settings file names, or one given here.
@@ -65,6 +66,7 @@ struct Options {
   bool trigger = false;                // record --trigger
   std::uint16_t row = 0;               // teach ROW
   std::uint16_t code = 0;              // reset CODE
+  std::vector<std::string> sides;      // diff A B: ram, eeprom or a parameter file each
 
   std::string sensorsFile;                       // backup --sensors FILE
   std::string dir;                               // backup --dir DIR
