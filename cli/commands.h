@@ -12,11 +12,13 @@ Outcome CheckParameterFile(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options);
-Outcome SendCommand(const Options& options);
+Outcome SendCommand(const Options& options, const Identity& identity);
 Outcome RunCommand(const Options& options, const Identity& identity);
 Outcome RecordCommand(const Options& options);
 Outcome VideoCommand(const Options& options, const Identity& identity);
 Outcome SpectrumCommand(const Options& options);
 Outcome TeachCommand(const Options& options, const Identity& identity);
-Outcome ResetCommand(const Options& options);
+Outcome ResetCommand(const Options& options, const Identity& identity);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
+// audit verify and show: the audit log, without the sensor.
+Outcome AuditCommand(const Options& options);

@@ -20,6 +20,9 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
+         " 20  audit log not written: the audit log could not be written and the settings\n"
+         "     require it ([AUDIT] Required = 1): a change stops before it is made\n"
+         " 21  audit log broken: audit verify found a line changed, removed or inserted\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

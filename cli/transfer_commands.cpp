@@ -6,8 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/failure_text.h"
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "model/parameter_model.h"
 #include "sensor/transfer.h"
@@ -32,6 +34,11 @@ ParameterSet& SetRecord(ParaFileContent& content, std::uint16_t set) {
 }
 TeachTable& TableRecord(ParaFileContent& content, std::uint16_t set) {
   return set == 0 ? content.table0 : content.table1;
+}
+
+SetWithTable HeldSet(const ParaFileContent& content, std::uint16_t set) {
+  return set == 0 ? SetWithTable{content.set0, content.table0}
+                  : SetWithTable{content.set1, content.table1};
 }
 
 // Both sets and tables as the program starts with them.
@@ -107,12 +114,13 @@ Outcome GetCommand(const Options& options) {
   return Succeeded();
 }
 
-Outcome SendCommand(const Options& options) {
+Outcome SendCommand(const Options& options, const Identity& identity) {
   // The file was judged before the line opened (CheckParameterFile); it is
   // read again over what the sensor holds, so that the words a parameter file
   // does not carry go back as the sensor holds them.
   ParaFileContent content = StartContent();
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
+  const ParaFileContent held = content;  // what the sensor held: the audit's before-values
   if (const auto refused = ReadParaFile(options.file, content)) {
     return Refused(options.file, *refused);
   }
@@ -123,9 +131,13 @@ Outcome SendCommand(const Options& options) {
     ParameterSet& values = SetRecord(content, set);
     NormaliseParameterSet(values);
     const auto answer = SendSetWithTable(options.memory, set, values, TableRecord(content, set));
+    const Outcome logged =
+        AuditLogged(LogSend(AuditSensorOf(identity), options.memory, set, HeldSet(held, set),
+                            values, TableRecord(content, set), answer));
     if (!answer) {
       return SensorFailure("sending " + SetName(set) + " to " + MemoryName(options.memory), answer);
     }
+    if (logged.status != ExitStatus::Done) return logged;
   }
   return Succeeded();
 }
