@@ -11,7 +11,7 @@
 Outcome CheckParameterFile(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
-Outcome GetCommand(const Options& options);
+Outcome GetCommand(const Options& options, const Identity& identity);
 Outcome SendCommand(const Options& options, const Identity& identity);
 Outcome RunCommand(const Options& options, const Identity& identity);
 Outcome RecordCommand(const Options& options);

@@ -23,7 +23,7 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
     case Command::Identify:
       return IdentifyCommand(options, identity);
     case Command::Get:
-      return GetCommand(options);
+      return GetCommand(options, identity);
     case Command::Send:
       return SendCommand(options, identity);
     case Command::Run:

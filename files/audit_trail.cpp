@@ -8,12 +8,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "files/audit_log.h"
 #include "link/frame.h"
 #include "link/identification.h"
+#include "model/parameter_differences.h"
+#include "model/parameter_model.h"
 #include "sensor/serial_number.h"
 #include "sensor/xflash.h"
 
@@ -105,8 +108,9 @@ AuditValue RowValue(const TeachRow& row) {
   return value;
 }
 
-std::string TeachSectionName(std::uint16_t set, std::uint16_t row) {
-  return "TEACH-VECTOR-SET" + std::to_string(set) + " " + std::to_string(row);
+// "SET0 row 4": the teach grid's row, counted from 1 as a diff counts it.
+std::string TeachRowName(std::uint16_t set, std::uint16_t row) {
+  return "SET" + std::to_string(set) + " row " + std::to_string(row + 1);
 }
 
 AuditValue BytesValue(std::span<const std::uint8_t> bytes) {
@@ -118,6 +122,31 @@ AuditValue BytesValue(std::span<const std::uint8_t> bytes) {
     hex += kHex[b & 0xF];
   }
   return hex;
+}
+
+// A value unlike after in every word, so that a comparison lists every
+// field: where the sensor's content before a change is not known.
+SensorParameters Unlike(const SensorParameters& after) {
+  SensorParameters other = after;
+  for (auto& set : other.sets) {
+    std::array<std::uint16_t, PSET_WORDS> words{};
+    std::memcpy(words.data(), &set, sizeof set);
+    for (auto& word : words) word = static_cast<std::uint16_t>(~word);
+    std::memcpy(&set, words.data(), sizeof set);
+  }
+  for (auto& table : other.tables) {
+    for (auto& row : table.row) {
+      for (auto& word : row) word = static_cast<std::uint16_t>(~word);
+    }
+  }
+  return other;
+}
+
+// "SET0 Calc-Mode", "SET1 row 4 EXPT": the names a diff shows.
+std::string FieldName(const ParameterDifference& d) {
+  std::string name = "SET" + std::to_string(d.set) + " ";
+  if (d.place == ParameterPlace::TeachCell) name += "row " + std::to_string(d.row + 1) + " ";
+  return name + d.name;
 }
 
 AuditValue BaudValue(std::uint16_t index) {
@@ -197,10 +226,17 @@ AuditGate CheckAuditLog() {
   return {!auditSettings.required, NotWritten(path, reason)};
 }
 
-std::optional<SetWithTable> ReadBeforeSend(Memory to, std::uint16_t set) {
-  const auto before = GetSetWithTable(to, set);
-  if (!before) return std::nullopt;
-  return before.value;
+std::optional<SensorParameters> ReadBeforeSend(Memory to, std::uint16_t set) {
+  SensorParameters before = DefaultSensorParameters();
+  if (!ReadSetInto(to, set, before)) return std::nullopt;
+  return before;
+}
+
+SensorParameters WorkingCopyOf(std::uint16_t set) {
+  SensorParameters value = DefaultSensorParameters();
+  value.set(set) = set == 0 ? pset0 : pset1;
+  value.table(set) = set == 0 ? ttable0 : ttable1;
+  return value;
 }
 
 std::optional<TeachRow> ReadBeforeTeach(std::uint16_t row, std::uint16_t set,
@@ -212,14 +248,17 @@ std::optional<TeachRow> ReadBeforeTeach(std::uint16_t row, std::uint16_t set,
 }
 
 std::string LogSend(const AuditSensor& sensor, Memory to, std::uint16_t set,
-                    const std::optional<SetWithTable>& before, const ParameterSet& values,
-                    const TeachTable& table, const Answer<Done>& outcome, std::string_view change) {
+                    const std::optional<SensorParameters>& before, const SensorParameters& after,
+                    const Answer<Done>& outcome, std::string_view change) {
   AuditEntry entry = Entry(sensor, change, static_cast<bool>(outcome), outcome.text);
   entry.memory = MemoryName(to);
-  entry.set = set == 0 ? 0 : 1;
-  (void)before;
-  (void)values;
-  (void)table;
+  set = set == 0 ? 0 : 1;
+  entry.set = set;
+  for (const ParameterDifference& d :
+       Compare(before ? *before : Unlike(after), after, set).fields) {
+    entry.changes.push_back(
+        {FieldName(d), before ? AuditValue(d.before) : AuditValue(nullptr), AuditValue(d.after)});
+  }
   return Append(entry);
 }
 
@@ -230,7 +269,7 @@ std::string LogTeach(const AuditSensor& sensor, std::uint16_t row, std::uint16_t
   entry.memory = "RAM";
   entry.set = set == 0 ? 0 : 1;
   const std::uint16_t at = outcome ? outcome.value.row : std::min(row, maxVect);
-  entry.changes.push_back({TeachSectionName(set == 0 ? 0 : 1, at),
+  entry.changes.push_back({TeachRowName(set == 0 ? 0 : 1, at),
                            before ? RowValue(*before) : AuditValue(nullptr),
                            outcome ? RowValue(outcome.value.words) : AuditValue(nullptr)});
   return Append(entry);

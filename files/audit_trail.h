@@ -15,6 +15,7 @@
 
 #include "files/ini_store.h"
 #include "model/parameter_set.h"
+#include "model/sensor_parameters.h"
 #include "model/teach_table.h"
 #include "sensor/commands.h"
 #include "sensor/identify.h"
@@ -76,18 +77,28 @@ AuditGate CheckAuditLog();
 // already: the target memory's set and table before a SEND, the RAM row
 // before a TEACH. nullopt when it could not be read (the line then shows
 // null for "before").
-std::optional<SetWithTable> ReadBeforeSend(Memory to, std::uint16_t set);
+std::optional<SensorParameters> ReadBeforeSend(Memory to, std::uint16_t set);
 std::optional<TeachRow> ReadBeforeTeach(std::uint16_t row, std::uint16_t set,
                                         std::uint16_t maxVect = MAXVECT);
 
 // The entries. Each appends its line, done or failed by the outcome, and
 // returns what to tell when the line could not be written (empty when it
-// was). change names the kind of change: "send", or "restore" for a backup
-// written back.
+// was).
+// SEND of set `set` of after: the fields of that set in which after differs
+// from before (every field, with before null, where before is not known).
+// change names the kind of change: "send", or "restore" for a backup written
+// back (LogRestore).
 std::string LogSend(const AuditSensor& sensor, Memory to, std::uint16_t set,
-                    const std::optional<SetWithTable>& before, const ParameterSet& values,
-                    const TeachTable& table, const Answer<Done>& outcome,
-                    std::string_view change = "send");
+                    const std::optional<SensorParameters>& before, const SensorParameters& after,
+                    const Answer<Done>& outcome, std::string_view change = "send");
+inline std::string LogRestore(const AuditSensor& sensor, Memory to, std::uint16_t set,
+                              const std::optional<SensorParameters>& before,
+                              const SensorParameters& after, const Answer<Done>& outcome) {
+  return LogSend(sensor, to, set, before, after, outcome, "restore");
+}
+// The window's working copy of set `set` (pset0/ttable0 or pset1/ttable1)
+// as the value LogSend takes.
+SensorParameters WorkingCopyOf(std::uint16_t set);
 std::string LogTeach(const AuditSensor& sensor, std::uint16_t row, std::uint16_t set,
                      const std::optional<TeachRow>& before, const Answer<TaughtRow>& outcome,
                      std::uint16_t maxVect = MAXVECT);
