@@ -440,7 +440,7 @@ TEST_F(ConnectionTabTest, SensorButtonsWaitForConnectToEnd) {
   StartProgram();
   const Case cases[] = {
       {pPA, PANEL_BTNGet, "2:0 2:2"},
-      {pPA, PANEL_BTNSend, "1:0 1:2"},
+      {pPA, PANEL_BTNSend, "2:0 2:2 1:0 1:2"},  // RAM read first: the audit's before
       {pConn, CONN_CBTNGenerateHardwareInfo, "194:42330"},
   };
   for (const Case& c : cases) {
