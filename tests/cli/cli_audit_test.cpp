@@ -114,14 +114,20 @@ TEST_F(CliAuditTest, EveryChangingCommandWritesItsLine) {
     written = lines.size();
   }
   const auto lines = LogLines();
-  // SEND: the one field that differed, before and after.
-  const QJsonArray sendFields = JsonOf(lines[0])["changes"].toArray();
-  ASSERT_EQ(sendFields.size(), 1) << lines[0];
-  EXPECT_EQ(sendFields[0].toObject()["field"].toString(), "SET0 Power");
-  EXPECT_EQ(sendFields[0].toObject()["before"].toInt(), 777);
-  EXPECT_EQ(sendFields[0].toObject()["after"].toInt(), static_cast<int>(filePower));
-  // The same file again into EEPROM (which held the same): nothing differed.
-  EXPECT_TRUE(JsonOf(lines[1])["changes"].toArray().isEmpty()) << lines[1];
+  // SEND: each field that differed, before and after (the set also goes
+  // through the window's normalisation, which changes words of the
+  // simulator's start values too).
+  const auto field = [](const std::string& line, const QString& name) {
+    for (const auto f : JsonOf(line)["changes"].toArray()) {
+      if (f.toObject()["field"] == name) return f.toObject();
+    }
+    return QJsonObject();
+  };
+  const QJsonObject power = field(lines[0], "SET0 Power");
+  EXPECT_EQ(power["before"].toInt(), 777) << lines[0];
+  EXPECT_EQ(power["after"].toInt(), static_cast<int>(filePower)) << lines[0];
+  // EEPROM held the file's Power already.
+  EXPECT_TRUE(field(lines[1], "SET0 Power").isEmpty()) << lines[1];
   // TEACH: the row as the sensor held it, and as it sent it back.
   const QJsonObject taught = JsonOf(lines[3])["changes"].toArray()[0].toObject();
   EXPECT_EQ(taught["field"].toString(), "SET1 row 4");
