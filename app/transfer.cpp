@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/audit_notice.h"
 #include "app/help_popup.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
 #include "app/status_line.h"
 #include "common/scoped_flag.h"
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "link/line_state.h"
 #include "link/status_text.h"
@@ -282,9 +284,15 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
   }
   const ScopedFlag busy(transferRunning);
   const LineHold hold;
+  if (!AuditAllowsChange("SEND")) return;
+  const auto before = ReadBeforeSend(SensorMemory(where), set);
   const auto first = SendParameterSet(SensorMemory(where), set, SetRecord(set));
   szStatus = first.text;
-  if (first) szStatus = SendTeachTable(first.value, set, TableRecord(set)).text;
+  const auto sent =
+      first ? SendTeachTable(first.value, set, TableRecord(set)) : FailureOf<Done>(first);
+  if (first) szStatus = sent.text;
+  TellAudit(
+      LogSend(IdentifiedSensor(), SensorMemory(where), set, before, WorkingCopyOf(set), sent));
   ShowSzStatus();
 }
 

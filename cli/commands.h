@@ -17,13 +17,13 @@ Outcome CheckDiffFiles(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options, const Identity& identity);
-Outcome SendCommand(const Options& options);
+Outcome SendCommand(const Options& options, const Identity& identity);
 Outcome RunCommand(const Options& options, const Identity& identity);
 Outcome RecordCommand(const Options& options);
 Outcome VideoCommand(const Options& options, const Identity& identity);
 Outcome SpectrumCommand(const Options& options);
 Outcome TeachCommand(const Options& options, const Identity& identity);
-Outcome ResetCommand(const Options& options);
+Outcome ResetCommand(const Options& options, const Identity& identity);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
 Outcome BackupCommand(const Options& options, const Identity& identity);
 Outcome RestoreCommand(const Options& options, const Identity& identity);
@@ -35,3 +35,5 @@ Outcome BackupSensorsCommand(const Options& options);
 // identity is nullptr when neither side is the sensor (DiffNeedsSensor).
 Outcome DiffCommand(const Options& options, const Identity* identity);
 bool DiffNeedsSensor(const Options& options);
+// audit verify and show: the audit log, without the sensor.
+Outcome AuditCommand(const Options& options);

@@ -6,7 +6,8 @@ namespace {
 
 constexpr const char* kSynopsis =
     "usage: velmar-vudad-cli [--tcp HOST[:PORT] | --serial PORT|DEVICE [--baud RATE]]\n"
-    "                        [--settings FILE] [--timeout MS] COMMAND [ARGS]\n";
+    "                        [--settings FILE] [--timeout MS] [--audit FILE]\n"
+    "                        COMMAND [ARGS]\n";
 
 constexpr const char* kLineOptions =
     "Where the sensor is (without --tcp or --serial: the connection the window saved):\n"
@@ -20,6 +21,9 @@ constexpr const char* kLineOptions =
     "                        of the window's VELMAR-Vudad.ini\n"
     "  --timeout MS          how long to wait for each reply (default 1500 on the serial\n"
     "                        line, 2000 over TCP; a TCP connect may take twice as long)\n"
+    "  --audit FILE          the audit log send, teach and reset append their line to\n"
+    "                        and audit reads (default: the settings file's [AUDIT]\n"
+    "                        Log file, else $XDG_DATA_HOME/velmar-vudad/audit.jsonl)\n"
     "  --help, --version\n";
 
 }  // namespace
@@ -55,6 +59,8 @@ std::string ProgramHelp() {
       "                                          sensor's RAM drifts from FILE\n"
       "  diff A B [--set 0|1] [--json]           the fields in which two of ram, eeprom\n"
       "                                          and parameter files differ\n"
+      "  audit verify [FILE] | audit show [--sensor SERIAL] [--since TIME]\n"
+      "                                          checks or prints the audit log\n"
       "\nExit status:\n";
   text += ExitStatusTable();
   text +=
@@ -245,6 +251,19 @@ std::string CommandHelp(Command command) {
           "one JSON object instead: equal, both sides, the differences with their numbers\n"
           "and texts, and what was not compared. Exit status as diff(1): 0 equal,\n"
           "1 different, 2 and up as below. Two files need no sensor.\n";
+      break;
+    case Command::Audit:
+      text =
+          "usage: velmar-vudad-cli [--audit FILE] audit verify [FILE]\n"
+          "       velmar-vudad-cli [--audit FILE] audit show [--sensor SERIAL] [--since TIME]\n\n"
+          "Every change send, teach and reset (and the window's SEND, TEACH, RESET and\n"
+          "baud-rate change) make to a sensor is one JSON line of the audit log, done or\n"
+          "failed, each carrying the SHA-256 of the line before it. verify checks the\n"
+          "chain line by line and ends with status 21 at the first line that was changed,\n"
+          "removed, inserted or moved, naming it; a last line without its line end (a\n"
+          "write cut short) is not part of the log. show prints the lines readably, those\n"
+          "of one sensor (its serial number) or from a UTC time on (2027-01-03,\n"
+          "2027-01-03T08:41, 2027-01-03T08:41:53). Neither needs a sensor.\n";
       break;
   }
   return text + "\n" + kLineOptions;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/audit_log.h"
 #include "sensor/commands.h"
 #include "sensor/recording.h"
 
@@ -19,7 +20,7 @@ struct CommandNameEntry {
   Command command;
   const char* name;
 };
-constexpr std::array<CommandNameEntry, 14> kCommands{{
+constexpr std::array<CommandNameEntry, 15> kCommands{{
     {Command::Identify, "identify"},
     {Command::Get, "get"},
     {Command::Send, "send"},
@@ -34,6 +35,7 @@ constexpr std::array<CommandNameEntry, 14> kCommands{{
     {Command::Restore, "restore"},
     {Command::Watch, "watch"},
     {Command::Diff, "diff"},
+    {Command::Audit, "audit"},
 }};
 
 // Baud rates the sensor's serial line runs at, by their index.
@@ -170,6 +172,11 @@ class Parser {
       if (const auto v = Value(arg)) {
         if (v->empty()) Fail("--settings needs a file name");
         o_.line.settingsFile = *v;
+      }
+    } else if (arg == "--audit") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--audit needs a file name");
+        o_.auditFile = *v;
       }
     } else {
       return false;
@@ -456,6 +463,13 @@ class Parser {
           return;
         }
         break;
+      case Command::Audit:
+        if (first) return SetAuditAction(arg);
+        if (positionals_ == 2 && o_.auditAction == AuditAction::Verify) {
+          o_.file = arg;
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -555,8 +569,36 @@ class Parser {
         o_.pollInterval = *s;
       }
     } else if ((c == Command::Run || c == Command::Watch) && BrokerOption(arg)) {
+    } else if (c == Command::Audit && o_.auditAction == AuditAction::Show && auditActionGiven_ &&
+               (arg == "--sensor" || arg == "--since")) {
+      AuditShowOption(arg);
     } else {
       Fail("unknown option '" + arg + "' for " + CommandName(c));
+    }
+  }
+
+  void SetAuditAction(const std::string& name) {
+    auditActionGiven_ = true;
+    if (name == "verify") {
+      o_.auditAction = AuditAction::Verify;
+    } else if (name == "show") {
+      o_.auditAction = AuditAction::Show;
+    } else {
+      Fail("audit takes verify or show, not '" + name + "'");
+    }
+  }
+
+  void AuditShowOption(const std::string& arg) {
+    const auto v = Value(arg);
+    if (!v) return;
+    if (arg == "--sensor") {
+      const auto n = WholeNumber(*v, 0, 65535);
+      if (!n) return Fail("--sensor takes a serial number from 0 to 65535, not '" + *v + "'");
+      o_.auditSensor = static_cast<std::uint16_t>(*n);
+    } else if (!AuditTimeKey(*v)) {
+      Fail("--since takes a UTC time YYYY-MM-DD[THH:MM[:SS]], not '" + *v + "'");
+    } else {
+      o_.auditSince = *v;
     }
   }
 
@@ -588,6 +630,7 @@ class Parser {
       return Fail("CODE for " + set + " is 0 to 4 (the stored spectrum of that teach vector) or " +
                   std::to_string(all) + " (all of " + set + "'s), not " + std::to_string(o_.code));
     }
+    if (c == Command::Audit && !auditActionGiven_) return Fail("audit needs verify or show");
     if (c == Command::Run && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }
@@ -631,6 +674,7 @@ class Parser {
   bool mqttPortGiven_ = false;
   bool jobsGiven_ = false;
   bool connectionOnly_ = false;
+  bool auditActionGiven_ = false;
   std::string mqttOption_;  // the last broker option read, for the message when --mqtt is missing
 };
 

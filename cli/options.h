@@ -26,7 +26,11 @@ enum class Command {
   Restore,
   Watch,
   Diff,
+  Audit,
 };
+
+// audit verify [FILE], audit show.
+enum class AuditAction { Verify, Show };
 
 // The sensor's line: the one the window's settings file names, or one given here.
 struct LineChoice {
@@ -79,6 +83,11 @@ struct Options {
   // not in it yet, only the file it is read from.
   std::optional<BrokerSettings> mqtt;
   std::string passwordFile;  // run --password-file
+
+  std::string auditFile;  // --audit FILE: the audit log to write and read
+  AuditAction auditAction = AuditAction::Verify;
+  std::optional<std::uint16_t> auditSensor;  // audit show --sensor SERIAL
+  std::string auditSince;                    // audit show --since TIME, as given
 };
 
 // The arguments after the program's name: the options, or why they are not

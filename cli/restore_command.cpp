@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/failure_text.h"
+#include "files/audit_trail.h"
 #include "files/backup_file.h"
 #include "sensor/sensor_fit.h"
 #include "sensor/serial_number.h"
@@ -67,15 +69,22 @@ Outcome RestoreCommand(const Options& options, const Identity& identity) {
     const SensorParameters& value;
   } targets[] = {{Memory::Ram, "RAM", backup.ram}, {Memory::Eeprom, "EEPROM", backup.eeprom}};
   for (const auto& target : targets) {
+    const std::string after = target.memory == Memory::Eeprom ? " (RAM restored already)" : "";
+    // What the memory held, for the audit log's before-values.
+    const auto held = ReadSensorParameters(target.memory, SensorSource(identity, target.memory));
+    if (!held) {
+      return SensorFailure(std::string("reading what ") + target.name + " holds" + after, held);
+    }
     for (std::uint16_t set = 0; set < 2; ++set) {
       const auto answer = SendSetOf(target.memory, set, target.value);
+      const Outcome logged = AuditLogged(LogRestore(AuditSensorOf(identity), target.memory, set,
+                                                    held.value, target.value, answer));
       if (!answer) {
-        std::string what = "restoring SET" + std::to_string(set) + " to " + target.name;
-        if (target.memory == Memory::Eeprom) what += " (RAM restored already)";
-        return SensorFailure(what, answer);
+        return SensorFailure("restoring SET" + std::to_string(set) + " to " + target.name + after,
+                             answer);
       }
+      if (logged.status != ExitStatus::Done) return logged;
     }
   }
-  // The audit log's line for a restore goes here, once there is one.
   return Succeeded();
 }

@@ -6,8 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/failure_text.h"
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "sensor/transfer.h"
 
@@ -90,12 +92,13 @@ Outcome GetCommand(const Options& options, const Identity& identity) {
   return Succeeded();
 }
 
-Outcome SendCommand(const Options& options) {
+Outcome SendCommand(const Options& options, const Identity& identity) {
   // The file was judged before the line opened (CheckParameterFile); it is
   // read again over what the sensor holds, so that the words a parameter file
   // does not carry go back as the sensor holds them.
   SensorParameters content = DefaultSensorParameters();
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
+  const SensorParameters held = content;  // what the sensor held: the audit's before-values
   if (const auto refused = ReadParaFile(options.file, content)) {
     return Refused(options.file, *refused);
   }
@@ -105,9 +108,12 @@ Outcome SendCommand(const Options& options) {
     // from both.
     NormaliseParameterSet(content.set(set));
     const auto answer = SendSetOf(options.memory, set, content);
+    const Outcome logged =
+        AuditLogged(LogSend(AuditSensorOf(identity), options.memory, set, held, content, answer));
     if (!answer) {
       return SensorFailure("sending " + SetName(set) + " to " + MemoryName(options.memory), answer);
     }
+    if (logged.status != ExitStatus::Done) return logged;
   }
   return Succeeded();
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/audit_trail.h"
 #include "files/ini_store.h"
 #include "files/settings_mqtt.h"
 #include "link/connection.h"
@@ -219,6 +220,7 @@ void ReadIniFile(const std::string& path) {
   ReadAutoReconnect(&store);
   ReadHistory(store);
   ReadMqttSettings(store);
+  ReadAuditSettings(store, file);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -239,6 +241,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
   PutMqttSettings(store);
+  PutAuditSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);
