@@ -21,8 +21,8 @@ constexpr const char* kLineOptions =
     "                        of the window's VELMAR-Vudad.ini\n"
     "  --timeout MS          how long to wait for each reply (default 1500 on the serial\n"
     "                        line, 2000 over TCP; a TCP connect may take twice as long)\n"
-    "  --audit FILE          the audit log send, teach and reset append their line to\n"
-    "                        and audit reads (default: the settings file's [AUDIT]\n"
+    "  --audit FILE          the audit log send, teach, reset and restore append their\n"
+    "                        line to and audit reads (default: the settings file's [AUDIT]\n"
     "                        Log file, else $XDG_DATA_HOME/velmar-vudad/audit.jsonl)\n"
     "  --help, --version\n";
 
@@ -256,14 +256,14 @@ std::string CommandHelp(Command command) {
       text =
           "usage: velmar-vudad-cli [--audit FILE] audit verify [FILE]\n"
           "       velmar-vudad-cli [--audit FILE] audit show [--sensor SERIAL] [--since TIME]\n\n"
-          "Every change send, teach and reset (and the window's SEND, TEACH, RESET and\n"
-          "baud-rate change) make to a sensor is one JSON line of the audit log, done or\n"
-          "failed, each carrying the SHA-256 of the line before it. verify checks the\n"
+          "Every change send, teach, reset and restore (and the window's SEND, TEACH, RESET\n"
+          "and baud-rate change) make to a sensor is one JSON line of the audit log, done\n"
+          "or failed, each carrying the SHA-256 of the line before it. verify checks the\n"
           "chain line by line and ends with status 21 at the first line that was changed,\n"
-          "removed, inserted or moved, naming it; a last line without its line end (a\n"
-          "write cut short) is not part of the log. show prints the lines readably, those\n"
-          "of one sensor (its serial number) or from a UTC time on (2027-01-03,\n"
-          "2027-01-03T08:41, 2027-01-03T08:41:53). Neither needs a sensor.\n";
+          "removed, inserted or moved, naming it; a last line without its line end (a write\n"
+          "cut short) is not part of the log. show prints the lines readably, those of one\n"
+          "sensor (its serial number) or from a UTC time on (2027-01-03, 2027-01-03T08:41,\n"
+          "2027-01-03T08:41:53). Neither needs a sensor.\n";
       break;
   }
   return text + "\n" + kLineOptions;

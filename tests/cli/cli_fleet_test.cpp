@@ -184,11 +184,26 @@ TEST_F(CliFleetTest, RestoresOntoAReplacementOfTheSameTypeOnly) {
   EXPECT_EQ(same.status, 4) << same.err;
   EXPECT_NE(same.err.find("serial number 100 in the backup, 101 in this sensor"), std::string::npos)
       << same.err;
-  const CliResult type =
-      Cli({"--tcp", Tcp(Port(1)), "restore", "--from", backup, "--check", "type"});
+  const std::string audit = Path("restore-audit.jsonl");
+  const CliResult type = Cli(
+      {"--audit", audit, "--tcp", Tcp(Port(1)), "restore", "--from", backup, "--check", "type"});
   EXPECT_EQ(type.status, 0) << type.err;
   EXPECT_EQ(Records(onto, "ram"), Records(from, "ram"));
   EXPECT_EQ(Records(onto, "ee"), Records(from, "ee"));
+  // One line in the audit log for each set of each memory, the sensor's
+  // serial number and what its EEPROM SET0 held before among the changes.
+  std::ifstream log(audit);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u);
+  const char* expected[] = {"RAM\",\"set\":0", "RAM\",\"set\":1", "EEPROM\",\"set\":0",
+                            "EEPROM\",\"set\":1"};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_NE(lines[i].find("\"change\":\"restore\""), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find(expected[i]), std::string::npos) << lines[i];
+    EXPECT_NE(lines[i].find("\"serial_number\":101"), std::string::npos) << lines[i];
+  }
+  EXPECT_NE(lines[2].find("\"after\":777"), std::string::npos) << lines[2];
 
   // A sensor of another family is refused before anything is sent.
   SimProcess& other = *sims_[2];
