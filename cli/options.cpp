@@ -637,8 +637,12 @@ class Parser {
     if (c == Command::Backup) {
       if (o_.dir.empty()) return Fail("--dir DIR is missing");
       if (jobsGiven_ && o_.sensorsFile.empty()) return Fail("--jobs goes with --sensors FILE");
-      if (!o_.sensorsFile.empty() && o_.line.kind != LineChoice::Kind::Saved) {
-        return Fail("with --sensors FILE the file says where each sensor is: no --tcp or --serial");
+      if (!o_.sensorsFile.empty() &&
+          (o_.line.kind != LineChoice::Kind::Saved || o_.line.baudIndex || o_.timeoutMs ||
+           !o_.line.settingsFile.empty())) {
+        return Fail(
+            "with --sensors FILE the file says where each sensor is: no --tcp, --serial, --baud, "
+            "--timeout or --settings before it (put them on the sensor's line)");
       }
     }
     if (c == Command::Restore && o_.file.empty()) return Fail("--from FILE is missing");

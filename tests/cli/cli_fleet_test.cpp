@@ -250,3 +250,56 @@ TEST_F(CliFleetTest, WatchTellsAChangeMadeThroughTheControlSocketAndItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+struct UsageCase {
+  std::vector<std::string> args;
+  int status;
+  const char* says;
+};
+
+TEST(CliFleetUsage, RefusesWhatTheCommandsCannotDoBeforeAnyLineIsOpened) {
+  const std::string dir = (fs::temp_directory_path() / "velmar-fleet-usage").string();
+  // Nothing listens on port 1: a status 3 would mean the line was tried.
+  const std::string nowhere = "127.0.0.1:1";
+  const UsageCase cases[] = {
+      {{"backup"}, 2, "--dir DIR is missing"},
+      {{"backup", "--sensors", "s.txt", "--dir", dir, "--jobs", "0"}, 2, "--jobs takes"},
+      {{"backup", "--dir", dir, "--jobs", "4"}, 2, "--jobs goes with --sensors FILE"},
+      {{"--tcp", nowhere, "backup", "--sensors", "s.txt", "--dir", dir},
+       2,
+       "with --sensors FILE the file says where each sensor is"},
+      {{"--timeout", "500", "backup", "--sensors", "s.txt", "--dir", dir},
+       2,
+       "with --sensors FILE the file says where each sensor is"},
+      {{"backup", "--sensors", dir + "/no-such.txt", "--dir", dir}, 7, "reading the sensors file"},
+      {{"restore"}, 2, "--from FILE is missing"},
+      {{"restore", "--from", "b.ini", "--check", "same"},
+       2,
+       "--check takes identical, type or none"},
+      {{"restore", "--from", "b.ini", "--check", "none"}, 2, "give --confirm with it"},
+      {{"--tcp", nowhere, "restore", "--from", dir + "/no-such.ini"},
+       7,
+       "nothing was written to the sensor"},
+      {{"watch"}, 2, "--golden FILE is missing"},
+      {{"watch", "--golden", "g.ini", "--interval", "0"}, 2, "--interval takes seconds from 0.1"},
+      {{"watch", "--golden", "g.ini", "--topic", "plant"}, 2, "--topic needs --mqtt"},
+      {{"--tcp", nowhere, "watch", "--golden", dir + "/no-such.ini"},
+       7,
+       "give a parameter file or a backup as --golden"},
+  };
+  const QProcessEnvironment env = CliEnvironment(dir);
+  for (const UsageCase& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
+    const CliResult r = RunCli(c.args, env);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+}  // namespace
