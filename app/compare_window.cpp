@@ -22,8 +22,10 @@ namespace {
 constexpr std::string_view kFileFilter = "*.ini";
 constexpr std::string_view kFileTitle = "VELMAR-Series Parameter-File";
 constexpr std::string_view kNotInFile = "(not in file)";
-// A differing field: its row on a light red ground, its values in bold.
+// A differing field: its row on a light red ground, its name in bold.
 constexpr int kDifferingColour = 0xFFC0C0;
+// Wide enough for the longest field name, "SET0 Spectra Area-Split".
+constexpr int kFieldWidth = 170;
 
 enum Column : int { kField = 1, kRam = 2, kEeprom = 3, kFile = 4 };
 
@@ -104,8 +106,8 @@ void Refresh() {
     if (!Differs(f)) continue;
     SetTableCellRangeAttribute(pCompare, COMPARE_TABLEcompare, MakeRect(row, kField, 1, 4),
                                Attr::TextBgColor, kDifferingColour);
-    SetTableCellRangeAttribute(pCompare, COMPARE_TABLEcompare, MakeRect(row, kRam, 1, 3),
-                               Attr::TextBold, 1);
+    SetTableCellAttribute(pCompare, COMPARE_TABLEcompare, MakePoint(kField, row),
+                          Attr::TextBold, 1);
   }
   ShowHeaders();
   std::string state = differing == 0   ? std::string("no field differs")
@@ -163,6 +165,7 @@ bool LoadWindow() {
     return false;
   }
   pCompare = panel;
+  SetTableColumnAttribute(pCompare, COMPARE_TABLEcompare, kField, Attr::Width, kFieldWidth);
   SetPanelPos(pCompare, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
   return true;
 }
