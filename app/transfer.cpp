@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/send_preview.h"
 #include "app/status_line.h"
 #include "common/scoped_flag.h"
 #include "files/audit_trail.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kTextFileRead = "Parameter read from file!";
 constexpr std::string_view kTextFileSaveFailed = "Parameter saving to file failed!";
 constexpr std::string_view kTextFileSaved = "Parameter saved to file!";
 constexpr std::string_view kTextFileNotSaved = "Parameter not saved to file!";
+constexpr std::string_view kTextNotSent = "Parameter not sent!";
 constexpr std::string_view kOverwriteTitle = "ATTENTION!";
 constexpr std::string_view kOverwriteQuestion = "Parameter-File already exists - overwrite ?";
 // One line to the sensor: a transfer asked for while another runs on it is
@@ -120,8 +122,26 @@ void GetNow(int where, int set) {
   PushGET(where, static_cast<std::uint16_t>(set));
 }
 
+// What SEND changes in the sensor's memory, read and shown before it
+// writes; the operator's no sends nothing. A line that is in use now is left
+// to PushSEND, which refuses it and says so.
+bool PreviewAllowsSend(std::int32_t where, std::uint16_t set) {
+  if (ExchangeInProgress() || transferRunning) return true;
+  const ScopedFlag busy(transferRunning);
+  TargetChanges changes;
+  {
+    const LineHold hold;
+    changes = ChangesInSensor(SensorMemory(where), set);
+  }
+  if (ConfirmSend(SensorMemory(where), set, changes)) return true;
+  ShowStatusLine(kTextNotSent);
+  return false;
+}
+
 void SendNow(int where, int set) {
-  PushSEND(where, static_cast<std::uint16_t>(set));
+  const auto s = static_cast<std::uint16_t>(set);
+  if (SensorTarget(where) && SendPreviewChosen() && !PreviewAllowsSend(where, s)) return;
+  PushSEND(where, s);
 }
 
 void GetCommit(int, int) {
@@ -155,7 +175,8 @@ void SaveParaFile() {
     return;
   }
   if (exists) {
-    if (ConfirmPopup(std::string(kOverwriteTitle), std::string(kOverwriteQuestion)) != 1) {
+    if (ConfirmPopup(std::string(kOverwriteTitle),
+                     OverwriteQuestion(std::string(kOverwriteQuestion), path)) != 1) {
       ShowStatusLine(kTextFileNotSaved);
       return;
     }

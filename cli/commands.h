@@ -9,6 +9,8 @@
 // a refused one is status 7 whether a sensor answers or not: the file send
 // reads, or the one get --set keeps the other set of.
 Outcome CheckParameterFile(const Options& options);
+// The parameter files a diff compares, judged likewise.
+Outcome CheckDiffFiles(const Options& options);
 
 Outcome IdentifyCommand(const Options& options, const Identity& identity);
 Outcome GetCommand(const Options& options, const Identity& identity);
@@ -22,3 +24,6 @@ Outcome ResetCommand(const Options& options, const Identity& identity);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
 // audit verify and show: the audit log, without the sensor.
 Outcome AuditCommand(const Options& options);
+// identity is nullptr when neither side is the sensor (DiffNeedsSensor).
+Outcome DiffCommand(const Options& options, const Identity* identity);
+bool DiffNeedsSensor(const Options& options);

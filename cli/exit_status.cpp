@@ -5,6 +5,7 @@
 
 std::string ExitStatusTable() {
   return "  0  done\n"
+         "  1  different: diff found the two sides unequal (as diff(1))\n"
          "  2  bad usage: an unknown option or command, a missing or wrong value\n"
          "  3  no connection: the serial port or the TCP connection could not be opened,\n"
          "     no usable one is saved, or the sensor ended it (closed the connection, the\n"
@@ -37,6 +38,8 @@ void WriteNotice(std::string_view message) {
 }
 
 int Finish(const Outcome& outcome) {
-  if (outcome.status != ExitStatus::Done || !outcome.message.empty()) WriteNotice(outcome.message);
+  // "Different" is an answer, not a failure: diff has said all there is.
+  const bool failed = outcome.status != ExitStatus::Done && outcome.status != ExitStatus::Different;
+  if (failed || !outcome.message.empty()) WriteNotice(outcome.message);
   return static_cast<int>(outcome.status);
 }

@@ -8,6 +8,7 @@
 
 enum class ExitStatus : int {
   Done = 0,               // the command did what it was asked
+  Different = 1,          // diff: the two sides differ
   Usage = 2,              // bad arguments: an unknown option or command, a value out of range
   NoConnection = 3,       // the serial port or the TCP connection could not be opened
   Refused = 4,            // the sensor is one this program does not drive (family or firmware)

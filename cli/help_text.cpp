@@ -52,6 +52,8 @@ std::string ProgramHelp() {
       "  hwinfo --out FILE                       the hardware info file\n"
       "  audit verify [FILE] | audit show [--sensor SERIAL] [--since TIME]\n"
       "                                          checks or prints the audit log\n"
+      "  diff A B [--set 0|1] [--json]           the fields in which two of ram, eeprom\n"
+      "                                          and parameter files differ\n"
       "\nExit status:\n";
   text += ExitStatusTable();
   text +=
@@ -189,6 +191,22 @@ std::string CommandHelp(Command command) {
           "write cut short) is not part of the log. show prints the lines readably, those\n"
           "of one sensor (its serial number) or from a UTC time on (2027-01-03,\n"
           "2027-01-03T08:41, 2027-01-03T08:41:53). Neither needs a sensor.\n";
+      break;
+    case Command::Diff:
+      text =
+          "usage: velmar-vudad-cli [LINE] diff A B [--set 0|1] [--json]\n\n"
+          "Compares two copies of the parameter sets and teach tables (or of the one --set\n"
+          "names): A and B are each ram or eeprom (the sensor's memory) or a parameter file\n"
+          "(write ./ram for a file of that name). Prints one line per field that differs,\n"
+          "by the names of the parameter pages and the file:\n"
+          "  SET0 Calc-Mode: 3 (CALC = VLEN) -> 5 (CALC = FREQ/AREA (2D) + EXPT)\n"
+          "  SET1 row 4 EXPT: 10 (0.10) -> 12 (0.12)\n"
+          "and nothing when they are equal. With a parameter file on either side, the\n"
+          "words such a file does not carry (Aux-Flag, Structure-Group, VLEN, GROUP, teach\n"
+          "rows 22 to 31) are not compared, and standard error says so once. --json prints\n"
+          "one JSON object instead: equal, both sides, the differences with their numbers\n"
+          "and texts, and what was not compared. Exit status as diff(1): 0 equal,\n"
+          "1 different, 2 and up as below. Two files need no sensor.\n";
       break;
   }
   return text + "\n" + kLineOptions;

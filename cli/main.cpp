@@ -42,6 +42,8 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return HwInfoCommand(options, identity);
     case Command::Audit:
       return AuditCommand(options);
+    case Command::Diff:
+      return DiffCommand(options, &identity);
   }
   return Succeeded();
 }
@@ -59,6 +61,9 @@ Outcome Run(const Options& options) {
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
   if (ChangesTheSensor(options.command)) {
     if (Outcome o = CheckAuditBeforeChange(); o.status != ExitStatus::Done) return o;
+  }
+  if (options.command == Command::Diff && !DiffNeedsSensor(options)) {
+    return DiffCommand(options, nullptr);
   }
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;

@@ -20,7 +20,7 @@ struct CommandNameEntry {
   Command command;
   const char* name;
 };
-constexpr std::array<CommandNameEntry, 11> kCommands{{
+constexpr std::array<CommandNameEntry, 12> kCommands{{
     {Command::Identify, "identify"},
     {Command::Get, "get"},
     {Command::Send, "send"},
@@ -32,6 +32,7 @@ constexpr std::array<CommandNameEntry, 11> kCommands{{
     {Command::Reset, "reset"},
     {Command::HwInfo, "hwinfo"},
     {Command::Audit, "audit"},
+    {Command::Diff, "diff"},
 }};
 
 // Baud rates the sensor's serial line runs at, by their index.
@@ -433,6 +434,13 @@ class Parser {
           return;
         }
         break;
+      case Command::Diff:
+        if (o_.sides.size() < 2) {
+          if (arg.empty()) return Fail("diff takes ram, eeprom or a file name, not ''");
+          o_.sides.push_back(arg);
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -442,14 +450,14 @@ class Parser {
   void CommandArgument(const std::string& arg) {
     if (!arg.starts_with("-") || arg == "-") return Positional(arg);
     const Command c = o_.command;
-    if (c == Command::Identify && arg == "--json") {
+    if ((c == Command::Identify || c == Command::Diff) && arg == "--json") {
       o_.format = Format::Jsonl;
     } else if (c == Command::Get && arg == "--from") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if (c == Command::Send && arg == "--to") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if ((c == Command::Get || c == Command::Send || c == Command::Teach ||
-                c == Command::Reset) &&
+                c == Command::Reset || c == Command::Diff) &&
                arg == "--set") {
       if (const auto s = SetNumber(arg)) o_.set = *s;
     } else if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) &&
@@ -541,6 +549,9 @@ class Parser {
     if ((c == Command::Teach || c == Command::Reset) && !o_.set)
       return Fail("--set 0|1 is missing");
     if (c == Command::Teach && !rowGiven_) return Fail("the teach-table ROW is missing");
+    if (c == Command::Diff && o_.sides.size() < 2) {
+      return Fail("diff compares two sides, A and B (ram, eeprom or a parameter file each)");
+    }
     if (c == Command::Reset && !rowGiven_) return Fail("the reset CODE is missing");
     if (c == Command::Reset && !ResetCodeActsOn(o_.code, *o_.set)) {
       const std::string set = "SET" + std::to_string(*o_.set);

@@ -22,7 +22,8 @@ enum class Command {
   Teach,
   Reset,
   HwInfo,
-  Audit
+  Diff,
+  Audit,
 };
 
 // audit verify [FILE], audit show.
@@ -62,6 +63,7 @@ struct Options {
   bool trigger = false;                // record --trigger
   std::uint16_t row = 0;               // teach ROW
   std::uint16_t code = 0;              // reset CODE
+  std::vector<std::string> sides;      // diff A B: ram, eeprom or a parameter file each
 
   // run --mqtt HOST[:PORT] and the options that go with it; the password is
   // not in it yet, only the file it is read from.

@@ -68,6 +68,7 @@ Outcome ReadKeptSet(const Options& options, SensorParameters& content) {
 }  // namespace
 
 Outcome CheckParameterFile(const Options& options) {
+  if (options.command == Command::Diff) return CheckDiffFiles(options);
   SensorParameters content = DefaultSensorParameters();
   if (options.command == Command::Send) {
     if (const auto refused = ReadParaFile(options.file, content)) {

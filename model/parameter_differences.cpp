@@ -17,37 +17,6 @@ std::string SetName(std::uint16_t set) {
   return "SET" + std::to_string(set);
 }
 
-void CompareSet(std::uint16_t set, const ParameterSet& a, const ParameterSet& b, bool fileWordsOnly,
-                std::vector<ParameterDifference>& out) {
-  for (std::size_t w = 0; w < PSET_WORDS; ++w) {
-    const ParaWordName name = NameOfParaWord(w);
-    if (fileWordsOnly && !name.inFile) continue;
-    const std::uint16_t before = a.*kParaWords[w];
-    const std::uint16_t after = b.*kParaWords[w];
-    if (before == after) continue;
-    out.push_back({set, ParameterPlace::SetWord, 0, w, std::string(name.name),
-                   name.inFile ? std::string(name.name) : std::string(), before, after,
-                   ParaWordText(w, before), ParaWordText(w, after)});
-  }
-}
-
-void CompareTable(std::uint16_t set, const TeachTable& a, const TeachTable& b, bool fileWordsOnly,
-                  std::vector<ParameterDifference>& out) {
-  const std::size_t rows = fileWordsOnly ? TTABLE_USED_ROWS : TTABLE_ROWS;
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t w = 0; w < TROW_WORDS; ++w) {
-      const TeachColumnName name = NameOfTeachColumn(w);
-      if (fileWordsOnly && name.fileKey.empty()) continue;
-      const std::uint16_t before = a[r][w];
-      const std::uint16_t after = b[r][w];
-      if (before == after) continue;
-      out.push_back({set, ParameterPlace::TeachCell, r, w, std::string(name.column),
-                     std::string(name.fileKey), before, after, TeachCellText(w, before),
-                     TeachCellText(w, after)});
-    }
-  }
-}
-
 void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
@@ -116,14 +85,61 @@ std::string SourceJson(const ParameterSource& source) {
 
 }  // namespace
 
+std::vector<ParameterField> ParameterFields(std::optional<std::uint16_t> set) {
+  std::vector<ParameterField> fields;
+  for (std::uint16_t s = 0; s < 2; ++s) {
+    if (set && (*set == 0 ? 0 : 1) != s) continue;
+    for (std::size_t w = 0; w < PSET_WORDS; ++w)
+      fields.push_back({s, ParameterPlace::SetWord, 0, w});
+    for (std::size_t r = 0; r < TTABLE_ROWS; ++r) {
+      for (std::size_t w = 0; w < TROW_WORDS; ++w) {
+        fields.push_back({s, ParameterPlace::TeachCell, r, w});
+      }
+    }
+  }
+  return fields;
+}
+
+std::uint16_t ValueOf(const SensorParameters& value, const ParameterField& field) {
+  if (field.place == ParameterPlace::SetWord) return value.set(field.set).*kParaWords[field.word];
+  return value.table(field.set)[field.row][field.word];
+}
+
+std::string FieldName(const ParameterField& field) {
+  std::string name = SetName(field.set) + " ";
+  if (field.place == ParameterPlace::SetWord) {
+    return name + std::string(NameOfParaWord(field.word).name);
+  }
+  return name + "row " + std::to_string(field.row + 1) + " " +
+         std::string(NameOfTeachColumn(field.word).column);
+}
+
+std::string FieldText(const ParameterField& field, std::uint16_t value) {
+  return field.place == ParameterPlace::SetWord ? ParaWordText(field.word, value)
+                                                : TeachCellText(field.word, value);
+}
+
+bool InEveryFile(const ParameterField& field) {
+  if (field.place == ParameterPlace::SetWord) return NameOfParaWord(field.word).inFile;
+  return field.row < TTABLE_USED_ROWS && !NameOfTeachColumn(field.word).fileKey.empty();
+}
+
 ParameterDifferences Compare(const SensorParameters& before, const SensorParameters& after,
                              std::optional<std::uint16_t> set) {
   ParameterDifferences result;
   const bool fileWordsOnly = FileWordsOnly(before, after);
-  for (std::uint16_t s = 0; s < 2; ++s) {
-    if (set && (*set == 0 ? 0 : 1) != s) continue;
-    CompareSet(s, before.set(s), after.set(s), fileWordsOnly, result.fields);
-    CompareTable(s, before.table(s), after.table(s), fileWordsOnly, result.fields);
+  for (const ParameterField& f : ParameterFields(set)) {
+    if (fileWordsOnly && !InEveryFile(f)) continue;
+    const std::uint16_t a = ValueOf(before, f);
+    const std::uint16_t b = ValueOf(after, f);
+    if (a == b) continue;
+    const bool setWord = f.place == ParameterPlace::SetWord;
+    const std::string name(setWord ? NameOfParaWord(f.word).name
+                                   : NameOfTeachColumn(f.word).column);
+    const std::string key = setWord ? (NameOfParaWord(f.word).inFile ? name : std::string())
+                                    : std::string(NameOfTeachColumn(f.word).fileKey);
+    result.fields.push_back(
+        {f.set, f.place, f.row, f.word, name, key, a, b, FieldText(f, a), FieldText(f, b)});
   }
   if (fileWordsOnly) {
     for (std::size_t w = 0; w < PSET_WORDS; ++w) {
@@ -141,9 +157,7 @@ ParameterDifferences Compare(const SensorParameters& before, const SensorParamet
 }
 
 std::string DifferenceLine(const ParameterDifference& d) {
-  std::string line = SetName(d.set) + " ";
-  if (d.place == ParameterPlace::TeachCell) line += "row " + std::to_string(d.row + 1) + " ";
-  return line + d.name + ": " + d.beforeText + " -> " + d.afterText;
+  return FieldName({d.set, d.place, d.row, d.word}) + ": " + d.beforeText + " -> " + d.afterText;
 }
 
 std::string NotComparedLine(const ParameterDifferences& differences) {

@@ -16,6 +16,28 @@ enum class ParameterPlace : std::uint8_t {
   TeachCell,  // a cell of a teach table
 };
 
+// A field of the value: a word of a set, or a cell of a teach table.
+struct ParameterField {
+  std::uint16_t set = 0;
+  ParameterPlace place = ParameterPlace::SetWord;
+  std::size_t row = 0;   // teach-table row, 0-based; 0 for a set word
+  std::size_t word = 0;  // word of the set or of the row
+
+  friend bool operator==(const ParameterField&, const ParameterField&) = default;
+};
+
+// Every field of both sets (or of the one `set` names), in the order Compare
+// reports them: set 0 first; a set's 22 words, then its table row by row.
+std::vector<ParameterField> ParameterFields(std::optional<std::uint16_t> set = std::nullopt);
+std::uint16_t ValueOf(const SensorParameters& value, const ParameterField& field);
+// "SET0 Calc-Mode", "SET1 row 4 EXPT".
+std::string FieldName(const ParameterField& field);
+// The value with its meaning: "3 (CALC = VLEN)".
+std::string FieldText(const ParameterField& field, std::uint16_t value);
+// Whether every parameter file carries the field (not Aux-Flag,
+// Structure-Group, VLEN, GROUP or a row beyond 21).
+bool InEveryFile(const ParameterField& field);
+
 // One field that differs.
 struct ParameterDifference {
   std::uint16_t set = 0;  // 0 or 1

@@ -106,7 +106,7 @@ ParameterMemory ParameterMemoryOf(Memory memory) {
 
 ParameterSource SensorSource(const Identity& identity, Memory memory) {
   ParameterSource source;
-  source.serial = SerialNumberText(identity.serial);
+  source.serial = SerialNumberText(identity.hardware.info.serial);
   if (identity.family != nullptr) source.family = std::string(identity.family->name);
   source.memory = ParameterMemoryOf(memory);
   source.time =
