@@ -16,5 +16,5 @@ bool AuditAllowsChange(std::string_view what) {
 
 void TellAudit(const std::string& told) {
   if (told.empty()) return;
-  AppendConnLog(told + "; the change was made, but is not in the audit log");
+  AppendConnLog(told + "; this change is not in the audit log");
 }

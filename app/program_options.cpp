@@ -10,7 +10,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
     const std::string_view argument = arguments[i];
     if (argument == "--recorder") {
       parsed.options.showRecorder = true;
-    } else if (argument == "--audit" && i + 1 < arguments.size() && !arguments[i + 1].empty()) {
+    } else if (argument == "--audit") {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        parsed.start = ProgramStart::Misuse;
+        parsed.error = "--audit needs a file name";
+        return parsed;
+      }
       parsed.options.auditFile = std::string(arguments[++i]);
     } else if (argument == "--help" || argument == "-h") {
       parsed.start = ProgramStart::Help;

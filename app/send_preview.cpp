@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "model/parameter_model.h"
 #include "ui/panel_handles.h"
@@ -30,6 +31,8 @@ TargetChanges ChangesInSensor(Memory memory, std::uint16_t set) {
   set = set == 0 ? 0 : 1;
   SensorParameters now = WorkingParameters();
   const auto read = ReadSetInto(memory, set, now);
+  // What was read (or that it could not be) is the audit line's before.
+  HoldBeforeSend(memory, set, read ? std::optional(now) : std::nullopt);
   if (!read) return {std::nullopt, read.text};
   now.source.memory = ParameterMemoryOf(memory);
   return {Compare(now, WorkingParameters(), set), {}};

@@ -134,6 +134,7 @@ bool PreviewAllowsSend(std::int32_t where, std::uint16_t set) {
     changes = ChangesInSensor(SensorMemory(where), set);
   }
   if (ConfirmSend(SensorMemory(where), set, changes)) return true;
+  DropBeforeSend();
   ShowStatusLine(kTextNotSent);
   return false;
 }

@@ -109,7 +109,7 @@ Outcome AuditLogged(const std::string& told) {
     return Failure(ExitStatus::AuditNotWritten,
                    told + "; the change was made, but is not in the audit log");
   }
-  WriteNotice(told + "; the change was made, but is not in the audit log");
+  WriteNotice(told + "; this change is not in the audit log");
   return Succeeded();
 }
 

@@ -67,11 +67,21 @@ UniqueFd OpenForAppend(const std::string& path, int& error, bool& created) {
     error = errno;
     return {};
   }
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (::fstat(fd.get(), &st) != 0) {
+    error = errno;
+    return {};
+  }
+  // A device or a pipe takes the lines as a sink (/dev/null keeps no log).
+  if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
     return {};
   }
   return fd;
+}
+
+bool RegularFile(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // Reads count bytes at offset; false on a short read.
@@ -235,7 +245,10 @@ std::string AppendAuditEntry(const std::string& path, const AuditEntry& entry) {
   if (prev.empty()) return Reason(error);
   const std::string line = AuditLineText(entry, prev) + "\n";
   if (!WriteAll(fd.get(), line, error)) return Reason(error);
-  if (::fdatasync(fd.get()) != 0) return Reason(errno);
+  // A device or a pipe has nothing to flush and may say so.
+  if (::fdatasync(fd.get()) != 0 && !(errno == EINVAL && !RegularFile(fd.get()))) {
+    return Reason(errno);
+  }
   if (created) SyncFolderOf(path);
   return {};
 }

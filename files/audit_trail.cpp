@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "files/audit_log.h"
 #include "link/frame.h"
@@ -31,6 +32,14 @@ constexpr std::size_t kPathBuffer = 4096;
 constexpr std::string_view kLogName = "velmar-vudad/audit.jsonl";
 
 std::string program = "velmar-vudad";
+
+// What a preview read just before a SEND, for that SEND's before-values.
+struct HeldBeforeSend {
+  Memory to;
+  std::uint16_t set;
+  std::optional<SensorParameters> read;
+};
+std::optional<HeldBeforeSend> heldBeforeSend;
 std::string logFileGiven;
 
 constexpr std::array<const char*, TROW_WORDS> kRowWords = {"FREQ", "AMPL", "AREA",     "VLEN",
@@ -227,9 +236,22 @@ AuditGate CheckAuditLog() {
 }
 
 std::optional<SensorParameters> ReadBeforeSend(Memory to, std::uint16_t set) {
+  set = set == 0 ? 0 : 1;
+  if (const auto held = std::exchange(heldBeforeSend, std::nullopt);
+      held && held->to == to && held->set == set) {
+    return held->read;
+  }
   SensorParameters before = DefaultSensorParameters();
   if (!ReadSetInto(to, set, before)) return std::nullopt;
   return before;
+}
+
+void HoldBeforeSend(Memory to, std::uint16_t set, const std::optional<SensorParameters>& read) {
+  heldBeforeSend = HeldBeforeSend{to, static_cast<std::uint16_t>(set == 0 ? 0 : 1), read};
+}
+
+void DropBeforeSend() {
+  heldBeforeSend.reset();
 }
 
 SensorParameters WorkingCopyOf(std::uint16_t set) {

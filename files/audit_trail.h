@@ -77,7 +77,15 @@ AuditGate CheckAuditLog();
 // already: the target memory's set and table before a SEND, the RAM row
 // before a TEACH. nullopt when it could not be read (the line then shows
 // null for "before").
+// A SEND takes what was read of its memory and set by HoldBeforeSend just
+// before it (the window's preview) instead of reading it again; anything
+// held goes with the next ReadBeforeSend, taken or not.
 std::optional<SensorParameters> ReadBeforeSend(Memory to, std::uint16_t set);
+// What a front end read of memory `to` and set `set` right before the SEND
+// it is about to make (nullopt: it could not be read, and the line says
+// null); DropBeforeSend when that SEND is not made after all.
+void HoldBeforeSend(Memory to, std::uint16_t set, const std::optional<SensorParameters>& read);
+void DropBeforeSend();
 std::optional<TeachRow> ReadBeforeTeach(std::uint16_t row, std::uint16_t set,
                                         std::uint16_t maxVect = MAXVECT);
 

@@ -276,6 +276,8 @@ TEST_F(AuditLogTest, ALogThatCannotBeWrittenSaysWhy) {
   EXPECT_NE(AuditLogWritable(underFile), "");
   fs::create_directories(dir_ / "a-folder");
   EXPECT_EQ(AuditLogWritable((dir_ / "a-folder").string()), "Is a directory");
+  // A device takes the lines as a sink: /dev/null keeps no log.
+  EXPECT_EQ(AppendAuditEntry("/dev/null", Entry(0)), "");
   // A folder not there yet is made.
   const std::string fresh = (dir_ / "new" / "deeper" / "audit.jsonl").string();
   EXPECT_EQ(AppendAuditEntry(fresh, Entry(0)), "");

@@ -134,6 +134,29 @@ TEST_F(WindowAuditTest, SendLogsEachFieldItChangesWithItsValueBefore) {
   EXPECT_EQ(taught["after"]["FREQ"].toInt(), ttable0[4][FREQ]);
 }
 
+// What the SEND preview read just before is the line's before: not read
+// twice. Held for another memory or set, or dropped, it is read anew.
+TEST_F(WindowAuditTest, SendTakesWhatThePreviewReadJustBefore) {
+  SensorParameters held = WorkingCopyOf(0);
+  held.set(0).Power = static_cast<std::uint16_t>(pset0.Power == 11 ? 12 : 11);
+  ASSERT_EQ(Sim("log clear"), "OK");
+  HoldBeforeSend(Memory::Ram, 0, held);
+  PushSEND(RAM, 0);
+  EXPECT_EQ(SimLog(), "1:0 1:2");
+  const QJsonArray fields = Lines().back()["changes"].toArray();
+  ASSERT_EQ(fields.size(), 1);
+  EXPECT_EQ(fields[0].toObject()["before"].toInt(), held.set(0).Power);
+
+  for (const bool drop : {false, true}) {
+    SCOPED_TRACE(drop ? "dropped" : "another set");
+    ASSERT_EQ(Sim("log clear"), "OK");
+    HoldBeforeSend(Memory::Ram, 1, held);
+    if (drop) DropBeforeSend();
+    PushSEND(RAM, 0);
+    EXPECT_EQ(SimLog(), "2:0 2:2 1:0 1:2");
+  }
+}
+
 TEST_F(WindowAuditTest, ALogTheSettingsRequireStopsChangesWhileItCannotBeWritten) {
   const std::string plain = log_ + ".plain";
   std::ofstream(plain) << "x";

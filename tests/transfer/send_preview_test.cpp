@@ -127,7 +127,8 @@ TEST_F(SendPreviewTest, TheOptionOffSendsAtOnceAndIsKeptInTheSettingsFile) {
   SetCtrlVal(pConn, CONN_CHECKsendPreview, 0);
   Click(pPA, PANEL_BTNSend);
   EXPECT_TRUE(dialogs().empty());
-  EXPECT_EQ(SimLog(), "1:0 1:2");
+  // Without the preview's read, SEND reads what RAM held itself, for the audit log.
+  EXPECT_EQ(SimLog(), "2:0 2:2 1:0 1:2");
 
   // Written only when off; a file without the key, or with anything but 0, has it on.
   const std::string file = tempDir_ + "/VELMAR-Vudad.ini";
