@@ -205,6 +205,15 @@ TEST_F(CliFleetTest, RestoresOntoAReplacementOfTheSameTypeOnly) {
   }
   EXPECT_NE(lines[2].find("\"after\":777"), std::string::npos) << lines[2];
 
+  // An EEPROM that refuses the set: what was done already is said.
+  Sim(onto, "fault error 3 order 3");
+  const CliResult refused =
+      Cli({"--tcp", Tcp(Port(1)), "restore", "--from", backup, "--check", "type"});
+  Sim(onto, "fault clear");
+  EXPECT_EQ(refused.status, 6) << refused.err;
+  EXPECT_NE(refused.err.find("restoring SET0 to EEPROM (RAM restored already)"), std::string::npos)
+      << refused.err;
+
   // A sensor of another family is refused before anything is sent.
   SimProcess& other = *sims_[2];
   Sim(other, "set family VELMAR-PX2");
@@ -247,6 +256,24 @@ TEST_F(CliFleetTest, WatchTellsAChangeMadeThroughTheControlSocketAndItsEnd) {
                                        std::to_string(power + 5)))
       << r.out;
   EXPECT_TRUE(lines.whole[1].ends_with("Z SET0 Power: back to " + std::to_string(power))) << r.out;
+}
+
+TEST_F(CliFleetTest, WatchEndsWhenTheSensorEndsTheLine) {
+  SimProcess& sim = *sims_[5];
+  const std::string golden = BackUp(5);
+  Sim(sim, "log clear");
+  CliProcess watch({"--tcp", Tcp(Port(5)), "watch", "--golden", golden, "--interval", "0.2"},
+                   Env());
+  for (int i = 0; i < 500 && SimOrders(sim).find("2:0") == std::string::npos; ++i) {
+    ASSERT_FALSE(watch.WaitForLines(1, 10));
+  }
+  Sim(sim, "fault close order 2");
+  const CliResult r = watch.Wait();
+  Sim(sim, "fault clear");
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("reading the RAM to compare it with the golden file"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace
