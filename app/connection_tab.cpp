@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/audit_notice.h"
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/identification.h"
@@ -11,6 +12,7 @@
 #include "app/operation_queue.h"
 #include "app/reconnect.h"
 #include "app/status_line.h"
+#include "files/audit_trail.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -185,11 +187,14 @@ void ReopenAtNewRate() {
 
 void ChangeBaudRate(int, int) {
   const LineHold running;
+  if (!AuditAllowsChange("Baudrate-change")) return;
+  const std::uint16_t before = rs232baudrate;
   GetCtrlVal(pConn, CONN_DROPBaudRate, rs232baudrate);
   // The order goes over the port that is open, whatever the port field says now.
   if (rs232_con <= 0) GetCtrlVal(pConn, CONN_NUMrs232comport, rs232port);
 
   const auto changed = ChangeSensorBaudRate(rs232baudrate);
+  TellAudit(LogBaudRate(IdentifiedSensor(), before, rs232baudrate, changed));
   if (!changed) {
     szStatus = changed.text;
   } else {

@@ -6,6 +6,7 @@
 
 #include "app/main_window.h"
 #include "app/program_options.h"
+#include "files/audit_trail.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
     case ProgramStart::Window:
       break;
   }
+  if (!parsed.options.auditFile.empty()) SetAuditLogFile(parsed.options.auditFile);
   return WinMain(parsed.options);
 }

@@ -1,5 +1,6 @@
 #include "app/program_callbacks.h"
 
+#include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/frame_log_window.h"
 #include "app/hardware_info.h"
@@ -48,6 +49,13 @@ void RegisterProgramCallbacks() {
       {"CC_BTNlogPause", CC_BTNlogPause},
       {"CC_BTNlogClear", CC_BTNlogClear},
       {"CC_BTNlogSave", CC_BTNlogSave},
+  });
+  RegisterCallbacks({
+      {"CC_CBTNCompare", CC_CBTNCompare},
+      {"CC_PANELcompare", CC_PANELcompare},
+      {"CC_BTNcompareRead", CC_BTNcompareRead},
+      {"CC_BTNcompareFile", CC_BTNcompareFile},
+      {"CC_CHECKcompareOnly", CC_CHECKcompareOnly},
   });
   RegisterCallbacks({
       {"CC_BTNGet", CC_BTNGet},

@@ -8,6 +8,7 @@
 
 struct ProgramOptions {
   bool showRecorder = false;  // the recorder's page is shown at start-up
+  std::string auditFile;      // --audit FILE: the audit log the changes go to
 };
 
 // What the command line asks for.

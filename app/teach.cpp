@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/audit_notice.h"
 #include "app/sensor_commands.h"
 #include "app/status_line.h"
 #include "app/teach_grid.h"
+#include "files/audit_trail.h"
 #include "graphs/graph_setup.h"
 #include "link/status_text.h"
 #include "model/parameter_model.h"
@@ -13,7 +15,10 @@
 #include "sensor/commands.h"
 
 int PushTEACH(std::uint16_t row, std::uint16_t set) {
+  if (!AuditAllowsChange("TEACH")) return -1;
+  const auto before = ReadBeforeTeach(row, set);
   const auto taught = Teach(row, set);
+  TellAudit(LogTeach(IdentifiedSensor(), row, set, before, taught));
   szStatus = taught.text;
   if (taught) {
     const std::uint16_t at = taught.value.row;

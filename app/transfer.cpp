@@ -8,12 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/audit_notice.h"
 #include "app/help_popup.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
 #include "app/panel_mapping.h"
+#include "app/send_preview.h"
 #include "app/status_line.h"
 #include "common/scoped_flag.h"
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "link/line_state.h"
 #include "link/status_text.h"
@@ -38,6 +41,7 @@ constexpr std::string_view kTextFileRead = "Parameter read from file!";
 constexpr std::string_view kTextFileSaveFailed = "Parameter saving to file failed!";
 constexpr std::string_view kTextFileSaved = "Parameter saved to file!";
 constexpr std::string_view kTextFileNotSaved = "Parameter not saved to file!";
+constexpr std::string_view kTextNotSent = "Parameter not sent!";
 constexpr std::string_view kOverwriteTitle = "ATTENTION!";
 constexpr std::string_view kOverwriteQuestion = "Parameter-File already exists - overwrite ?";
 // One line to the sensor: a transfer asked for while another runs on it is
@@ -118,8 +122,27 @@ void GetNow(int where, int set) {
   PushGET(where, static_cast<std::uint16_t>(set));
 }
 
+// What SEND changes in the sensor's memory, read and shown before it
+// writes; the operator's no sends nothing. A line that is in use now is left
+// to PushSEND, which refuses it and says so.
+bool PreviewAllowsSend(std::int32_t where, std::uint16_t set) {
+  if (ExchangeInProgress() || transferRunning) return true;
+  const ScopedFlag busy(transferRunning);
+  TargetChanges changes;
+  {
+    const LineHold hold;
+    changes = ChangesInSensor(SensorMemory(where), set);
+  }
+  if (ConfirmSend(SensorMemory(where), set, changes)) return true;
+  DropBeforeSend();
+  ShowStatusLine(kTextNotSent);
+  return false;
+}
+
 void SendNow(int where, int set) {
-  PushSEND(where, static_cast<std::uint16_t>(set));
+  const auto s = static_cast<std::uint16_t>(set);
+  if (SensorTarget(where) && SendPreviewChosen() && !PreviewAllowsSend(where, s)) return;
+  PushSEND(where, s);
 }
 
 void GetCommit(int, int) {
@@ -153,7 +176,8 @@ void SaveParaFile() {
     return;
   }
   if (exists) {
-    if (ConfirmPopup(std::string(kOverwriteTitle), std::string(kOverwriteQuestion)) != 1) {
+    if (ConfirmPopup(std::string(kOverwriteTitle),
+                     OverwriteQuestion(std::string(kOverwriteQuestion), path)) != 1) {
       ShowStatusLine(kTextFileNotSaved);
       return;
     }
@@ -282,9 +306,15 @@ void PushSEND(std::int32_t where, std::uint16_t set) {
   }
   const ScopedFlag busy(transferRunning);
   const LineHold hold;
+  if (!AuditAllowsChange("SEND")) return;
+  const auto before = ReadBeforeSend(SensorMemory(where), set);
   const auto first = SendParameterSet(SensorMemory(where), set, SetRecord(set));
   szStatus = first.text;
-  if (first) szStatus = SendTeachTable(first.value, set, TableRecord(set)).text;
+  const auto sent =
+      first ? SendTeachTable(first.value, set, TableRecord(set)) : FailureOf<Done>(first);
+  if (first) szStatus = sent.text;
+  TellAudit(
+      LogSend(IdentifiedSensor(), SensorMemory(where), set, before, WorkingCopyOf(set), sent));
   ShowSzStatus();
 }
 

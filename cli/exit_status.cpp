@@ -5,13 +5,15 @@
 
 std::string ExitStatusTable() {
   return "  0  done\n"
+         "  1  different: diff found the two sides unequal (as diff(1))\n"
          "  2  bad usage: an unknown option or command, a missing or wrong value\n"
          "  3  no connection: the serial port or the TCP connection could not be opened,\n"
          "     no usable one is saved, or the sensor ended it (closed the connection, the\n"
          "     serial line hung up)\n"
          "  4  sensor refused: a family or firmware this program does not drive, another\n"
-         "     sensor found after the line was lost (run --reconnect), or one that sends\n"
-         "     no records by itself (record --trigger)\n"
+         "     sensor found after the line was lost (run --reconnect), one that sends\n"
+         "     no records by itself (record --trigger), or one the backup does not fit\n"
+         "     (restore --check)\n"
          "  5  sensor not answering: no reply in time, or a damaged one\n"
          "  6  sensor error reply: the sensor refused the request\n"
          "  7  file error: a file could not be read, was refused, or could not be written\n"
@@ -20,6 +22,11 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
+         " 12  not all backed up: one sensor or more of backup --sensors was not backed up\n"
+         "     (the summary table says why)\n"
+         " 20  audit log not written: the audit log could not be written and the settings\n"
+         "     require it ([AUDIT] Required = 1): a change stops before it is made\n"
+         " 21  audit log broken: audit verify found a line changed, removed or inserted\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }
@@ -34,6 +41,8 @@ void WriteNotice(std::string_view message) {
 }
 
 int Finish(const Outcome& outcome) {
-  if (outcome.status != ExitStatus::Done || !outcome.message.empty()) WriteNotice(outcome.message);
+  // "Different" is an answer, not a failure: diff has said all there is.
+  const bool failed = outcome.status != ExitStatus::Done && outcome.status != ExitStatus::Different;
+  if (failed || !outcome.message.empty()) WriteNotice(outcome.message);
   return static_cast<int>(outcome.status);
 }

@@ -8,9 +8,11 @@
 
 enum class ExitStatus : int {
   Done = 0,               // the command did what it was asked
+  Different = 1,          // diff: the two sides differ
   Usage = 2,              // bad arguments: an unknown option or command, a value out of range
   NoConnection = 3,       // the serial port or the TCP connection could not be opened
-  Refused = 4,            // the sensor is one this program does not drive (family or firmware)
+  Refused = 4,            // the sensor is one this program does not drive (family or firmware),
+                          // or one a backup does not fit (restore --check)
   NoAnswer = 5,           // the sensor did not answer, or its reply was damaged
   ErrorReply = 6,         // the sensor answered with an error reply
   FileError = 7,          // a file could not be read, was refused, or could not be written
@@ -18,6 +20,9 @@ enum class ExitStatus : int {
   BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
   PublishRefused = 10,    // run --mqtt: the broker refused records or the status
   NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
+  NotAllBackedUp = 12,    // backup --sensors: one sensor or more was not backed up
+  AuditNotWritten = 20,   // the audit log could not be written, and the settings require it
+  AuditBroken = 21,       // audit verify: a line of the audit log was changed, removed or inserted
   Interrupted = 130,      // SIGINT (Ctrl-C) before the command had done its work
   Terminated = 143,       // SIGTERM before the command had done its work
 };

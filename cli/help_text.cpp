@@ -6,7 +6,8 @@ namespace {
 
 constexpr const char* kSynopsis =
     "usage: velmar-vudad-cli [--tcp HOST[:PORT] | --serial PORT|DEVICE [--baud RATE]]\n"
-    "                        [--settings FILE] [--timeout MS] COMMAND [ARGS]\n";
+    "                        [--settings FILE] [--timeout MS] [--audit FILE]\n"
+    "                        COMMAND [ARGS]\n";
 
 constexpr const char* kLineOptions =
     "Where the sensor is (without --tcp or --serial: the connection the window saved):\n"
@@ -20,6 +21,9 @@ constexpr const char* kLineOptions =
     "                        of the window's VELMAR-Vudad.ini\n"
     "  --timeout MS          how long to wait for each reply (default 1500 on the serial\n"
     "                        line, 2000 over TCP; a TCP connect may take twice as long)\n"
+    "  --audit FILE          the audit log send, teach, reset and restore append their\n"
+    "                        line to and audit reads (default: the settings file's [AUDIT]\n"
+    "                        Log file, else $XDG_DATA_HOME/velmar-vudad/audit.jsonl)\n"
     "  --help, --version\n";
 
 }  // namespace
@@ -46,6 +50,17 @@ std::string ProgramHelp() {
       "  teach --set 0|1 ROW                     teaches the sensor's spectrum into a row\n"
       "  reset --set 0|1 CODE                    resets stored spectra\n"
       "  hwinfo --out FILE                       the hardware info file\n"
+      "  backup --dir DIR [--sensors FILE [--jobs N]]   both memories' sets and tables\n"
+      "                                          into DIR/<serial number>.ini, of this\n"
+      "                                          sensor or of every sensor FILE lists\n"
+      "  restore --from FILE [--check identical|type|none [--confirm]]   a backup into\n"
+      "                                          the sensor\n"
+      "  watch --golden FILE [--interval S] [--mqtt HOST[:PORT] ...]   tells when the\n"
+      "                                          sensor's RAM drifts from FILE\n"
+      "  diff A B [--set 0|1] [--json]           the fields in which two of ram, eeprom\n"
+      "                                          and parameter files differ\n"
+      "  audit verify [FILE] | audit show [--sensor SERIAL] [--since TIME]\n"
+      "                                          checks or prints the audit log\n"
       "\nExit status:\n";
   text += ExitStatusTable();
   text +=
@@ -170,6 +185,85 @@ std::string CommandHelp(Command command) {
           "usage: velmar-vudad-cli [LINE] hwinfo --out FILE\n\n"
           "Writes the hardware info file: program and firmware, serial number, the sensor's\n"
           "hardware data block and both parameter sets with their teach tables from RAM.\n";
+      break;
+    case Command::Backup:
+      text =
+          "usage: velmar-vudad-cli [LINE] backup --dir DIR\n"
+          "       velmar-vudad-cli backup --sensors FILE --dir DIR [--jobs N]\n\n"
+          "Reads both parameter sets with their teach tables from the sensor's RAM and from\n"
+          "its EEPROM, every word of them, into DIR/<serial number>.ini with who the sensor\n"
+          "is (section BACKUP), and prints the file's name. The file is a parameter file of\n"
+          "the RAM that the window, send and watch read; the EEPROM's sections follow under\n"
+          "[EEPROM ...]. DIR is made when it is not there.\n\n"
+          "  --sensors FILE        every sensor FILE lists, one a line: a name, then its\n"
+          "                        connection (--tcp HOST[:PORT] or --serial PORT|DEVICE,\n"
+          "                        with --baud RATE and --timeout MS); '#' begins a\n"
+          "                        comment. Each sensor is read by a run of this program\n"
+          "                        of its own; a table at the end gives each one's file or\n"
+          "                        why it failed, and a sensor that fails stops no other.\n"
+          "                        Status 12 when any was not backed up\n"
+          "  --jobs N              sensors read at the same time (1 to 256, default 8)\n";
+      break;
+    case Command::Restore:
+      text =
+          "usage: velmar-vudad-cli [LINE] restore --from FILE\n"
+          "                        [--check identical|type|none [--confirm]]\n\n"
+          "Writes a backup (see backup) into the sensor: both sets with their tables into\n"
+          "its RAM, then into its EEPROM, every word as the backup holds it. The file is\n"
+          "read whole first, before the line is opened, and refused with status 7 when any\n"
+          "of it is unsound. Before anything is written the sensor is checked:\n\n"
+          "  --check identical     the sensor the backup was made of: the same serial\n"
+          "                        number (default)\n"
+          "  --check type          a replacement: the same family, hardware type and pixel\n"
+          "                        count\n"
+          "  --check none          no check; only with --confirm\n"
+          "A sensor the check refuses ends with status 4 and what differs; nothing is\n"
+          "written then.\n";
+      break;
+    case Command::Watch:
+      text =
+          "usage: velmar-vudad-cli [LINE] watch --golden FILE [--interval S]\n"
+          "                        [--mqtt HOST[:PORT] [--topic PREFIX] [--qos 0|1] ...]\n\n"
+          "Reads the sensor's RAM at most once every S seconds (0.1 to 86400, default 10),\n"
+          "when the line is free, and compares it with FILE, a parameter file or a backup.\n"
+          "Each field that comes to differ, or changes again, is a line on standard output\n"
+          "with the time (\"... SET0 Power: 321 -> 400\", the golden value first), and so\n"
+          "is each that is back (\"... SET0 Power: back to 321\"). Runs until Ctrl-C or\n"
+          "SIGTERM (status 0); three failed reads in a row, or a line the sensor closed,\n"
+          "end it with their status.\n\n"
+          "With --mqtt (and the broker options of run) the drift is also published under\n"
+          "PREFIX/<serial number>/drift, retained while it lasts: one JSON object with\n"
+          "serial_number, drifting, golden, since, time and the changes; an empty retained\n"
+          "message clears it when the RAM is as FILE again. The status goes as for run.\n";
+      break;
+    case Command::Diff:
+      text =
+          "usage: velmar-vudad-cli [LINE] diff A B [--set 0|1] [--json]\n\n"
+          "Compares two copies of the parameter sets and teach tables (or of the one --set\n"
+          "names): A and B are each ram or eeprom (the sensor's memory) or a parameter file\n"
+          "(write ./ram for a file of that name). Prints one line per field that differs,\n"
+          "by the names of the parameter pages and the file:\n"
+          "  SET0 Calc-Mode: 3 (CALC = VLEN) -> 5 (CALC = FREQ/AREA (2D) + EXPT)\n"
+          "  SET1 row 4 EXPT: 10 (0.10) -> 12 (0.12)\n"
+          "and nothing when they are equal. With a parameter file on either side, the\n"
+          "words such a file does not carry (Aux-Flag, Structure-Group, VLEN, GROUP, teach\n"
+          "rows 22 to 31) are not compared, and standard error says so once. --json prints\n"
+          "one JSON object instead: equal, both sides, the differences with their numbers\n"
+          "and texts, and what was not compared. Exit status as diff(1): 0 equal,\n"
+          "1 different, 2 and up as below. Two files need no sensor.\n";
+      break;
+    case Command::Audit:
+      text =
+          "usage: velmar-vudad-cli [--audit FILE] audit verify [FILE]\n"
+          "       velmar-vudad-cli [--audit FILE] audit show [--sensor SERIAL] [--since TIME]\n\n"
+          "Every change send, teach, reset and restore (and the window's SEND, TEACH, RESET\n"
+          "and baud-rate change) make to a sensor is one JSON line of the audit log, done\n"
+          "or failed, each carrying the SHA-256 of the line before it. verify checks the\n"
+          "chain line by line and ends with status 21 at the first line that was changed,\n"
+          "removed, inserted or moved, naming it; a last line without its line end (a write\n"
+          "cut short) is not part of the log. show prints the lines readably, those of one\n"
+          "sensor (its serial number) or from a UTC time on (2027-01-03, 2027-01-03T08:41,\n"
+          "2027-01-03T08:41:53). Neither needs a sensor.\n";
       break;
   }
   return text + "\n" + kLineOptions;

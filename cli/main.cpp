@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/event_loop.h"
 #include "cli/failure_text.h"
@@ -22,9 +23,9 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
     case Command::Identify:
       return IdentifyCommand(options, identity);
     case Command::Get:
-      return GetCommand(options);
+      return GetCommand(options, identity);
     case Command::Send:
-      return SendCommand(options);
+      return SendCommand(options, identity);
     case Command::Run:
       return RunCommand(options, identity);
     case Command::Record:
@@ -36,22 +37,46 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
     case Command::Teach:
       return TeachCommand(options, identity);
     case Command::Reset:
-      return ResetCommand(options);
+      return ResetCommand(options, identity);
     case Command::HwInfo:
       return HwInfoCommand(options, identity);
+    case Command::Backup:
+      return BackupCommand(options, identity);
+    case Command::Restore:
+      return RestoreCommand(options, identity);
+    case Command::Watch:
+      return WatchCommand(options, identity);
+    case Command::Diff:
+      return DiffCommand(options, &identity);
+    case Command::Audit:
+      return AuditCommand(options);
   }
   return Succeeded();
 }
 
-// run and record end in order at a signal, after a whole record, with 0.
+// run and record end in order at a signal, after a whole record, with 0;
+// watch after the poll under way.
 bool EndsInOrderAtASignal(Command command) {
-  return command == Command::Run || command == Command::Record;
+  return command == Command::Run || command == Command::Record || command == Command::Watch;
 }
 
 // A signal ends the connect, the identification and the other commands at
 // once: what then failed failed for it.
 Outcome Run(const Options& options) {
+  UseAuditSettings(options);
+  if (options.command == Command::Audit) return AuditCommand(options);
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
+  if (Outcome o = CheckRestoreFile(options); o.status != ExitStatus::Done) return o;
+  if (Outcome o = CheckGoldenFile(options); o.status != ExitStatus::Done) return o;
+  if (options.command == Command::Backup && !options.sensorsFile.empty()) {
+    return BackupSensorsCommand(options);
+  }
+  if (options.command == Command::Diff && !DiffNeedsSensor(options)) {
+    return DiffCommand(options, nullptr);
+  }
+  if (ChangesTheSensor(options.command)) {
+    if (Outcome o = CheckAuditBeforeChange(); o.status != ExitStatus::Done) return o;
+  }
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/audit_log.h"
 #include "sensor/commands.h"
 #include "sensor/recording.h"
 
@@ -19,7 +20,7 @@ struct CommandNameEntry {
   Command command;
   const char* name;
 };
-constexpr std::array<CommandNameEntry, 10> kCommands{{
+constexpr std::array<CommandNameEntry, 15> kCommands{{
     {Command::Identify, "identify"},
     {Command::Get, "get"},
     {Command::Send, "send"},
@@ -30,6 +31,11 @@ constexpr std::array<CommandNameEntry, 10> kCommands{{
     {Command::Teach, "teach"},
     {Command::Reset, "reset"},
     {Command::HwInfo, "hwinfo"},
+    {Command::Backup, "backup"},
+    {Command::Restore, "restore"},
+    {Command::Watch, "watch"},
+    {Command::Diff, "diff"},
+    {Command::Audit, "audit"},
 }};
 
 // Baud rates the sensor's serial line runs at, by their index.
@@ -39,6 +45,8 @@ constexpr int kLongestTimeoutMs = 600000;
 constexpr std::uint16_t kLastTeachRow = 21;
 constexpr double kLongestInterval = 86400.0;
 constexpr std::uint64_t kLargestQueue = 10'000'000;
+constexpr std::uint64_t kMostJobs = 256;
+constexpr double kShortestPoll = 0.1;
 
 std::optional<std::uint64_t> WholeNumber(std::string_view text, std::uint64_t lo,
                                          std::uint64_t hi) {
@@ -84,11 +92,12 @@ bool IsIpv6Address(const std::string& text) {
 // Walks the arguments; every problem ends the walk with its message.
 class Parser {
  public:
-  explicit Parser(const std::vector<std::string>& args) : args_(args) {}
+  explicit Parser(const std::vector<std::string>& args, bool connectionOnly = false)
+      : args_(args), connectionOnly_(connectionOnly) {}
 
   ParsedOptions Parse() {
     while (ok() && at_ < args_.size()) Next();
-    if (ok()) Complete();
+    if (ok()) connectionOnly_ ? CompleteConnection() : Complete();
     return {std::move(o_), std::move(error_)};
   }
 
@@ -103,7 +112,8 @@ class Parser {
   }
 
   void Fail(const std::string& what) {
-    if (ok()) error_ = Failure(ExitStatus::Usage, what + "; " + HelpHint());
+    if (ok())
+      error_ = Failure(ExitStatus::Usage, connectionOnly_ ? what : what + "; " + HelpHint());
   }
 
   // The value of the option just read: "--name=value" or the next argument.
@@ -125,6 +135,7 @@ class Parser {
         arg.resize(eq);
       }
     }
+    if (connectionOnly_) return ConnectionOption(arg);
     // Options of the line go before or after the command.
     if (arg == "--help" || arg == "-h") {
       o_.help = true;
@@ -162,10 +173,36 @@ class Parser {
         if (v->empty()) Fail("--settings needs a file name");
         o_.line.settingsFile = *v;
       }
+    } else if (arg == "--audit") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--audit needs a file name");
+        o_.auditFile = *v;
+      }
     } else {
       return false;
     }
     return true;
+  }
+
+  // A sensors file says where each sensor is and nothing else: a saved
+  // connection (--settings) would be the same one on every line.
+  void ConnectionOption(const std::string& arg) {
+    if (arg == "--tcp" || arg == "--serial" || arg == "--baud" || arg == "--timeout") {
+      GlobalOption(arg);
+      if (ok() && inlineValue_) Fail("option " + arg + " takes no value");
+      return;
+    }
+    Fail("'" + arg + "' is not a connection option (--tcp HOST[:PORT], --serial PORT|DEVICE, " +
+         "--baud RATE, --timeout MS)");
+  }
+
+  void CompleteConnection() {
+    if (o_.line.kind == LineChoice::Kind::Saved) {
+      return Fail("no connection given: --tcp HOST[:PORT] or --serial PORT|DEVICE");
+    }
+    if (o_.line.baudIndex && o_.line.kind == LineChoice::Kind::Tcp) {
+      Fail("--baud is for the serial line, not for --tcp");
+    }
   }
 
   // HOST[:PORT] or [IPv6 address][:PORT]: the host, and the port text when given.
@@ -419,6 +456,20 @@ class Parser {
           return;
         }
         break;
+      case Command::Diff:
+        if (o_.sides.size() < 2) {
+          if (arg.empty()) return Fail("diff takes ram, eeprom or a file name, not ''");
+          o_.sides.push_back(arg);
+          return;
+        }
+        break;
+      case Command::Audit:
+        if (first) return SetAuditAction(arg);
+        if (positionals_ == 2 && o_.auditAction == AuditAction::Verify) {
+          o_.file = arg;
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -428,14 +479,14 @@ class Parser {
   void CommandArgument(const std::string& arg) {
     if (!arg.starts_with("-") || arg == "-") return Positional(arg);
     const Command c = o_.command;
-    if (c == Command::Identify && arg == "--json") {
+    if ((c == Command::Identify || c == Command::Diff) && arg == "--json") {
       o_.format = Format::Jsonl;
     } else if (c == Command::Get && arg == "--from") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if (c == Command::Send && arg == "--to") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if ((c == Command::Get || c == Command::Send || c == Command::Teach ||
-                c == Command::Reset) &&
+                c == Command::Reset || c == Command::Diff) &&
                arg == "--set") {
       if (const auto s = SetNumber(arg)) o_.set = *s;
     } else if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) &&
@@ -475,9 +526,79 @@ class Parser {
       }
     } else if (c == Command::Record && arg == "--trigger") {
       o_.trigger = true;
-    } else if (c == Command::Run && BrokerOption(arg)) {
+    } else if (c == Command::Backup && arg == "--sensors") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) return Fail("--sensors needs a file name");
+        o_.sensorsFile = *v;
+      }
+    } else if (c == Command::Backup && arg == "--dir") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) return Fail("--dir needs a folder");
+        o_.dir = *v;
+      }
+    } else if (c == Command::Backup && arg == "--jobs") {
+      if (const auto v = Value(arg)) {
+        const auto n = WholeNumber(*v, 1, kMostJobs);
+        if (!n)
+          return Fail("--jobs takes a number of sensors at a time from 1 to 256, not '" + *v + "'");
+        o_.jobs = static_cast<unsigned>(*n);
+        jobsGiven_ = true;
+      }
+    } else if (c == Command::Restore && arg == "--from") {
+      OutFile(arg);
+    } else if (c == Command::Restore && arg == "--check") {
+      if (const auto v = Value(arg)) {
+        if (*v == "identical") {
+          o_.check = RestoreCheck::Identical;
+        } else if (*v == "type") {
+          o_.check = RestoreCheck::Type;
+        } else if (*v == "none") {
+          o_.check = RestoreCheck::None;
+        } else {
+          Fail("--check takes identical, type or none, not '" + *v + "'");
+        }
+      }
+    } else if (c == Command::Restore && arg == "--confirm") {
+      o_.confirmed = true;
+    } else if (c == Command::Watch && arg == "--golden") {
+      OutFile(arg);
+    } else if (c == Command::Watch && arg == "--interval") {
+      if (const auto v = Value(arg)) {
+        const auto s = Number(*v, kShortestPoll, kLongestInterval);
+        if (!s) return Fail("--interval takes seconds from 0.1 to 86400, not '" + *v + "'");
+        o_.pollInterval = *s;
+      }
+    } else if ((c == Command::Run || c == Command::Watch) && BrokerOption(arg)) {
+    } else if (c == Command::Audit && o_.auditAction == AuditAction::Show && auditActionGiven_ &&
+               (arg == "--sensor" || arg == "--since")) {
+      AuditShowOption(arg);
     } else {
       Fail("unknown option '" + arg + "' for " + CommandName(c));
+    }
+  }
+
+  void SetAuditAction(const std::string& name) {
+    auditActionGiven_ = true;
+    if (name == "verify") {
+      o_.auditAction = AuditAction::Verify;
+    } else if (name == "show") {
+      o_.auditAction = AuditAction::Show;
+    } else {
+      Fail("audit takes verify or show, not '" + name + "'");
+    }
+  }
+
+  void AuditShowOption(const std::string& arg) {
+    const auto v = Value(arg);
+    if (!v) return;
+    if (arg == "--sensor") {
+      const auto n = WholeNumber(*v, 0, 65535);
+      if (!n) return Fail("--sensor takes a serial number from 0 to 65535, not '" + *v + "'");
+      o_.auditSensor = static_cast<std::uint16_t>(*n);
+    } else if (!AuditTimeKey(*v)) {
+      Fail("--since takes a UTC time YYYY-MM-DD[THH:MM[:SS]], not '" + *v + "'");
+    } else {
+      o_.auditSince = *v;
     }
   }
 
@@ -499,6 +620,9 @@ class Parser {
     if ((c == Command::Teach || c == Command::Reset) && !o_.set)
       return Fail("--set 0|1 is missing");
     if (c == Command::Teach && !rowGiven_) return Fail("the teach-table ROW is missing");
+    if (c == Command::Diff && o_.sides.size() < 2) {
+      return Fail("diff compares two sides, A and B (ram, eeprom or a parameter file each)");
+    }
     if (c == Command::Reset && !rowGiven_) return Fail("the reset CODE is missing");
     if (c == Command::Reset && !ResetCodeActsOn(o_.code, *o_.set)) {
       const std::string set = "SET" + std::to_string(*o_.set);
@@ -506,10 +630,28 @@ class Parser {
       return Fail("CODE for " + set + " is 0 to 4 (the stored spectrum of that teach vector) or " +
                   std::to_string(all) + " (all of " + set + "'s), not " + std::to_string(o_.code));
     }
+    if (c == Command::Audit && !auditActionGiven_) return Fail("audit needs verify or show");
     if (c == Command::Run && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }
-    if (c == Command::Run && o_.mqtt) {
+    if (c == Command::Backup) {
+      if (o_.dir.empty()) return Fail("--dir DIR is missing");
+      if (jobsGiven_ && o_.sensorsFile.empty()) return Fail("--jobs goes with --sensors FILE");
+      if (!o_.sensorsFile.empty() &&
+          (o_.line.kind != LineChoice::Kind::Saved || o_.line.baudIndex || o_.timeoutMs ||
+           !o_.line.settingsFile.empty())) {
+        return Fail(
+            "with --sensors FILE the file says where each sensor is: no --tcp, --serial, --baud, "
+            "--timeout or --settings before it (put them on the sensor's line)");
+      }
+    }
+    if (c == Command::Restore && o_.file.empty()) return Fail("--from FILE is missing");
+    if (c == Command::Restore && o_.check == RestoreCheck::None && !o_.confirmed) {
+      return Fail(
+          "--check none writes the backup into whatever sensor answers: give --confirm with it");
+    }
+    if (c == Command::Watch && o_.file.empty()) return Fail("--golden FILE is missing");
+    if ((c == Command::Run || c == Command::Watch) && o_.mqtt) {
       if (!mqttGiven_) return Fail(mqttOption_ + " needs --mqtt HOST[:PORT]");
       if (!o_.passwordFile.empty() && o_.mqtt->username.empty()) {
         return Fail("--password-file needs --username");
@@ -534,6 +676,9 @@ class Parser {
   bool rowGiven_ = false;
   bool mqttGiven_ = false;
   bool mqttPortGiven_ = false;
+  bool jobsGiven_ = false;
+  bool connectionOnly_ = false;
+  bool auditActionGiven_ = false;
   std::string mqttOption_;  // the last broker option read, for the message when --mqtt is missing
 };
 
@@ -541,6 +686,10 @@ class Parser {
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   return Parser(args).Parse();
+}
+
+ParsedOptions ParseConnectionOptions(const std::vector<std::string>& args) {
+  return Parser(args, true).Parse();
 }
 
 const char* CommandName(Command command) {

@@ -11,7 +11,26 @@
 #include "publish/broker_settings.h"
 #include "sensor/transfer.h"
 
-enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
+enum class Command {
+  Identify,
+  Get,
+  Send,
+  Run,
+  Record,
+  Video,
+  Spectrum,
+  Teach,
+  Reset,
+  HwInfo,
+  Backup,
+  Restore,
+  Watch,
+  Diff,
+  Audit,
+};
+
+// audit verify [FILE], audit show.
+enum class AuditAction { Verify, Show };
 
 // The sensor's line: the one the window's settings file names, or one given here.
 struct LineChoice {
@@ -23,6 +42,9 @@ struct LineChoice {
   std::optional<std::uint16_t> baudIndex;  // --baud, as its index 0..4
   std::string settingsFile;                // --settings FILE; empty: the window's own
 };
+
+// What restore checks before it writes a backup into the sensor.
+enum class RestoreCheck { Identical, Type, None };
 
 // None: run --mqtt without --format, the records going to the broker only.
 enum class Format { Text, Csv, Jsonl, None };
@@ -38,7 +60,8 @@ struct Options {
   Format format = Format::Text;        // identify --json (Jsonl); run, video, spectrum
   Memory memory = Memory::Ram;         // get --from, send --to
   std::optional<std::uint16_t> set;    // get/send --set; teach/reset --set
-  std::string file;                    // get/record/hwinfo --out, send FILE
+  std::string file;                    // get/record/hwinfo --out, send FILE, restore --from,
+                                       // watch --golden
   std::optional<std::uint64_t> count;  // run --count
   std::optional<double> seconds;       // run --seconds
   bool reconnect = false;              // run --reconnect
@@ -47,11 +70,24 @@ struct Options {
   bool trigger = false;                // record --trigger
   std::uint16_t row = 0;               // teach ROW
   std::uint16_t code = 0;              // reset CODE
+  std::vector<std::string> sides;      // diff A B: ram, eeprom or a parameter file each
+
+  std::string sensorsFile;                       // backup --sensors FILE
+  std::string dir;                               // backup --dir DIR
+  unsigned jobs = 8;                             // backup --jobs N
+  RestoreCheck check = RestoreCheck::Identical;  // restore --check
+  bool confirmed = false;                        // restore --confirm
+  double pollInterval = 10.0;                    // watch --interval, seconds
 
   // run --mqtt HOST[:PORT] and the options that go with it; the password is
   // not in it yet, only the file it is read from.
   std::optional<BrokerSettings> mqtt;
   std::string passwordFile;  // run --password-file
+
+  std::string auditFile;  // --audit FILE: the audit log to write and read
+  AuditAction auditAction = AuditAction::Verify;
+  std::optional<std::uint16_t> auditSensor;  // audit show --sensor SERIAL
+  std::string auditSince;                    // audit show --since TIME, as given
 };
 
 // The arguments after the program's name: the options, or why they are not
@@ -61,6 +97,11 @@ struct ParsedOptions {
   Outcome error;
 };
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+// The options of one line of a sensors file: where the sensor is (--tcp or
+// --serial, with --baud and --timeout), nothing else. The error names the
+// word at fault, without a pointer to the help.
+ParsedOptions ParseConnectionOptions(const std::vector<std::string>& args);
 
 // The name a command is called by on the command line ("hwinfo").
 const char* CommandName(Command command);

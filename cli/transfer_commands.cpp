@@ -6,10 +6,11 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/failure_text.h"
+#include "files/audit_trail.h"
 #include "files/parameter_file.h"
-#include "model/parameter_model.h"
 #include "sensor/transfer.h"
 
 namespace {
@@ -27,28 +28,14 @@ std::string SetName(std::uint16_t set) {
   return "SET" + std::to_string(set);
 }
 
-ParameterSet& SetRecord(ParaFileContent& content, std::uint16_t set) {
-  return set == 0 ? content.set0 : content.set1;
-}
-TeachTable& TableRecord(ParaFileContent& content, std::uint16_t set) {
-  return set == 0 ? content.table0 : content.table1;
-}
-
-// Both sets and tables as the program starts with them.
-ParaFileContent StartContent() {
-  return {DefaultParameterSet(), DefaultParameterSet(), DefaultTeachTable(), DefaultTeachTable()};
-}
-
 // The sets and tables the sensor holds in memory, one set or both, over content.
-Outcome ReadSets(const Options& options, ParaFileContent& content) {
+Outcome ReadSets(const Options& options, SensorParameters& content) {
   for (const std::uint16_t set : SetsOf(options)) {
-    const auto answer = GetSetWithTable(options.memory, set);
+    const auto answer = ReadSetInto(options.memory, set, content);
     if (!answer) {
       return SensorFailure("reading " + SetName(set) + " from " + MemoryName(options.memory),
                            answer);
     }
-    SetRecord(content, set) = answer.value.set;
-    TableRecord(content, set) = answer.value.table;
   }
   return Succeeded();
 }
@@ -67,10 +54,10 @@ bool FileMissing(const std::string& path) {
 // The other set of a get of one set comes from the file it replaces, or is
 // the start values where there is no file yet. A file that is there and
 // refused is left alone: writing over it would lose the set it holds.
-Outcome ReadKeptSet(const Options& options, ParaFileContent& content) {
+Outcome ReadKeptSet(const Options& options, SensorParameters& content) {
   const auto refused = ReadParaFile(options.file, content);
   if (!refused) return Succeeded();
-  content = StartContent();
+  content = DefaultSensorParameters();
   if (FileMissing(options.file)) return Succeeded();
   return Failure(ExitStatus::FileError,
                  ParaFileRefusalText(options.file, *refused) +
@@ -81,7 +68,8 @@ Outcome ReadKeptSet(const Options& options, ParaFileContent& content) {
 }  // namespace
 
 Outcome CheckParameterFile(const Options& options) {
-  ParaFileContent content = StartContent();
+  if (options.command == Command::Diff) return CheckDiffFiles(options);
+  SensorParameters content = DefaultSensorParameters();
   if (options.command == Command::Send) {
     if (const auto refused = ReadParaFile(options.file, content)) {
       return Refused(options.file, *refused);
@@ -91,28 +79,26 @@ Outcome CheckParameterFile(const Options& options) {
   return Succeeded();
 }
 
-Outcome GetCommand(const Options& options) {
-  ParaFileContent content = StartContent();
+Outcome GetCommand(const Options& options, const Identity& identity) {
+  SensorParameters content = DefaultSensorParameters();
   if (options.set) {
     if (Outcome o = ReadKeptSet(options, content); o.status != ExitStatus::Done) return o;
   }
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
-  pset0 = content.set0;
-  pset1 = content.set1;
-  ttable0 = content.table0;
-  ttable1 = content.table1;
-  if (const int r = WriteParaToIniFile(options.file); r < 0) {
+  content.source = SensorSource(identity, options.memory);
+  if (const int r = WriteParaFile(options.file, content); r < 0) {
     return FileFailure("writing the parameter file", options.file, -r);
   }
   return Succeeded();
 }
 
-Outcome SendCommand(const Options& options) {
+Outcome SendCommand(const Options& options, const Identity& identity) {
   // The file was judged before the line opened (CheckParameterFile); it is
   // read again over what the sensor holds, so that the words a parameter file
   // does not carry go back as the sensor holds them.
-  ParaFileContent content = StartContent();
+  SensorParameters content = DefaultSensorParameters();
   if (Outcome o = ReadSets(options, content); o.status != ExitStatus::Done) return o;
+  const SensorParameters held = content;  // what the sensor held: the audit's before-values
   if (const auto refused = ReadParaFile(options.file, content)) {
     return Refused(options.file, *refused);
   }
@@ -120,12 +106,14 @@ Outcome SendCommand(const Options& options) {
     // The window normalises a set before it shows it, and sends what it
     // shows: so does this, and one file gives the sensor the same values
     // from both.
-    ParameterSet& values = SetRecord(content, set);
-    NormaliseParameterSet(values);
-    const auto answer = SendSetWithTable(options.memory, set, values, TableRecord(content, set));
+    NormaliseParameterSet(content.set(set));
+    const auto answer = SendSetOf(options.memory, set, content);
+    const Outcome logged =
+        AuditLogged(LogSend(AuditSensorOf(identity), options.memory, set, held, content, answer));
     if (!answer) {
       return SensorFailure("sending " + SetName(set) + " to " + MemoryName(options.memory), answer);
     }
+    if (logged.status != ExitStatus::Done) return logged;
   }
   return Succeeded();
 }

@@ -40,7 +40,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # velmar-vudad_<version>_<arch>.deb
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VELMAR-Vudad developers <velmar-vudad@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The shared libraries the programs link are found by dpkg-shlibdeps; what they
+# The shared libraries the programs link (libssl3, whose libcrypto hashes the
+# audit log, among them) are found by dpkg-shlibdeps; what they
 # load at run time is named here: Qt's platform plugins and the fonts the
 # panels are laid out for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

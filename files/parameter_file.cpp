@@ -8,6 +8,7 @@
 
 #include "files/ini_value.h"
 #include "model/parameter_model.h"
+#include "model/parameter_names.h"
 
 namespace {
 
@@ -64,15 +65,48 @@ std::string TeachSection(int set, std::size_t row) {
   return "TEACH-VECTOR-SET" + std::to_string(set) + " " + std::to_string(row);
 }
 
-void PutSet(const IniText& store, std::string_view section, const ParameterSet& set) {
-  for (const ParaKey& k : kParaKeys) Ini_PutInt(store, section, k.key, set.*k.word);
+// What a whole file adds: the words a plain one leaves out, and its source.
+constexpr std::string_view kSourceSection = "SOURCE";
+constexpr std::array<std::uint16_t ParameterSet::*, 2> kWholeOnlyWords = {
+    &ParameterSet::Aux_Flag, &ParameterSet::Structure_Group};
+constexpr std::array<TeachWord, 2> kWholeOnlyColumns = {VLEN, GROUP};
+
+std::string_view WordName(std::uint16_t ParameterSet::*word) {
+  return NameOfParaWord(ParaWordIndex(word)).name;
+}
+std::string_view ColumnName(TeachWord word) {
+  return NameOfTeachColumn(word).column;
 }
 
-void PutTable(const IniText& store, int set, const TeachTable& table) {
-  for (std::size_t r = 0; r < TTABLE_USED_ROWS; ++r) {
-    const std::string section = TeachSection(set, r);
-    for (const TeachKey& k : kTeachKeys) Ini_PutInt(store, section, k.key, table[r][k.word]);
-  }
+void PutSet(const IniText& store, std::string_view section, const ParameterSet& set,
+            ParaFileForm form) {
+  for (const ParaKey& k : kParaKeys) Ini_PutInt(store, section, k.key, set.*k.word);
+  if (form == ParaFileForm::Plain) return;
+  for (const auto word : kWholeOnlyWords) Ini_PutInt(store, section, WordName(word), set.*word);
+}
+
+void PutRow(const IniText& store, const std::string& section, const TeachRow& row,
+            ParaFileForm form) {
+  for (const TeachKey& k : kTeachKeys) Ini_PutInt(store, section, k.key, row[k.word]);
+  if (form == ParaFileForm::Plain) return;
+  for (const TeachWord w : kWholeOnlyColumns) Ini_PutInt(store, section, ColumnName(w), row[w]);
+}
+
+void PutTable(const IniText& store, int set, const TeachTable& table, std::size_t rows,
+              ParaFileForm form) {
+  for (std::size_t r = 0; r < rows; ++r) PutRow(store, TeachSection(set, r), table[r], form);
+}
+
+void PutSource(const IniText& store, const ParameterSource& source) {
+  Ini_PutString(store, kSourceSection, "Serial", source.serial);
+  Ini_PutString(store, kSourceSection, "Family", source.family);
+  const std::optional<ParameterMemory> memory =
+      source.memory == ParameterMemory::File ? source.filedFrom : source.memory;
+  Ini_PutString(store, kSourceSection, "Memory", memory ? ParameterMemoryName(*memory) : "");
+  Ini_PutString(store, kSourceSection, "Time",
+                source.time == std::chrono::system_clock::time_point{}
+                    ? std::string()
+                    : ParameterTimeText(source.time));
 }
 
 constexpr std::string_view kKeyMissing = "key missing";
@@ -124,15 +158,66 @@ std::optional<ParaFileRefusal> GetSet(const IniText& store, const std::string& s
   return {};
 }
 
-std::optional<ParaFileRefusal> GetTable(const IniText& store, int set, TeachTable& table) {
-  for (std::size_t r = 0; r < TTABLE_USED_ROWS; ++r) {
-    const std::string section = TeachSection(set, r);
-    if (auto missing = MissingSection(store, section)) return missing;
-    for (const TeachKey& k : kTeachKeys) {
-      if (auto refused = GetWord(store, section, k.key, {0, 0xFFFF}, table[r][k.word])) {
-        return refused;
-      }
+std::optional<ParaFileRefusal> GetRow(const IniText& store, const std::string& section,
+                                      TeachRow& row, ParaFileForm form) {
+  if (auto missing = MissingSection(store, section)) return missing;
+  for (const TeachKey& k : kTeachKeys) {
+    if (auto refused = GetWord(store, section, k.key, {0, 0xFFFF}, row[k.word])) return refused;
+  }
+  if (form == ParaFileForm::Plain) return {};
+  for (const TeachWord w : kWholeOnlyColumns) {
+    if (auto refused = GetWord(store, section, ColumnName(w), {0, 0xFFFF}, row[w])) {
+      return refused;
     }
+  }
+  return {};
+}
+
+std::optional<ParaFileRefusal> GetTable(const IniText& store, int set, TeachTable& table,
+                                        ParaFileForm form) {
+  const std::size_t rows = form == ParaFileForm::Whole ? TTABLE_ROWS : TTABLE_USED_ROWS;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (auto refused = GetRow(store, TeachSection(set, r), table[r], form)) return refused;
+  }
+  return {};
+}
+
+std::optional<ParaFileRefusal> GetWholeOnlyWords(const IniText& store, const std::string& section,
+                                                 ParameterSet& set) {
+  for (const auto word : kWholeOnlyWords) {
+    if (auto refused = GetWord(store, section, WordName(word), {0, 0xFFFF}, set.*word)) {
+      return refused;
+    }
+  }
+  return {};
+}
+
+std::string SourceValue(const IniText& store, std::string_view key) {
+  std::string text;
+  Ini_GetStringIntoBuffer(store, kSourceSection, key, &text, std::string::npos);
+  return text;
+}
+
+// The SOURCE section of a whole file into source.
+std::optional<ParaFileRefusal> GetSource(const IniText& store, ParameterSource& source) {
+  source.serial = SourceValue(store, "Serial");
+  source.family = SourceValue(store, "Family");
+  source.filedFrom.reset();
+  source.time = {};
+  if (const std::string memory = SourceValue(store, "Memory"); !memory.empty()) {
+    source.filedFrom = ParameterMemoryNamed(memory);
+    if (!source.filedFrom || *source.filedFrom == ParameterMemory::File) {
+      return ParaFileRefusal{std::string(kSourceSection), "Memory", ShownValue(memory),
+                             "not RAM or EEPROM"};
+    }
+  }
+  if (const std::string time = SourceValue(store, "Time"); !time.empty()) {
+    const auto parsed = ParameterTimeFromText(time);
+    if (!parsed) {
+      return ParaFileRefusal{std::string(kSourceSection), "Time", ShownValue(time),
+                             "not a time of the form 2027-01-03T11:36:46Z"};
+    }
+    source.time = *parsed;
   }
   return {};
 }
@@ -157,34 +242,65 @@ bool HasParaSection(const IniText& store) {
 
 }  // namespace
 
-void PutIniParaTags(const IniText& store) {
-  PutSet(store, "PSET0", pset0);
-  PutSet(store, "PSET1", pset1);
-  PutTable(store, 0, ttable0);
-  PutTable(store, 1, ttable1);
+void PutParaTags(const IniText& store, const SensorParameters& value, ParaFileForm form) {
+  PutSet(store, "PSET0", value.set(0), form);
+  PutSet(store, "PSET1", value.set(1), form);
+  const std::size_t rows = form == ParaFileForm::Whole ? TTABLE_ROWS : TTABLE_USED_ROWS;
+  PutTable(store, 0, value.table(0), rows, form);
+  PutTable(store, 1, value.table(1), rows, form);
+  if (form == ParaFileForm::Whole) PutSource(store, value.source);
 }
 
-int WriteParaToIniFile(const std::string& path) {
+void PutIniParaTags(const IniText& store) {
+  PutParaTags(store, WorkingParameters());
+}
+
+int WriteParaFile(const std::string& path, const SensorParameters& value, ParaFileForm form) {
   IniText store = Ini_New(0);
   if (!store) return -1;
-  PutIniParaTags(store);
+  PutParaTags(store, value, form);
   return Ini_WriteToFile(store, path);
 }
 
-std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, ParaFileContent& content) {
+int WriteParaToIniFile(const std::string& path) {
+  return WriteParaFile(path, WorkingParameters());
+}
+
+std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, SensorParameters& content) {
   IniText store = Ini_New(0);
   if (!store) return ParaFileRefusal{{}, {}, {}, "out of memory"};
   if (const int result = Ini_ReadFromFile(store, path); result < 0) {
     return ParaFileRefusal{{}, {}, {}, "cannot be read (" + ReadFailure(result) + ")"};
   }
+  return ReadParaStore(store, path, content);
+}
+
+std::optional<ParaFileRefusal> ReadParaStore(const IniText& store, const std::string& path,
+                                             SensorParameters& content) {
   if (!HasParaSection(store)) {
     return ParaFileRefusal{
         {}, {}, {}, "not a parameter file (no section PSET0, PSET1 or TEACH-VECTOR-SET...)"};
   }
-  if (auto refused = GetSet(store, "PSET0", content.set0)) return refused;
-  if (auto refused = GetSet(store, "PSET1", content.set1)) return refused;
-  if (auto refused = GetTable(store, 0, content.table0)) return refused;
-  return GetTable(store, 1, content.table1);
+  const ParaFileForm form =
+      Ini_SectionExists(store, kSourceSection) > 0 ? ParaFileForm::Whole : ParaFileForm::Plain;
+  for (std::uint16_t set = 0; set < 2; ++set) {
+    const std::string section = "PSET" + std::to_string(set);
+    if (auto refused = GetSet(store, section, content.set(set))) return refused;
+    if (form == ParaFileForm::Whole) {
+      if (auto refused = GetWholeOnlyWords(store, section, content.set(set))) return refused;
+    }
+  }
+  if (auto refused = GetTable(store, 0, content.table(0), form)) return refused;
+  if (auto refused = GetTable(store, 1, content.table(1), form)) return refused;
+  ParameterSource source;
+  if (form == ParaFileForm::Whole) {
+    if (auto refused = GetSource(store, source)) return refused;
+  }
+  source.memory = ParameterMemory::File;
+  source.path = path;
+  source.fileWordsOnly = form == ParaFileForm::Plain;
+  content.source = std::move(source);
+  return {};
 }
 
 std::string ParaFileRefusalText(const std::string& path, const ParaFileRefusal& refusal) {
@@ -200,12 +316,9 @@ std::string ParaFileRefusalText(const std::string& path, const ParaFileRefusal& 
 
 std::optional<ParaFileRefusal> ReadParaFromIniFile(const std::string& path) {
   // Read into a copy first: a file refused anywhere changes nothing. Rows
-  // 21..30 are not in the file and keep their values.
-  ParaFileContent content{pset0, pset1, ttable0, ttable1};
+  // 21..30 are not in a plain file and keep their values.
+  SensorParameters content = WorkingParameters();
   if (auto refused = ReadParaFile(path, content)) return refused;
-  pset0 = content.set0;
-  pset1 = content.set1;
-  ttable0 = content.table0;
-  ttable1 = content.table1;
+  TakeParameters(content);
   return {};
 }

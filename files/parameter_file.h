@@ -6,24 +6,32 @@
 #include <string>
 
 #include "files/ini_store.h"
-#include "model/parameter_set.h"
-#include "model/teach_table.h"
+#include "model/sensor_parameters.h"
+
+// What a parameter file holds. Plain: the sections and keys every version of
+// the program writes and reads, and nothing else. Whole: the same, and after
+// them what a plain file leaves out, so that the file gives back the whole
+// value: a section SOURCE (Serial, Family, Memory, Time: the sensor and
+// memory it was read from, and when), the keys Aux-Flag and Structure-Group in
+// PSET0 and PSET1, VLEN and GROUP in every teach-vector section, and the
+// sections TEACH-VECTOR-SET0 21 .. 30 and TEACH-VECTOR-SET1 21 .. 30. A
+// reader that knows only the plain form reads a whole file as a plain one.
+enum class ParaFileForm : std::uint8_t { Plain, Whole };
 
 // Puts sections PSET0, PSET1, then TEACH-VECTOR-SET0 0..20 and
-// TEACH-VECTOR-SET1 0..20 from pset0, pset1, ttable0 and ttable1.
+// TEACH-VECTOR-SET1 0..20 from value (and, in the whole form, what follows them).
+void PutParaTags(const IniText& store, const SensorParameters& value,
+                 ParaFileForm form = ParaFileForm::Plain);
+// The same from the window's working copy, pset0, pset1, ttable0 and ttable1.
 void PutIniParaTags(const IniText& store);
 
-// Writes both sets and tables to path. The result of the write (0, or negative
-// when it failed and any earlier file stayed as it was) may be ignored.
+// Writes value to path. 0, or negative when the write failed and any earlier
+// file stayed as it was.
+int WriteParaFile(const std::string& path, const SensorParameters& value,
+                  ParaFileForm form = ParaFileForm::Plain);
+// Writes the working copy's sets and tables to path. The result (as above)
+// may be ignored.
 int WriteParaToIniFile(const std::string& path);
-
-// Both sets and both tables as a parameter file fills them.
-struct ParaFileContent {
-  ParameterSet set0;
-  ParameterSet set1;
-  TeachTable table0;
-  TeachTable table1;
-};
 
 // Why a parameter file was refused. section, key and value name what was at
 // fault, each empty where it does not apply (an unreadable file, a missing
@@ -43,8 +51,16 @@ struct ParaFileRefusal {
 // carry one sign, as the INI store's integers may ("+2" is 2). On a refusal
 // content may hold part of the file and is not to be used. Words the file
 // does not carry (Aux-Flag, Structure-Group, VLEN, GROUP, rows 21..30) keep
-// their values in content.
-std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, ParaFileContent& content);
+// their values in content, unless the file is of the whole form (it has a
+// section SOURCE): then they are the file's too, every one of them must be
+// there, each a whole number from 0 to 65535, and Memory and Time of SOURCE
+// must be as the writer puts them (or empty). content's source becomes the
+// file: memory File, the path, and the sensor, memory and time its SOURCE
+// names; fileWordsOnly for a plain file.
+std::optional<ParaFileRefusal> ReadParaFile(const std::string& path, SensorParameters& content);
+// The same of a store that holds a file read already (path names the file).
+std::optional<ParaFileRefusal> ReadParaStore(const IniText& store, const std::string& path,
+                                             SensorParameters& content);
 
 // The refusal as one line that names the file: for the connection log, or a
 // command line's error output.

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/audit_trail.h"
 #include "files/ini_store.h"
 #include "files/settings_mqtt.h"
 #include "link/connection.h"
@@ -31,6 +32,9 @@ constexpr std::string_view kHardware = "HARDWAREINFO";
 // is written only when it is on, so that the file of a program that never
 // reconnects keeps the layout older tools read.
 constexpr std::string_view kAutoReconnect = "AUTO RECONNECT";
+// Whether SEND shows what it changes before it writes: on unless the file
+// says 0, and written only when off, for the same reason.
+constexpr std::string_view kSendPreview = "SEND PREVIEW";
 
 constexpr int kMaxHistory = 10;
 // A history entry read back holds 1023 characters.
@@ -105,6 +109,16 @@ void ReadAutoReconnect(const IniText* store) {
     on = 0;
   }
   SetCtrlVal(pConn, CONN_CHECKreconnect, on);
+}
+
+void ReadSendPreview(const IniText* store) {
+  std::int32_t on = 1;
+  if (store != nullptr && Ini_GetInt(*store, kConnection, kSendPreview, &on) > 0 && on == 0) {
+    on = 0;
+  } else {
+    on = 1;
+  }
+  SetCtrlVal(pConn, CONN_CHECKsendPreview, on);
 }
 
 int AutoReconnectChosen() {
@@ -210,6 +224,7 @@ void ReadIniFile(const std::string& path) {
     SetConnectionDefaults();
     ShowConnectionValues();
     ReadAutoReconnect(nullptr);
+    ReadSendPreview(nullptr);
     return;
   }
 
@@ -217,8 +232,10 @@ void ReadIniFile(const std::string& path) {
   GetConnectionSettings(store, settings);
   ApplyConnectionSettings(settings);
   ReadAutoReconnect(&store);
+  ReadSendPreview(&store);
   ReadHistory(store);
   ReadMqttSettings(store);
+  ReadAuditSettings(store, file);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -235,10 +252,14 @@ SettingsSave WriteIniFile(const std::string& path) {
   Ini_PutString(store, kConnection, "IP ADDRESS", szIPhostName.view());
   Ini_PutString(store, kConnection, "PORT NUMBER", szPortNum.view());
   if (AutoReconnectChosen() == 1) Ini_PutInt(store, kConnection, kAutoReconnect, 1);
+  if (CtrlValue<int>(pConn, CONN_CHECKsendPreview) == 0) {
+    Ini_PutInt(store, kConnection, kSendPreview, 0);
+  }
   PutHistory(store);
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
   PutMqttSettings(store);
+  PutAuditSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);

@@ -15,8 +15,9 @@
 
 // path: the settings file in the program's directory. Fills the connection
 // globals, the history of STRINGipAddress and the geometry of pPA, and shows
-// the connection values and the "reconnect automatically" choice (off unless
-// the file says 1) on the connection tab. A missing or unreadable file
+// the connection values, the "reconnect automatically" choice (off unless
+// the file says 1) and the "SEND preview" choice (on unless it says 0) on the
+// connection tab. A missing or unreadable file
 // leaves the start-up defaults, silently.
 void ReadIniFile(const std::string& path);
 

@@ -17,6 +17,7 @@
 
 #include "app/measurement.h"
 #include "app/sensor_commands.h"
+#include "files/audit_trail.h"
 #include "files/hardware_info_file.h"
 #include "fuzz/reply_loopback.h"
 #include "link/connection.h"
@@ -121,6 +122,8 @@ void FillChecks(std::span<std::uint8_t, FRAME_BUFFER_SIZE> frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+  // RESET and the video threshold log their change: not a line of a fuzz run.
+  SetAuditLogFile("/dev/null");
   Check(StartReplyLoopback("fuzz_reply_checked"));
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "model/parameter_model.h"
 
+#include <utility>
+
 ParameterSet pset0 = DefaultParameterSet();
 ParameterSet pset1 = DefaultParameterSet();
 TeachTable ttable0 = DefaultTeachTable();
@@ -23,4 +25,19 @@ void SelectParameterSet(std::uint16_t set) {
   paraSet = set == 0 ? 0 : 1;
   ppset = paraSet == 0 ? &pset0 : &pset1;
   pttable = paraSet == 0 ? &ttable0 : &ttable1;
+}
+
+SensorParameters WorkingParameters(ParameterSource source) {
+  SensorParameters value;
+  value.sets = {pset0, pset1};
+  value.tables = {ttable0, ttable1};
+  value.source = std::move(source);
+  return value;
+}
+
+void TakeParameters(const SensorParameters& value) {
+  pset0 = value.set(0);
+  pset1 = value.set(1);
+  ttable0 = value.table(0);
+  ttable1 = value.table(1);
 }

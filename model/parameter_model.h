@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/parameter_set.h"
+#include "model/sensor_parameters.h"
 #include "model/teach_table.h"
 
 extern ParameterSet pset0;
@@ -27,3 +28,8 @@ void InitParameterModel();
 
 // Makes set 0 or 1 (anything else counts as 1) the current one.
 void SelectParameterSet(std::uint16_t set);
+
+// The working copy as a value, with the source given, and a value taken into
+// the working copy (its sets and tables; the current set stays current).
+SensorParameters WorkingParameters(ParameterSource source = {});
+void TakeParameters(const SensorParameters& value);

@@ -145,6 +145,16 @@ void MqttPublisher::Publish(std::string payload) {
   changed_.notify_all();
 }
 
+void MqttPublisher::PublishRetained(std::string topic, std::string payload) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    std::erase_if(events_, [&topic](const auto& event) { return event.first == topic; });
+    events_.emplace_back(std::move(topic), std::move(payload));
+  }
+  changed_.notify_all();
+}
+
 std::vector<std::string> MqttPublisher::TakeNews() {
   if (!newsWaiting_.load(std::memory_order_relaxed)) return {};
   const std::lock_guard lock(mutex_);
@@ -186,7 +196,7 @@ std::uint64_t MqttPublisher::RecordsInFlight() const {
 }
 
 bool MqttPublisher::Delivered() const {
-  return queue_.empty() && InFlight() == 0 && !statusWanted_;
+  return queue_.empty() && events_.empty() && InFlight() == 0 && !statusWanted_;
 }
 
 std::string MqttPublisher::StatusNow(bool online) const {
@@ -284,10 +294,17 @@ void MqttPublisher::Feed() {
       SendStatus(lock, true);
       continue;
     }
+    if (connected_ && !events_.empty()) {
+      // At QoS 1 the library keeps one it could not send yet for the reconnect.
+      auto [topic, payload] = std::move(events_.front());
+      events_.erase(events_.begin());
+      HandOver(lock, Sent::Event, topic, payload);
+      continue;
+    }
     if (connected_ && !resending_ && InFlight() < static_cast<std::uint64_t>(kInFlight) &&
         !queue_.empty()) {
       std::string payload = *queue_.Pop();
-      const int sent = HandOver(lock, Sent::Record, payload);
+      const int sent = HandOver(lock, Sent::Record, recordTopic_, payload);
       // At QoS 1 the library keeps a payload it could not send yet and sends
       // it after the reconnect; at QoS 0 it is ours to keep.
       if (sent == MOSQ_ERR_NO_CONN && settings_.qos == 0) {
@@ -302,10 +319,10 @@ void MqttPublisher::Feed() {
   }
 }
 
-int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what,
+int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what, const std::string& topic,
                             const std::string& payload) {
-  const bool status = what == Sent::Status;
-  const std::string& topic = status ? statusTopic_ : recordTopic_;
+  // The status and events are retained and always confirmed.
+  const bool status = what != Sent::Record;
   ++handing_;
   lock.unlock();
   int mid = 0;
@@ -334,7 +351,7 @@ bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) 
   statusDropped_ = Dropped();
   statusRefused_ = refused_;
   lastStatus_ = Clock::now();
-  const int sent = HandOver(lock, Sent::Status, payload);
+  const int sent = HandOver(lock, Sent::Status, statusTopic_, payload);
   return sent == MOSQ_ERR_SUCCESS || sent == MOSQ_ERR_NO_CONN;
 }
 
@@ -349,8 +366,14 @@ void MqttPublisher::Settle(Sent what, int reason) {
   const std::pair<Sent, int> kind{what, reason};
   if (std::ranges::find(refusalsTold_, kind) != refusalsTold_.end()) return;
   refusalsTold_.push_back(kind);
-  Tell(BrokerName(settings_) + " refused the " + (record ? "records on " : "status on ") +
-       (record ? recordTopic_ : statusTopic_) + ": " + ReasonText(reason) +
+  const char* kindText = record                 ? "records on "
+                         : what == Sent::Status ? "status on "
+                                                : "events under ";
+  const std::string topicText = record ? recordTopic_
+                                : what == Sent::Status
+                                    ? statusTopic_
+                                    : settings_.prefix + "/" + std::to_string(sensor_.serialNumber);
+  Tell(BrokerName(settings_) + " refused the " + kindText + topicText + ": " + ReasonText(reason) +
        "; check the broker's access rules for this client and the topic prefix");
 }
 

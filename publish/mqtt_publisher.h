@@ -73,6 +73,13 @@ class MqttPublisher {
   // Hands one record's payload over; returns at once whatever the broker does.
   void Publish(std::string payload);
 
+  // Publishes payload retained under topic, at QoS 1, as soon as the broker
+  // is connected (before the records waiting): an event that lasts, for the
+  // consumers that subscribe while it does. An empty payload clears the
+  // retained message. Of the events for one topic that wait, only the
+  // newest goes.
+  void PublishRetained(std::string topic, std::string payload);
+
   // Lines to tell since the last call: the link to the broker lost, back,
   // records dropped. Cheap to call for every record.
   std::vector<std::string> TakeNews();
@@ -89,7 +96,7 @@ class MqttPublisher {
   [[nodiscard]] const BrokerSettings& settings() const { return settings_; }
 
  private:
-  enum class Sent : std::uint8_t { Record, Status };
+  enum class Sent : std::uint8_t { Record, Status, Event };
 
   static void OnConnect(mosquitto* mosq, void* self, int rc, int flags,
                         const mosquitto_property* props);
@@ -104,7 +111,8 @@ class MqttPublisher {
   bool SendStatus(std::unique_lock<std::mutex>& lock, bool online);
   // Hands one payload to the library, the mutex released meanwhile; the
   // library's result.
-  int HandOver(std::unique_lock<std::mutex>& lock, Sent what, const std::string& payload);
+  int HandOver(std::unique_lock<std::mutex>& lock, Sent what, const std::string& topic,
+               const std::string& payload);
   // These with the mutex held.
   void Settle(Sent what, int reason);
   void Tell(std::string line);
@@ -127,6 +135,7 @@ class MqttPublisher {
   std::mutex mutex_;
   std::condition_variable changed_;
   RecordQueue queue_;
+  std::vector<std::pair<std::string, std::string>> events_;  // topic and payload, oldest first
   // Handed to the library and not yet confirmed (QoS 1) or written (QoS 0),
   // by message id; the library's answers that came before their id was noted.
   std::unordered_map<int, Sent> inFlight_;

@@ -8,7 +8,9 @@
 # that reply shown. Then the 3D view again with the window drawn at 150 % and
 # at 200 % (QT_SCALE_FACTOR), where small texts are most at risk. Last the
 # connection page during RUN over TCP with "reconnect automatically" on, the
-# simulator killed: the status line counts down to the next try.
+# simulator killed: the status line counts down to the next try. Then the
+# compare window and SEND's preview, after the simulator's RAM was changed
+# through its control socket.
 # The simulator starts taught on its surface (--taught), the window runs under
 # Xvfb and is driven with xdotool clicks and keys like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
@@ -16,10 +18,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
 . scripts/lib/display.sh
+. scripts/lib/simulator.sh
 
 scripts/install-deps.sh run
 cmake --preset release > /dev/null
-cmake --build --preset release --target velmar-vudad velmar-sensor-sim vudad_uir -j"$(nproc)"
+cmake --build --preset release --target velmar-vudad velmar-vudad-cli velmar-sensor-sim vudad_uir \
+  -j"$(nproc)"
 bin="$root/build/release/bin"
 out="${1:-$root/docs}"
 mkdir -p "$out"
@@ -154,4 +158,60 @@ wait "$sim" 2> /dev/null || true # its end was asked for, not news
 click 297 79 # the CONNECTION page
 sleep 3.5
 shoot reconnect-countdown.png
+end_session
+
+# sim_control SOCKET COMMAND: one command to the simulator's control socket;
+# prints its reply without the leading "OK ".
+sim_control() {
+  /usr/bin/python3 - "$1" "$2" << 'PYTHON'
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.connect(sys.argv[1])
+s.sendall((sys.argv[2] + "\n").encode())
+reply = b""
+while not reply.endswith(b"\n"):
+    chunk = s.recv(65536)
+    if not chunk:
+        break
+    reply += chunk
+print(reply.decode().strip().removeprefix("OK").strip())
+PYTHON
+}
+
+# A parameter file of the taught sensor's EEPROM with one tolerance changed,
+# from a simulator of its own.
+mkdir -p "$workdir/file-sim"
+start_simulator "$bin" "$workdir/file-sim" --tcp-port 0 --taught
+para="$workdir/night-shift.ini"
+"$bin/velmar-vudad-cli" --tcp "127.0.0.1:$sim_tcp_port" get --from eeprom --out "$para"
+kill "$sim_pid"
+sed -i '0,/^Tolerance = .*/s//Tolerance = 9\r/' "$para"
+
+# The window reads the sets from RAM at its start; then RAM changes under it
+# (SET0's Power and Calc-Mode, the exposure time of its teach row 2), as
+# another program might change it. COMPARE... on the connection page shows
+# RAM, EEPROM and the file; SEND then asks whether to write its set back.
+over_tcp=0 settings_extra=""
+control="$workdir/control"
+start_session 1 --control "$control"
+set0="$(sim_control "$control" "get ram 0")"
+sim_control "$control" "set ram 0 F401${set0:4:16}0500${set0:24}" > /dev/null
+table0="$(sim_control "$control" "get ram 2")"
+sim_control "$control" "set ram 2 ${table0:0:48}0C00${table0:52}" > /dev/null
+click 297 79  # the CONNECTION page
+click 390 110 # COMPARE...
+compare="$(find_window '^COMPARE PARAMETERS$')"
+[ -n "$compare" ] || { echo "no compare window" >&2; exit 1; }
+xdotool windowmove "$compare" 830 0 # beside the main window
+sleep 1
+xdotool mousemove --window "$compare" 166 438 click 1 # FILE...
+sleep 2
+xdotool type --delay 20 "$para"
+xdotool key Return
+shoot compare-window.png "$compare"
+click 730 457 # SEND
+preview="$(find_window '^SEND!$')"
+[ -n "$preview" ] || { echo "no SEND preview" >&2; exit 1; }
+shoot send-preview.png "$preview"
+xdotool key Escape # nothing is sent
 end_session

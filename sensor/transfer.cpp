@@ -3,12 +3,14 @@
 #include "sensor/transfer.h"
 
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "link/frame.h"
 #include "link/line_state.h"
 #include "sensor/ask.h"
+#include "sensor/serial_number.h"
 
 namespace {
 
@@ -96,4 +98,42 @@ Answer<Done> SendSetWithTable(Memory to, std::uint16_t set, const ParameterSet& 
   const auto first = SendParameterSet(to, set, values);
   if (!first) return FailureOf<Done>(first);
   return SendTeachTable(first.value, set, table);
+}
+
+ParameterMemory ParameterMemoryOf(Memory memory) {
+  return memory == Memory::Eeprom ? ParameterMemory::Eeprom : ParameterMemory::Ram;
+}
+
+ParameterSource SensorSource(const Identity& identity, Memory memory) {
+  ParameterSource source;
+  source.serial = SerialNumberText(identity.hardware.info.serial);
+  if (identity.family != nullptr) source.family = std::string(identity.family->name);
+  source.memory = ParameterMemoryOf(memory);
+  source.time =
+      std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+  return source;
+}
+
+Answer<Done> ReadSetInto(Memory from, std::uint16_t set, SensorParameters& value) {
+  const auto answer = GetSetWithTable(from, set);
+  if (!answer) return FailureOf<Done>(answer);
+  value.set(set) = answer.value.set;
+  value.table(set) = answer.value.table;
+  return {{}, LineFailure::None, answer.text};
+}
+
+Answer<SensorParameters> ReadSensorParameters(Memory from, ParameterSource source) {
+  Answer<SensorParameters> answer;
+  answer.value = DefaultSensorParameters();
+  answer.value.source = std::move(source);
+  for (std::uint16_t set = 0; set < 2; ++set) {
+    const auto read = ReadSetInto(from, set, answer.value);
+    if (!read) return FailureOf<SensorParameters>(read);
+    answer.text = read.text;
+  }
+  return answer;
+}
+
+Answer<Done> SendSetOf(Memory to, std::uint16_t set, const SensorParameters& value) {
+  return SendSetWithTable(to, set, value.set(set), value.table(set));
 }

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "model/parameter_set.h"
+#include "model/sensor_parameters.h"
 #include "model/teach_table.h"
 #include "sensor/answer.h"
+#include "sensor/identify.h"
 
 // Where in the sensor a set is read from or written to.
 enum class Memory : std::uint8_t { Ram, Eeprom };
@@ -46,3 +48,16 @@ Answer<Done> SendTeachTable(std::uint8_t replyOrder, std::uint16_t set, const Te
 // Both frames, the line held between them.
 Answer<Done> SendSetWithTable(Memory to, std::uint16_t set, const ParameterSet& values,
                               const TeachTable& table);
+
+// The sensor's parameters as one value.
+ParameterMemory ParameterMemoryOf(Memory memory);
+// Where a value read now from memory of the identified sensor comes from:
+// its serial number and family, the memory, and the time of the call.
+ParameterSource SensorSource(const Identity& identity, Memory memory);
+// Set `set` (0 or 1) and its table from memory into value; the rest of value,
+// its source included, stays. On failure value is unchanged.
+Answer<Done> ReadSetInto(Memory from, std::uint16_t set, SensorParameters& value);
+// Both sets and tables, set 0 first, with the source given.
+Answer<SensorParameters> ReadSensorParameters(Memory from, ParameterSource source);
+// Set `set` of value and its table to memory.
+Answer<Done> SendSetOf(Memory to, std::uint16_t set, const SensorParameters& value);

@@ -7,6 +7,7 @@
 inline constexpr int PANEL = 1;
 inline constexpr int PANELpopup = 2;
 inline constexpr int PANELframeLog = 3;
+inline constexpr int PANELcompare = 4;
 
 // Main panel.
 inline constexpr int PANEL_TABmain = 2;
@@ -48,6 +49,13 @@ inline constexpr int FRAMELOG_BTNlogPause = 4;
 inline constexpr int FRAMELOG_BTNlogClear = 5;
 inline constexpr int FRAMELOG_BTNlogSave = 6;
 inline constexpr int FRAMELOG_TEXTframeCount = 7;
+
+// The window that compares RAM, EEPROM and a parameter file.
+inline constexpr int COMPARE_TABLEcompare = 2;
+inline constexpr int COMPARE_BTNcompareRead = 3;
+inline constexpr int COMPARE_BTNcompareFile = 4;
+inline constexpr int COMPARE_CHECKcompareOnly = 5;
+inline constexpr int COMPARE_TEXTcompareState = 6;
 
 // Pages of TABmain and TABgraph, counted from 0.
 inline constexpr int TABMAIN_PAGE_PARA1 = 0;
@@ -135,6 +143,10 @@ inline constexpr int CONN_CHECKpublishMqtt = 21;
 inline constexpr int CONN_STRINGmqttBroker = 22;
 inline constexpr int CONN_STRINGmqttPrefix = 23;
 inline constexpr int CONN_RINGmqttQos = 24;
+// SEND shows what it changes before it writes.
+inline constexpr int CONN_CHECKsendPreview = 25;
+// The window comparing RAM, EEPROM and a parameter file.
+inline constexpr int CONN_CBTNCompare = 26;
 
 // Small video and spectrum page (pVisp).
 inline constexpr int VISP_GRAPHVideoSmall = 2;

@@ -121,6 +121,8 @@ TEST(ProgramExit, HelpVersionAndMisuseNeedNoDisplay) {
                 "",
                 "velmar-vudad: unknown option --frobnicate (try velmar-vudad --help)\n"},
            Case{{"sensor.ini"}, 2, "", "velmar-vudad: unexpected argument sensor.ini"},
+           Case{{"--help"}, 0, "--audit FILE the audit log", ""},
+           Case{{"--audit"}, 2, "", "velmar-vudad: --audit needs a file name"},
        }) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
     QProcess p;

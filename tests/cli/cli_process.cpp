@@ -46,6 +46,8 @@ QProcessEnvironment CliEnvironment(const std::string& configHome) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("XDG_CONFIG_HOME", QString::fromStdString(configHome));
   env.insert("HOME", QString::fromStdString(configHome));
+  // The audit log of the changes a test makes stays in the test's folder.
+  env.insert("XDG_DATA_HOME", QString::fromStdString(configHome));
   return env;
 }
 

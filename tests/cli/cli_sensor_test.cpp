@@ -110,9 +110,9 @@ TEST_P(CliSensorTest, GetThenSendLeavesEveryRecordByteForByte) {
     ASSERT_EQ(got.status, 0) << got.err;
 
     // The window's reader takes the file, with what the sensor holds.
-    ParaFileContent content{};
+    SensorParameters content{};
     EXPECT_FALSE(ReadParaFile(file, content).has_value());
-    EXPECT_EQ(content.set1.Power, MarkedPower(1));
+    EXPECT_EQ(content.set(1).Power, MarkedPower(1));
 
     Sim("log clear");
     const CliResult sent = Cli({"send", "--to", name, file});
@@ -132,10 +132,10 @@ TEST_P(CliSensorTest, OneSetLeavesTheOtherAsItWas) {
   ASSERT_EQ(Cli({"get", "--from", "ram", "--out", file}).status, 0);
   Mark("ram");
   ASSERT_EQ(Cli({"get", "--from", "ram", "--set", "1", "--out", file}).status, 0);
-  ParaFileContent content{};
+  SensorParameters content{};
   ASSERT_FALSE(ReadParaFile(file, content).has_value());
-  EXPECT_NE(content.set0.Power, MarkedPower(0));
-  EXPECT_EQ(content.set1.Power, MarkedPower(1));
+  EXPECT_NE(content.set(0).Power, MarkedPower(0));
+  EXPECT_EQ(content.set(1).Power, MarkedPower(1));
 
   Sim("log clear");
   ASSERT_EQ(Cli({"send", "--to", "eeprom", "--set", "1", file}).status, 0);

@@ -22,6 +22,7 @@
 #include "app/operation_queue.h"
 #include "app/status_line.h"
 #include "app/transfer.h"
+#include "files/audit_trail.h"
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/identification.h"
@@ -440,7 +441,7 @@ TEST_F(ConnectionTabTest, SensorButtonsWaitForConnectToEnd) {
   StartProgram();
   const Case cases[] = {
       {pPA, PANEL_BTNGet, "2:0 2:2"},
-      {pPA, PANEL_BTNSend, "1:0 1:2"},
+      {pPA, PANEL_BTNSend, "2:0 2:2 1:0 1:2"},  // RAM read first: the audit's before
       {pConn, CONN_CBTNGenerateHardwareInfo, "194:42330"},
   };
   for (const Case& c : cases) {
@@ -478,10 +479,23 @@ TEST_F(BaudRateTest, AcknowledgedChangeReopensThePortAtTheNewRate) {
   StartProgram(true);
   ASSERT_EQ(rs232_con, 1);
   EXPECT_EQ(LineSpeed(), B115200);
+  const std::string audit = std::string(testing::TempDir()) + "baud-audit.jsonl";
+  std::remove(audit.c_str());
+  SetAuditLogFile(audit);
 
   SetCtrlVal(pConn, CONN_DROPBaudRate, 2);
   Click(pConn, CONN_CBTNChangeBaudRate);
+  SetAuditLogFile("");
   EXPECT_EQ(sim_->command("get baud"), "OK 2 38400");
+  // The audit log has the change, the rate before and after.
+  std::ifstream logged(audit);
+  std::string line;
+  ASSERT_TRUE(std::getline(logged, line));
+  EXPECT_NE(line.find("\"change\":\"baud-rate\""), std::string::npos) << line;
+  EXPECT_NE(line.find("{\"field\":\"RS-232 baud rate\",\"before\":115200,\"after\":38400}"),
+            std::string::npos)
+      << line;
+  std::remove(audit.c_str());
   EXPECT_EQ(LineSpeed(), B38400);
   EXPECT_EQ(Status(), "RS232 open-com-port: successful!");
   EXPECT_EQ(rs232_con, 1);

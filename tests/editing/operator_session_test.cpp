@@ -83,7 +83,8 @@ TEST_F(OperatorSessionTest, EditedSetOneSentToEepromComesBackByteForByte) {
           })
       .StopAfter(2);
   Click(pPA, PANEL_BTNRun);
-  EXPECT_EQ(SensorCommands(Orders()), "6:24 11:44");
+  // TEACH reads the row it replaces first (the audit log's before).
+  EXPECT_EQ(SensorCommands(Orders()), "2:3 6:24 11:44");
 
   // SEND to EEPROM: what the panels show now is what must arrive.
   ParameterSet shown = pset1;
@@ -93,7 +94,7 @@ TEST_F(OperatorSessionTest, EditedSetOneSentToEepromComesBackByteForByte) {
   Flip(pPA, PANEL_RBTEeprom, 1);
   Sim("log clear");
   Click(pPA, PANEL_BTNSend);
-  EXPECT_EQ(Orders(), "3:1 3:3");
+  EXPECT_EQ(Orders(), "4:1 4:3 3:1 3:3");  // what EEPROM held, then the set
   EXPECT_EQ(Status(), "Transmission successful [SET1] - Line Ok!");
 
   // Disconnect, reconnect, GET set 1 from EEPROM.

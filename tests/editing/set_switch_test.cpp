@@ -61,7 +61,7 @@ TEST_F(SetSwitchTest, TriggerModeLeavingThreeWithSetOneShownNeverWritesOneSetInt
   EXPECT_EQ(pset0.Ext_Trigger_Mode, 2);
 
   Click(pPA, PANEL_BTNSend);
-  EXPECT_EQ(SimLog(), "1:0 1:2");
+  EXPECT_EQ(SimLog(), "2:0 2:2 1:0 1:2");  // what RAM held, then the set
   EXPECT_EQ(pset0.Corr_Threshold, 11);
   EXPECT_EQ(pset0.Calc_Mode, 4);
   EXPECT_EQ(SimRecord(false, 0), Hex(ToWire(pset0)));

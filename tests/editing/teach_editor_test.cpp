@@ -202,10 +202,11 @@ TEST_F(TeachEditorTest, ResetSelectionWritesEachColumnsStartValue) {
 
 TEST_F(TeachEditorTest, TeachSendsTheVectorOfTheSetAndMovesTheActiveRow) {
   const RowCommandCase cases[] = {
-      {0, 20, 1, 21, "6:20", 0},
-      {0, 5, 1, 6, "6:5", 0},
-      {1, 3, 0, 21, "6:24", 3},
-      {1, 3, 1, 21, "6:24", 4},
+      // Each TEACH reads its set's table first: the row it replaces.
+      {0, 20, 1, 21, "2:2 6:20", 0},
+      {0, 5, 1, 6, "2:2 6:5", 0},
+      {1, 3, 0, 21, "2:3 6:24", 3},
+      {1, 3, 1, 21, "2:3 6:24", 4},
   };
   for (const RowCommandCase& c : cases) {
     ShowRowOf(c);
@@ -291,7 +292,7 @@ TEST_F(TeachEditorTest, TeachAndClearDuringRunReachTheSensorBetweenFrames) {
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();
-  EXPECT_EQ(SensorCommands(log), "6:24 6:25 11:44 11:7") << log;
+  EXPECT_EQ(SensorCommands(log), "2:3 6:24 2:3 6:25 11:44 11:7") << log;
   EXPECT_EQ(WaitingOperations(), "");
 }
 
@@ -320,7 +321,7 @@ TEST_F(TeachEditorTest, ClicksBeforeTheLoopServesThemAreEachServedOnce) {
   Click(pPA, PANEL_BTNRun);
 
   const std::string log = SimLog();
-  EXPECT_EQ(SensorCommands(log), "6:3 6:5 19:1 6:22") << log;
+  EXPECT_EQ(SensorCommands(log), "2:2 6:3 2:2 6:5 19:1 2:3 6:22") << log;
   EXPECT_EQ(WaitingOperations(), "");
 }
 

@@ -518,8 +518,11 @@ class LiveFaultTest : public ConnectTest, public testing::WithParamInterface<Par
   // or neither and the log says they wait for the next RUN or VIDEO, or
   // tried in vain where no sensor is left; never twice. True when they wait.
   bool ExpectClicksOnceOrWaiting() {
-    const int sends = Count(orders_, transferOrder(0)), tables = Count(orders_, transferOrder(2)),
-              teaches = Count(orders_, "6:0");
+    const int teaches = Count(orders_, "6:0");
+    // TEACH reads set 0's table first (the row it replaces, for the audit
+    // log): in trigger mode that is the GET's own table order.
+    const int sends = Count(orders_, transferOrder(0)),
+              tables = Count(orders_, transferOrder(2)) - (clicksGet() ? teaches : 0);
     const bool waiting = !WaitingOperations().empty();
     Clicks clicks = ExpectedClicks();
     // Clicked when the line has already gone, they are tried in vain.

@@ -24,6 +24,7 @@
 #include "app/connection_tab.h"
 #include "app/main_window.h"
 #include "common/unique_fd.h"
+#include "files/audit_trail.h"
 #include "files/settings_file.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -294,6 +295,26 @@ TEST_F(SettingsFileTest, AutoReconnectIsOnOnlyWhereTheFileSaysSo) {
   ReadIniFile(path_);
   EXPECT_EQ(CtrlInt(CONN_CHECKreconnect), 1);
   SetCtrlVal(pConn, CONN_CHECKreconnect, 0);
+}
+
+// The audit log's place and rule: read (a relative file from the settings
+// file's folder), kept when the window saves, and absent while at their start.
+TEST_F(SettingsFileTest, TheAuditSectionIsReadAndKept) {
+  auditSettings = {};
+  WriteIniFile(path_);
+  EXPECT_EQ(ReadText(path_).find("[AUDIT]"), std::string::npos) << ReadText(path_);
+  ReadFrom(
+      "[CONNECTION]\r\nCOMM TYPE = 0\r\n\r\n[AUDIT]\r\nLog file = \"logs/audit.jsonl\"\r\n"
+      "Required = 1\r\n");
+  EXPECT_EQ(auditSettings.logFile, (dir_ / "logs/audit.jsonl").string());
+  EXPECT_TRUE(auditSettings.required);
+  EXPECT_EQ(AuditLogPath(), (dir_ / "logs/audit.jsonl").string());
+  WriteIniFile(path_);
+  EXPECT_NE(ReadText(path_).find("[AUDIT]\r\nLog file = \"" + (dir_ / "logs/audit.jsonl").string() +
+                                 "\"\r\nRequired = 1\r\n"),
+            std::string::npos)
+      << ReadText(path_);
+  auditSettings = {};
 }
 
 TEST_F(SettingsFileTest, HistoryReadsAtMostTenAndSkipsMissingKeys) {

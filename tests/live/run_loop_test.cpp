@@ -103,10 +103,12 @@ TEST_F(RunLoopTest, DeferredOperationsRunAfterARecordInTheOrderClicked) {
 
   EXPECT_EQ(WaitingOperations(), "");
   const std::string log = SimLog();
-  const auto at = log.find("1:0");
+  // SEND and TEACH read what they replace first, for the audit log.
+  const std::string served = "2:0 2:2 1:0 1:2 2:0 2:2 2:2 6:2 11:2 2:2 6:3 8:0";
+  const auto at = log.find("2:0 2:2 1:0");
   ASSERT_NE(at, std::string::npos) << log;
   EXPECT_EQ(log.substr(at - 4, 4), "8:0 ") << "after a record: " << log;
-  EXPECT_EQ(log.substr(at, 32), "1:0 1:2 2:0 2:2 6:2 11:2 6:3 8:0") << log;
+  EXPECT_EQ(log.substr(at, served.size()), served) << log;
   tRow = 0;
 }
 

@@ -142,7 +142,9 @@ TEST_F(SensorCommandTest, TeachNumbersSetOnesVectorsAfterSetZerosAndStoresTheRow
   };
   // Row 25 of set 0 is held to MAXVECT: argument 21, which the sensor's
   // numbering gives to vector 0 of set 1.
-  const Case cases[] = {{3, 1, "6:24", 3, 3}, {25, 0, "6:21", 3, 0}, {2, 0, "6:2", 2, 2}};
+  // Each first reads the set's table: the row it replaces, for the audit log.
+  const Case cases[] = {
+      {3, 1, "2:3 6:24", 3, 3}, {25, 0, "2:2 6:21", 3, 0}, {2, 0, "2:2 6:2", 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sent);
     ASSERT_EQ(Sim("log clear"), "OK");

@@ -78,6 +78,8 @@ void ConnectTest::StartProgram(bool sensorOnPortOne, const ProgramOptions& optio
   MapPortOne(sensorOnPortOne);
   ASSERT_EQ(StartUp(options), 0);
   started_ = true;
+  // SEND writes at once, as without its preview; the preview's own tests turn it on.
+  SetCtrlVal(pConn, CONN_CHECKsendPreview, 0);
 }
 
 void ConnectTest::ConnectOverTcp(const std::string& portText) {

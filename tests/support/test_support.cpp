@@ -13,7 +13,26 @@
 #include "link/port_map.h"
 #include "ui/dialogs.h"
 
+namespace {
+
+std::string auditDataHome;
+
+void RemoveAuditDataHome() {
+  std::error_code ec;
+  std::filesystem::remove_all(auditDataHome, ec);
+}
+
+}  // namespace
+
 void InstallTestDefaults() {
+  // The changes tests make to the simulated sensor are logged in a folder of
+  // the test program's own, never in the user's data folder.
+  char pattern[] = "/tmp/velmar-test-data-XXXXXX";
+  if (const char* made = ::mkdtemp(pattern)) {
+    auditDataHome = made;
+    ::setenv("XDG_DATA_HOME", made, 1);
+    std::atexit(RemoveAuditDataHome);
+  }
   // The line waits as in the window, also in tests that never build it.
   UseWindowEventsForLineWait();
   // A dialog nobody expected fails the test instead of waiting for a person.

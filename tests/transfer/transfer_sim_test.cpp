@@ -94,9 +94,14 @@ TEST_F(TransferTest, SendWritesThePanelsIntoTheSetAndBothToTheSensor) {
 
     Click(pPA, PANEL_BTNSend);
 
+    // What the target memory held is read first, for the audit log.
     const int order = w.where == EEPROM ? ORD_SEND_EE : ORD_SEND_RAM;
-    EXPECT_EQ(SimLog(), std::to_string(order) + ":" + std::to_string(w.set) + " " +
-                            std::to_string(order) + ":" + std::to_string(2 + w.set));
+    const int read = w.where == EEPROM ? ORD_GET_EE : ORD_GET_RAM;
+    const auto pair = [&w](int o) {
+      return std::to_string(o) + ":" + std::to_string(w.set) + " " + std::to_string(o) + ":" +
+             std::to_string(2 + w.set);
+    };
+    EXPECT_EQ(SimLog(), pair(read) + " " + pair(order));
     EXPECT_EQ(set.Power, 333);
     EXPECT_EQ(table[1][EXPT], 57);
     // The sensor takes a record only at its exact size: 44 + 8 and 496 + 8 bytes went out.
@@ -180,10 +185,11 @@ TEST_F(TransferTest, FailedSendNamesThePartThatFailed) {
     const char* log;
   };
   const Case cases[] = {
-      {0, "error 7 order 1 count 1", "", "Transmission error [SEND-PARA-0]!", "1:0"},
-      {1, "drop order 1 count 1", "", "Transmission error [SEND-PARA-1]!", "1:1"},
-      {0, "", "error 7", "Transmission error [SEND-TTABLE-0]!", "1:0 1:2"},
-      {1, "", "corrupt-header", "Transmission error [SEND-TTABLE-1]!", "1:1 1:3"},
+      // What RAM held is read first, for the audit log.
+      {0, "error 7 order 1 count 1", "", "Transmission error [SEND-PARA-0]!", "2:0 2:2 1:0"},
+      {1, "drop order 1 count 1", "", "Transmission error [SEND-PARA-1]!", "2:1 2:3 1:1"},
+      {0, "", "error 7", "Transmission error [SEND-TTABLE-0]!", "2:0 2:2 1:0 1:2"},
+      {1, "", "corrupt-header", "Transmission error [SEND-TTABLE-1]!", "2:1 2:3 1:1 1:3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -245,7 +251,7 @@ TEST_F(TransferTest, GetAndSendDuringAnotherExchangeWaitForIt) {
 
     // Once the line is free, the click takes effect: no second click needed.
     ProcessSystemEvents();
-    EXPECT_EQ(SimLog(), button == PANEL_BTNGet ? "5:0 2:0 2:2" : "5:0 1:0 1:2");
+    EXPECT_EQ(SimLog(), button == PANEL_BTNGet ? "5:0 2:0 2:2" : "5:0 2:0 2:2 1:0 1:2");
     if (button == PANEL_BTNSend) {
       EXPECT_EQ(pset0.Power, 555);
     }
@@ -285,7 +291,7 @@ TEST_F(TransferTest, SendAndSwitchDuringAGetWaitForIt) {
 
   ProcessSystemEvents();
   // The SEND wrote what the panels showed then: set 1 as received, not set 0.
-  EXPECT_EQ(SimLog(), "2:1 2:3 1:1 1:3");
+  EXPECT_EQ(SimLog(), "2:1 2:3 2:1 2:3 1:1 1:3");
   EXPECT_EQ(pset1, onSensor);
   // Then the switch: set 0 is current and shown.
   EXPECT_EQ(paraSet, 0);

@@ -87,12 +87,20 @@ QString UirPath() {
 
 // Prefix of the panel or tab page a container stands for, as uir_ids.h uses it.
 const std::map<QString, QString>& ContainerPrefixes() {
-  static const std::map<QString, QString> prefixes = {
-      {"PANEL", "PANEL"},           {"PANELpopup", "POPUP"},    {"PAGEpara1", "PARA1"},
-      {"PAGEpara2", "PARA2"},       {"PAGEttab", "TTAB"},       {"PAGErec", "REC"},
-      {"PAGEconn", "CONN"},         {"PAGEvisp", "VISP"},       {"PAGEspec", "SPEC"},
-      {"PAGEvideo", "VIDEO"},       {"PAGEgraph2d", "GRAPH2D"}, {"PAGEgraph3d", "GRAPH3D"},
-      {"PANELframeLog", "FRAMELOG"}};
+  static const std::map<QString, QString> prefixes = {{"PANEL", "PANEL"},
+                                                      {"PANELpopup", "POPUP"},
+                                                      {"PAGEpara1", "PARA1"},
+                                                      {"PAGEpara2", "PARA2"},
+                                                      {"PAGEttab", "TTAB"},
+                                                      {"PAGErec", "REC"},
+                                                      {"PAGEconn", "CONN"},
+                                                      {"PAGEvisp", "VISP"},
+                                                      {"PAGEspec", "SPEC"},
+                                                      {"PAGEvideo", "VIDEO"},
+                                                      {"PAGEgraph2d", "GRAPH2D"},
+                                                      {"PAGEgraph3d", "GRAPH3D"},
+                                                      {"PANELframeLog", "FRAMELOG"},
+                                                      {"PANELcompare", "COMPARE"}};
   return prefixes;
 }
 
@@ -164,6 +172,11 @@ const std::vector<Expected>& ExpectedControls() {
       CB(FRAMELOG, BTNlogClear, "QPushButton"),
       CB(FRAMELOG, BTNlogSave, "QPushButton"),
       NOCB(FRAMELOG, TEXTframeCount, "QLabel"),
+      NOCB(COMPARE, TABLEcompare, "QTableWidget"),
+      CB(COMPARE, BTNcompareRead, "QPushButton"),
+      CB(COMPARE, BTNcompareFile, "QPushButton"),
+      CB(COMPARE, CHECKcompareOnly, "QCheckBox"),
+      NOCB(COMPARE, TEXTcompareState, "QLabel"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
       CB(PARA1, DROPcalcmode, "QComboBox"),
@@ -233,6 +246,8 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, STRINGmqttBroker, "QLineEdit"),
       NOCB(CONN, STRINGmqttPrefix, "QLineEdit"),
       NOCB(CONN, RINGmqttQos, "QComboBox"),
+      NOCB(CONN, CHECKsendPreview, "QCheckBox"),
+      CB(CONN, CBTNCompare, "QPushButton"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),
@@ -361,6 +376,14 @@ TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
   EXPECT_FALSE(popup->geometry().intersects(frameLog->geometry()));
   EXPECT_TRUE(root_->rect().contains(popup->geometry()));
   EXPECT_TRUE(root_->rect().contains(frameLog->geometry()));
+  QWidget* compare = Named("PANELcompare");
+  ASSERT_NE(compare, nullptr);
+  EXPECT_EQ(compare->property("panelNumber").toInt(), PANELcompare);
+  EXPECT_EQ(compare->property("callback").toString(), "CC_PANELcompare");
+  for (const QWidget* other : {main, popup, frameLog}) {
+    EXPECT_FALSE(compare->geometry().intersects(other->geometry()));
+  }
+  EXPECT_TRUE(root_->rect().contains(compare->geometry()));
 }
 
 TEST_F(UirFile, FileOpensInDesigner) {
