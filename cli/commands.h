@@ -20,3 +20,4 @@ Outcome SpectrumCommand(const Options& options);
 Outcome TeachCommand(const Options& options, const Identity& identity);
 Outcome ResetCommand(const Options& options);
 Outcome HwInfoCommand(const Options& options, const Identity& identity);
+Outcome ServeCommand(const Options& options, const Identity& identity);

@@ -20,6 +20,8 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
+         " 12  not served: the Modbus TCP server could not listen on its address and port\n"
+         "     (serve --modbus)\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

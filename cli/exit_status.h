@@ -18,6 +18,7 @@ enum class ExitStatus : int {
   BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
   PublishRefused = 10,    // run --mqtt: the broker refused records or the status
   NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
+  NotServed = 12,         // serve: the Modbus TCP server could not listen
   Interrupted = 130,      // SIGINT (Ctrl-C) before the command had done its work
   Terminated = 143,       // SIGTERM before the command had done its work
 };

@@ -39,13 +39,15 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return ResetCommand(options);
     case Command::HwInfo:
       return HwInfoCommand(options, identity);
+    case Command::Serve:
+      return ServeCommand(options, identity);
   }
   return Succeeded();
 }
 
-// run and record end in order at a signal, after a whole record, with 0.
+// run, serve and record end in order at a signal, after a whole record, with 0.
 bool EndsInOrderAtASignal(Command command) {
-  return command == Command::Run || command == Command::Record;
+  return command == Command::Run || command == Command::Serve || command == Command::Record;
 }
 
 // A signal ends the connect, the identification and the other commands at

@@ -11,7 +11,19 @@
 #include "publish/broker_settings.h"
 #include "sensor/transfer.h"
 
-enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
+enum class Command {
+  Identify,
+  Get,
+  Send,
+  Run,
+  Record,
+  Video,
+  Spectrum,
+  Teach,
+  Reset,
+  HwInfo,
+  Serve
+};
 
 // The sensor's line: the one the window's settings file names, or one given here.
 struct LineChoice {
@@ -52,6 +64,11 @@ struct Options {
   // not in it yet, only the file it is read from.
   std::optional<BrokerSettings> mqtt;
   std::string passwordFile;  // run --password-file
+
+  // serve --modbus [HOST:]PORT (port 0: a free one) and --unit N.
+  std::string modbusHost = "127.0.0.1";
+  std::uint16_t modbusPort = 0;
+  std::uint8_t modbusUnit = 1;
 };
 
 // The arguments after the program's name: the options, or why they are not
