@@ -150,7 +150,12 @@ struct ModbusServer::Library {
   Library()
       : context(modbus_new_tcp("127.0.0.1", 0)),
         mapping(modbus_mapping_new(0, map::DISCRETE_INPUTS, map::HOLDING_REGISTERS,
-                                   map::INPUT_REGISTERS)) {}
+                                   map::INPUT_REGISTERS)) {
+    // libmodbus waits its response time-out before some exceptions (a count
+    // out of range) and throws away what the client sent after: on the one
+    // network thread that wait would hold up every client. The least time it takes.
+    if (context != nullptr) modbus_set_response_timeout(context, 0, 1);
+  }
   ~Library() {
     if (mapping != nullptr) modbus_mapping_free(mapping);
     if (context != nullptr) {

@@ -12,7 +12,7 @@ constexpr std::array kTable = {
           "bit 0 line to the sensor up, bit 1 record loop running, bit 2 sensor identified, "
           "bit 3 the loop's last request failed"},
     Entry{T::InputRegister, FAULTS_COUNTED, 2, "uint32", "", "faults_counted",
-          "requests of the record loop that failed since the program started"},
+          "requests of the record loop that failed since serve started"},
     Entry{T::InputRegister, FAULTS_IN_A_ROW, 1, "uint16", "", "faults_in_a_row",
           "failed requests since the last good record"},
     Entry{T::InputRegister, RECORD_SEQUENCE, 2, "uint32", "", "sequence",
