@@ -129,6 +129,10 @@ TEST_F(ServeTest, MailboxCommandsReachTheSensorOnceBetweenTwoRecords) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WaitForLines(static_cast<int>(serve_->lines()) + 3));
     Sim("log clear");
+    // A record asked for since, so that the log shows what came before the command.
+    for (int tries = 0; SimOrders(*sim_).find("8:0") == std::string::npos; ++tries) {
+      ASSERT_LT(tries, 10000) << "no record asked for";
+    }
     ASSERT_EQ(Command(c.kind, c.argument, c.set), c.result);
     // Written again with the same number: not carried out again.
     ASSERT_TRUE(client_->WriteRegisters(map::COMMAND_SEQUENCE, {sequence_}));
