@@ -397,18 +397,20 @@ bool ModbusServer::Answer(Client& c, const std::uint8_t* request, std::size_t le
       written->first + written->second <= map::HOLDING_REGISTERS) {
     return exception(kIllegalAddress);
   }
-  {
-    const std::lock_guard lock(mutex_);
-    std::copy(input_.begin(), input_.end(), m->tab_input_registers);
-    std::copy(bits_.begin(), bits_.end(), m->tab_input_bits);
-    m->tab_registers[map::FINISHED_SEQUENCE] = finishedSequence_;
-    m->tab_registers[map::COMMAND_RESULT] = static_cast<std::uint16_t>(result_);
-  }
+  const bool handsOver = written && written->first <= map::COMMAND_SEQUENCE &&
+                         map::COMMAND_SEQUENCE < written->first + written->second;
+  std::unique_lock lock(mutex_);
+  std::copy(input_.begin(), input_.end(), m->tab_input_registers);
+  std::copy(bits_.begin(), bits_.end(), m->tab_input_bits);
+  m->tab_registers[map::FINISHED_SEQUENCE] = finishedSequence_;
+  m->tab_registers[map::COMMAND_RESULT] = static_cast<std::uint16_t>(result_);
+  // A read is answered without the lock. A write that hands a command over
+  // keeps it until the command waits for the loop, so that whoever has seen
+  // the write's answer finds the command there (the send does not wait: the
+  // socket does not block).
+  if (!handsOver) lock.unlock();
   if (modbus_reply(ctx, request, static_cast<int>(length), m) < 0) return false;
-  if (written && written->first <= map::COMMAND_SEQUENCE &&
-      map::COMMAND_SEQUENCE < written->first + written->second) {
-    TakeMailbox();
-  }
+  if (handsOver) TakeMailbox();
   return true;
 }
 
@@ -422,7 +424,6 @@ void ModbusServer::TakeMailbox() {
   command.argument = r[map::COMMAND_ARGUMENT];
   command.set = r[map::COMMAND_SET];
   command.sequence = sequence;
-  const std::lock_guard lock(mutex_);
   if (commands_.size() >= kMostWaitingCommands) {
     finishedSequence_ = sequence;
     result_ = LoopCommandResult::NotNow;

@@ -78,7 +78,7 @@ class ModbusServer : public RecordSink {
   bool Read(Client& client);
   bool Answer(Client& client, const std::uint8_t* request, std::size_t length);
   bool SendRaw(Client& client, const std::uint8_t* request, const std::vector<std::uint8_t>& pdu);
-  // A write that handed over a command.
+  // A write that handed over a command; under mutex_.
   void TakeMailbox();
   void UpdateStatus();
 
