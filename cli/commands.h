@@ -37,3 +37,4 @@ Outcome DiffCommand(const Options& options, const Identity* identity);
 bool DiffNeedsSensor(const Options& options);
 // audit verify and show: the audit log, without the sensor.
 Outcome AuditCommand(const Options& options);
+Outcome ServeCommand(const Options& options, const Identity& identity);

@@ -22,11 +22,13 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
-         " 12  not all backed up: one sensor or more of backup --sensors was not backed up\n"
+         " 12  not served: the Modbus TCP server could not listen on its address and port\n"
+         "     (serve --modbus)\n"
+         " 13  not all backed up: one sensor or more of backup --sensors was not backed up\n"
          "     (the summary table says why)\n"
-         " 20  audit log not written: the audit log could not be written and the settings\n"
+         " 22  audit log not written: the audit log could not be written and the settings\n"
          "     require it ([AUDIT] Required = 1): a change stops before it is made\n"
-         " 21  audit log broken: audit verify found a line changed, removed or inserted\n"
+         " 23  audit log broken: audit verify found a line changed, removed or inserted\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

@@ -20,9 +20,10 @@ enum class ExitStatus : int {
   BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
   PublishRefused = 10,    // run --mqtt: the broker refused records or the status
   NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
-  NotAllBackedUp = 12,    // backup --sensors: one sensor or more was not backed up
-  AuditNotWritten = 20,   // the audit log could not be written, and the settings require it
-  AuditBroken = 21,       // audit verify: a line of the audit log was changed, removed or inserted
+  NotServed = 12,         // serve: the Modbus TCP server could not listen
+  NotAllBackedUp = 13,    // backup --sensors: one sensor or more was not backed up
+  AuditNotWritten = 22,   // the audit log could not be written, and the settings require it
+  AuditBroken = 23,       // audit verify: a line of the audit log was changed, removed or inserted
   Interrupted = 130,      // SIGINT (Ctrl-C) before the command had done its work
   Terminated = 143,       // SIGTERM before the command had done its work
 };

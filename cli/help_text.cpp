@@ -44,6 +44,8 @@ std::string ProgramHelp() {
       "  run [--count N | --seconds S] [--format csv|jsonl] [--reconnect]\n"
       "      [--mqtt HOST[:PORT] ...]            evaluation records, one a line, or\n"
       "                                          published to an MQTT broker\n"
+      "  serve --modbus [HOST:]PORT [--unit N] [run's options]   run's records served\n"
+      "                                          to PLCs over Modbus TCP\n"
       "  record --out FILE [--samples N] [--interval S] [--trigger]   the recorder's file\n"
       "  video [--format csv|jsonl]              one video frame\n"
       "  spectrum [--format csv|jsonl]           one spectrum frame\n"
@@ -141,6 +143,26 @@ std::string CommandHelp(Command command) {
           "broker that refuses the login ends the run with status 8, one that does not\n"
           "answer within 5 s with status 9; records the broker refuses end it with\n"
           "status 10, and records not delivered at the end give status 11.\n";
+      break;
+    case Command::Serve:
+      text =
+          "usage: velmar-vudad-cli [LINE] serve --modbus [HOST:]PORT [--unit N]\n"
+          "                        [--count N | --seconds S] [--format csv|jsonl]\n"
+          "                        [--reconnect] [--mqtt HOST[:PORT] ...]\n\n"
+          "Runs as run does and serves each record over Modbus TCP as well: input\n"
+          "registers hold the latest record, its number and time, a status word and the\n"
+          "sensor's identity; discrete inputs OUT1, OUT2 and a bit that changes with\n"
+          "every record; the holding registers are a mailbox for TEACH, RESET, the\n"
+          "deciding set, RUN and STOP, carried out between two records (the register\n"
+          "table is in the README and in modbus-registers.csv). Standard output gets the\n"
+          "records only when --format is given; --mqtt publishes them as run does.\n\n"
+          "  --modbus [HOST:]PORT  where to listen: 127.0.0.1 unless a host is given\n"
+          "                        (0.0.0.0 for every interface); port 0 takes a free one,\n"
+          "                        told on standard error. Modbus TCP has no\n"
+          "                        authentication: whoever reaches the port may teach\n"
+          "  --unit N              the unit identifier answered (default 1); requests for\n"
+          "                        another get exception 11\n"
+          "A port that cannot be listened on ends serve with status 12.\n";
       break;
     case Command::Record:
       text =

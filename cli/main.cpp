@@ -50,14 +50,17 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return DiffCommand(options, &identity);
     case Command::Audit:
       return AuditCommand(options);
+    case Command::Serve:
+      return ServeCommand(options, identity);
   }
   return Succeeded();
 }
 
-// run and record end in order at a signal, after a whole record, with 0;
+// run, serve and record end in order at a signal, after a whole record, with 0;
 // watch after the poll under way.
 bool EndsInOrderAtASignal(Command command) {
-  return command == Command::Run || command == Command::Record || command == Command::Watch;
+  return command == Command::Run || command == Command::Serve || command == Command::Record ||
+         command == Command::Watch;
 }
 
 // A signal ends the connect, the identification and the other commands at

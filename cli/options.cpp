@@ -20,7 +20,7 @@ struct CommandNameEntry {
   Command command;
   const char* name;
 };
-constexpr std::array<CommandNameEntry, 15> kCommands{{
+constexpr std::array<CommandNameEntry, 16> kCommands{{
     {Command::Identify, "identify"},
     {Command::Get, "get"},
     {Command::Send, "send"},
@@ -36,6 +36,7 @@ constexpr std::array<CommandNameEntry, 15> kCommands{{
     {Command::Watch, "watch"},
     {Command::Diff, "diff"},
     {Command::Audit, "audit"},
+    {Command::Serve, "serve"},
 }};
 
 // Baud rates the sensor's serial line runs at, by their index.
@@ -87,6 +88,11 @@ bool IsIpv6Address(const std::string& text) {
   const int r = ::getaddrinfo(text.c_str(), nullptr, &hints, &found);
   const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, &::freeaddrinfo);
   return r == 0;
+}
+
+// run and serve: evaluation records as fast as the sensor answers, with run's options.
+bool TakesRecords(Command c) {
+  return c == Command::Run || c == Command::Serve;
 }
 
 // Walks the arguments; every problem ends the walk with its message.
@@ -355,6 +361,23 @@ class Parser {
     return true;
   }
 
+  // serve --modbus [HOST:]PORT: loopback unless a host is given; port 0 takes a free one.
+  void Modbus(const std::string& text) {
+    std::string port = text;
+    if (text.find_first_not_of("0123456789") != std::string::npos) {
+      const auto hostPort = HostAndPort("--modbus", text);
+      if (!hostPort) return;
+      if (hostPort->second.empty())
+        return Fail("--modbus: no port in '" + text + "' ([HOST:]PORT)");
+      o_.modbusHost = hostPort->first;
+      port = hostPort->second;
+    }
+    const auto n = WholeNumber(port, 0, 65535);
+    if (!n) return Fail("--modbus: the port is a number from 0 to 65535, not '" + port + "'");
+    o_.modbusPort = static_cast<std::uint16_t>(*n);
+    modbusGiven_ = true;
+  }
+
   void Serial(const std::string& text) {
     if (o_.line.kind == LineChoice::Kind::Tcp) return Fail("--tcp and --serial exclude each other");
     if (text.empty()) return Fail("--serial needs a port number or a device path");
@@ -492,22 +515,22 @@ class Parser {
     } else if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) &&
                arg == "--out") {
       OutFile(arg);
-    } else if ((c == Command::Run || c == Command::Video || c == Command::Spectrum) &&
+    } else if ((TakesRecords(c) || c == Command::Video || c == Command::Spectrum) &&
                arg == "--format") {
       FormatOption(arg);
-    } else if (c == Command::Run && arg == "--count") {
+    } else if (TakesRecords(c) && arg == "--count") {
       if (const auto v = Value(arg)) {
         const auto n = WholeNumber(*v, 1, UINT64_MAX);
         if (!n) return Fail("--count takes a whole number of records from 1, not '" + *v + "'");
         o_.count = *n;
       }
-    } else if (c == Command::Run && arg == "--seconds") {
+    } else if (TakesRecords(c) && arg == "--seconds") {
       if (const auto v = Value(arg)) {
         const auto s = Number(*v, 0.0, 1e9);
         if (!s || *s <= 0.0) return Fail("--seconds takes a time above 0, not '" + *v + "'");
         o_.seconds = *s;
       }
-    } else if (c == Command::Run && arg == "--reconnect") {
+    } else if (TakesRecords(c) && arg == "--reconnect") {
       o_.reconnect = true;
     } else if (c == Command::Record && arg == "--samples") {
       if (const auto v = Value(arg)) {
@@ -568,10 +591,19 @@ class Parser {
         if (!s) return Fail("--interval takes seconds from 0.1 to 86400, not '" + *v + "'");
         o_.pollInterval = *s;
       }
-    } else if ((c == Command::Run || c == Command::Watch) && BrokerOption(arg)) {
+    } else if ((TakesRecords(c) || c == Command::Watch) && BrokerOption(arg)) {
     } else if (c == Command::Audit && o_.auditAction == AuditAction::Show && auditActionGiven_ &&
                (arg == "--sensor" || arg == "--since")) {
       AuditShowOption(arg);
+    } else if (c == Command::Serve && arg == "--modbus") {
+      if (const auto v = Value(arg)) Modbus(*v);
+    } else if (c == Command::Serve && arg == "--unit") {
+      if (const auto v = Value(arg)) {
+        const auto n = WholeNumber(*v, 1, 255);
+        if (!n)
+          return Fail("--unit takes a Modbus unit identifier from 1 to 255, not '" + *v + "'");
+        o_.modbusUnit = static_cast<std::uint8_t>(*n);
+      }
     } else {
       Fail("unknown option '" + arg + "' for " + CommandName(c));
     }
@@ -631,7 +663,8 @@ class Parser {
                   std::to_string(all) + " (all of " + set + "'s), not " + std::to_string(o_.code));
     }
     if (c == Command::Audit && !auditActionGiven_) return Fail("audit needs verify or show");
-    if (c == Command::Run && o_.count && o_.seconds) {
+    if (c == Command::Serve && !modbusGiven_) return Fail("--modbus [HOST:]PORT is missing");
+    if (TakesRecords(c) && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }
     if (c == Command::Backup) {
@@ -651,7 +684,7 @@ class Parser {
           "--check none writes the backup into whatever sensor answers: give --confirm with it");
     }
     if (c == Command::Watch && o_.file.empty()) return Fail("--golden FILE is missing");
-    if ((c == Command::Run || c == Command::Watch) && o_.mqtt) {
+    if ((TakesRecords(c) || c == Command::Watch) && o_.mqtt) {
       if (!mqttGiven_) return Fail(mqttOption_ + " needs --mqtt HOST[:PORT]");
       if (!o_.passwordFile.empty() && o_.mqtt->username.empty()) {
         return Fail("--password-file needs --username");
@@ -660,6 +693,8 @@ class Parser {
       // Published only, unless a format asks for standard output too.
       if (o_.format == Format::Text) o_.format = Format::None;
     }
+    // serve's records go to its clients; standard output only when --format asks.
+    if (c == Command::Serve && o_.format == Format::Text) o_.format = Format::None;
     if ((c == Command::Run || c == Command::Video || c == Command::Spectrum) &&
         o_.format == Format::Text) {
       o_.format = Format::Csv;
@@ -679,6 +714,7 @@ class Parser {
   bool jobsGiven_ = false;
   bool connectionOnly_ = false;
   bool auditActionGiven_ = false;
+  bool modbusGiven_ = false;
   std::string mqttOption_;  // the last broker option read, for the message when --mqtt is missing
 };
 

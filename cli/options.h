@@ -27,6 +27,7 @@ enum class Command {
   Watch,
   Diff,
   Audit,
+  Serve,
 };
 
 // audit verify [FILE], audit show.
@@ -88,6 +89,11 @@ struct Options {
   AuditAction auditAction = AuditAction::Verify;
   std::optional<std::uint16_t> auditSensor;  // audit show --sensor SERIAL
   std::string auditSince;                    // audit show --since TIME, as given
+
+  // serve --modbus [HOST:]PORT (port 0: a free one) and --unit N.
+  std::string modbusHost = "127.0.0.1";
+  std::uint16_t modbusPort = 0;
+  std::uint8_t modbusUnit = 1;
 };
 
 // The arguments after the program's name: the options, or why they are not

@@ -25,6 +25,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.svg
 # The example service that runs the command line's publisher for one sensor.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad-cli@.service
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmar-vudad/examples)
+# serve's register table, as PLC tools import it.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/modbus-registers.csv
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmar-vudad)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar-vudad)
@@ -43,7 +46,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries the programs link (libssl3, whose libcrypto hashes the
 # audit log, among them) are found by dpkg-shlibdeps; what they
 # load at run time is named here: Qt's platform plugins and the fonts the
-# panels are laid out for.
+# panels are laid out for. libmodbus5 (serve's Modbus TCP server) is named as
+# well, so the package says it needs it whatever dpkg-shlibdeps makes of it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5")
 include(CPack)

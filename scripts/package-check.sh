@@ -16,9 +16,9 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Nothing of the build may be left to help the package along.
 "${sudo_cmd[@]}" apt-get purge -y -qq qt6-base-dev qt6-tools-dev qt6-tools-dev-tools \
-  libqt6uitools6 libqt6opengl6-dev libgl-dev libfftw3-dev libmosquitto-dev > /dev/null
+  libqt6uitools6 libqt6opengl6-dev libgl-dev libfftw3-dev libmosquitto-dev libmodbus-dev > /dev/null
 "${sudo_cmd[@]}" apt-get autoremove --purge -y -qq > /dev/null
-if dpkg-query -W -f='${Status}\n' libqt6widgets6 libfftw3-double3 libmosquitto1 2>/dev/null | grep -q "ok installed"; then
+if dpkg-query -W -f='${Status}\n' libqt6widgets6 libfftw3-double3 libmosquitto1 libmodbus5 2>/dev/null | grep -q "ok installed"; then
   echo "package-check: the build's libraries are still installed" >&2
   exit 1
 fi
@@ -30,6 +30,7 @@ velmar-sensor-sim --help > /dev/null
 grep -q '^Exec=velmar-vudad$' /usr/share/applications/velmar-vudad.desktop
 test -s /usr/share/icons/hicolor/scalable/apps/velmar-vudad.svg
 test -s "/usr/share/doc/velmar-vudad/examples/velmar-vudad-cli@.service"
+test -s /usr/share/doc/velmar-vudad/modbus-registers.csv
 
 # The window against the simulated sensor, as an operator starts it from the menu.
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool socat > /dev/null
@@ -74,4 +75,6 @@ kill -TERM "$app"
 wait "$app" 2> /dev/null || true
 # The command line finds the same sensor.
 velmar-vudad-cli --tcp "127.0.0.1:$port" identify
+# ... and serves it over Modbus TCP with the libmodbus the package declares.
+velmar-vudad-cli --tcp "127.0.0.1:$port" serve --modbus 0 --count 20
 echo "package-check: installed, the window came up and identified the sensor, so did the command line"

@@ -166,7 +166,7 @@ TEST_F(CliAuditTest, VerifyNamesTheLineChangedAndShowSelects) {
     for (const auto& l : lines) out << l << "\n";
   }
   const CliResult broken = Cli({"audit", "verify", log_});
-  ExpectOneErrorLine(broken, 21, "fails at line 2");
+  ExpectOneErrorLine(broken, 23, "fails at line 2");
   ExpectOneErrorLine(Cli({"audit", "verify", Path("no-such-log")}), 7, "no-such-log");
 }
 
@@ -194,7 +194,7 @@ TEST_F(CliAuditTest, TheSettingsFileMovesTheLogAndCanRequireIt) {
   const CliResult stopped =
       Cli(CliTransport::Tcp,
           {"--settings", Settings(unwritable + "Required = 1\n"), "teach", "--set", "0", "1"});
-  ExpectOneErrorLine(stopped, 20, "nothing was changed");
+  ExpectOneErrorLine(stopped, 22, "nothing was changed");
   EXPECT_EQ(SimOrders(*sim_).find("6:"), std::string::npos);
 }
 

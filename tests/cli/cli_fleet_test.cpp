@@ -126,7 +126,7 @@ TEST_F(CliFleetTest, BacksUpTwentySensorsSideBySideAndNamesTheOneThatFailed) {
   const std::string out = Path("all");
   const CliResult r =
       Cli({"backup", "--sensors", Path("sensors.txt"), "--dir", out, "--jobs", "20"});
-  EXPECT_EQ(r.status, 12) << r.err;
+  EXPECT_EQ(r.status, 13) << r.err;
   EXPECT_EQ(Occurrences(r.err, "\n"), 1u) << r.err;
   EXPECT_NE(r.err.find("1 of 20 sensors not backed up: s7;"), std::string::npos) << r.err;
 

@@ -36,6 +36,8 @@ class CliProcess {
   [[nodiscard]] long long lines() const { return lineEnds_; }
   // Waits until standard error holds `text` at least `times` times.
   bool WaitForError(const std::string& text, int times = 1, int timeoutMs = 30000);
+  // Standard error as far as a wait has read it.
+  [[nodiscard]] const std::string& errorSoFar() const { return err_; }
   // Waits until the file holds at least `bytes` bytes.
   bool WaitForFileSize(const std::string& path, long long bytes, int timeoutMs = 10000);
   // Waits until the file holds at least `lines` line ends.
