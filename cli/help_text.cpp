@@ -90,7 +90,7 @@ std::string CommandHelp(Command command) {
           "                        [--reconnect]\n"
           "                        [--mqtt HOST[:PORT] [--topic PREFIX] [--qos 0|1]\n"
           "                        [--client-id ID] [--username U --password-file F]\n"
-          "                        [--tls-ca FILE] [--queue N]]\n\n"
+          "                        [--tls-ca FILE] [--queue N] [--sparkplug GROUP[/NODE]]]\n\n"
           "Asks the sensor for evaluation records as fast as it answers and prints each as\n"
           "one line: CSV with a header line (default), or one JSON object a line with the\n"
           "fields level, hit_vector, freq, ampl, area, vlen, group, result, out_state,\n"
@@ -125,7 +125,14 @@ std::string CommandHelp(Command command) {
           "broker turns it \"online\": false when the program dies or its link breaks. A\n"
           "broker that refuses the login ends the run with status 8, one that does not\n"
           "answer within 5 s with status 9; records the broker refuses end it with\n"
-          "status 10, and records not delivered at the end give status 11.\n";
+          "status 10, and records not delivered at the end give status 11.\n"
+          "  --sparkplug GROUP[/NODE]  publish in Sparkplug B's shape instead (not with\n"
+          "                        --topic): spBv1.0/GROUP/NBIRTH|NDATA|NDEATH|NCMD/NODE\n"
+          "                        and .../DBIRTH|DDATA/NODE/<serial number> (NODE default\n"
+          "                        velmar-vudad-<serial number>); births on every connect\n"
+          "                        and on the Node Control/Rebirth command, the death\n"
+          "                        certificate as the last will, records queued while the\n"
+          "                        broker was away sent as historical\n";
       break;
     case Command::Record:
       text =

@@ -9,6 +9,7 @@
 
 #include "cli/exit_status.h"
 #include "publish/broker_settings.h"
+#include "publish/sparkplug_topics.h"
 #include "sensor/transfer.h"
 
 enum class Command { Identify, Get, Send, Run, Record, Video, Spectrum, Teach, Reset, HwInfo };
@@ -52,6 +53,8 @@ struct Options {
   // not in it yet, only the file it is read from.
   std::optional<BrokerSettings> mqtt;
   std::string passwordFile;  // run --password-file
+  // run --sparkplug GROUP[/NODE]: the records in Sparkplug B's shape.
+  std::optional<SparkplugIds> sparkplug;
 };
 
 // The arguments after the program's name: the options, or why they are not

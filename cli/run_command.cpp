@@ -15,8 +15,10 @@
 #include "cli/progress.h"
 #include "cli/publishing.h"
 #include "cli/reconnect.h"
+#include "cli/sensor_line.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
+#include "publish/sparkplug_node.h"
 #include "sensor/measure.h"
 #include "sensor/serial_number.h"
 #include "ui/utility.h"
@@ -53,8 +55,15 @@ int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publis
 
 Outcome RunCommand(const Options& options, const Identity& identity) {
   std::unique_ptr<MqttPublisher> publisher;
+  // run --sparkplug: the records go in Sparkplug B's shape instead of JSON.
+  std::unique_ptr<SparkplugNode> sparkplug;
   if (options.mqtt) {
-    if (Outcome o = StartPublishing(options, identity, publisher); o.status != ExitStatus::Done) {
+    if (options.sparkplug) {
+      sparkplug = std::make_unique<SparkplugNode>(
+          *options.sparkplug, SparkplugSensorOf(identity, SensorLineName()), options.mqtt->qos);
+    }
+    if (Outcome o = StartPublishing(options, identity, publisher, sparkplug.get());
+        o.status != ExitStatus::Done) {
       return o;
     }
   }
@@ -97,9 +106,15 @@ Outcome RunCommand(const Options& options, const Identity& identity) {
       continue;
     }
     inARow = 0;
-    if (const int error = Deliver(record.value, options.format, publisher.get(), serialNumber);
+    if (const int error = Deliver(record.value, options.format,
+                                  sparkplug ? nullptr : publisher.get(), serialNumber);
         error != 0) {
       return finish(progress, OutputOutcome(error));
+    }
+    if (sparkplug) {
+      sparkplug->Publish(*publisher, record.value, progress.count() + 1,
+                         std::chrono::system_clock::now());
+      TellPublisherNews(*publisher);
     }
     if (publisher) {
       if (Outcome o = PublishingTrouble(*publisher); o.status != ExitStatus::Done) {
