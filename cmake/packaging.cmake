@@ -42,7 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VELMAR-Vudad developers <velmar-vudad@local
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries the programs link are found by dpkg-shlibdeps; what they
 # load at run time is named here: Qt's platform plugins and the fonts the
-# panels are laid out for.
+# panels are laid out for; and the protocol buffers runtime of the Sparkplug B
+# payloads, named as well so that it stays declared however the command line
+# links it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libprotobuf32")
 include(CPack)
