@@ -16,9 +16,11 @@
 #include <set>
 
 #include "publish/broker_fixture.h"
+#include "publish/mqtt_publisher.h"
 #include "publish/record_json.h"
 #include "publish/sparkplug_payload.h"
 #include "publish/sparkplug_payload.pb.h"
+#include "publish/sparkplug_sink.h"
 
 namespace {
 
@@ -290,6 +292,45 @@ TEST_F(SparkplugTest, TheBrokerSendsTheDeathCertificateOfAKilledProgram) {
   ASSERT_NE(Named(will, kBdSeqMetric), nullptr);
   EXPECT_EQ(Named(will, kBdSeqMetric)->long_value(), Named(birth, kBdSeqMetric)->long_value());
   EXPECT_FALSE(will.has_seq());
+}
+
+TEST_F(SparkplugTest, TheNodeAsASinkPublishesWhatTheRecordPathHandsOnNumberedAsThePathNumbersIt) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber node(broker.port(), "spBv1.0/#");
+  ASSERT_TRUE(node.WaitForSubscription());
+  SparkplugSensor sensor;
+  sensor.serialNumber = 77;
+  SparkplugNode shape({"plant", ""}, sensor, 1);
+  BrokerSettings settings;
+  settings.host = "127.0.0.1";
+  settings.port = static_cast<std::uint16_t>(broker.port());
+  settings.qos = 1;
+  MqttPublisher publisher(settings, SensorStatus{}, &shape);
+  ASSERT_EQ(publisher.Start(), "");
+  ASSERT_EQ(publisher.WaitForBroker(10.0).result, BrokerStart::Result::Connected);
+  SparkplugRecordSink sink(shape, publisher);
+  RecordPath path;
+  path.Add(sink);
+  EvaluationRecord record{};
+  for (std::uint16_t freq : {100, 200, 300}) {
+    record.freq = freq;
+    path.Record(record, RecordLoop::Run);
+  }
+  EXPECT_EQ(publisher.Finish(10.0).undelivered, 0u);
+
+  ASSERT_TRUE(node.WaitFor([](const auto& m) { return CountKind(m, "NDEATH", 1); }));
+  std::size_t beforeBirth = 0;
+  const std::vector<Span> spans = Spans(node.messages(), beforeBirth);
+  ASSERT_EQ(spans.size(), 1u);
+  ExpectSequenceWithoutGap(spans[0]);
+  ASSERT_EQ(spans[0].messages.size(), 5u);
+  EXPECT_EQ(node.messages()[2].topic, "spBv1.0/plant/DDATA/velmar-vudad-77/77");
+  for (std::uint64_t i = 0; i < 3; ++i) {
+    const Payload& data = spans[0].messages[2 + i].second;
+    EXPECT_EQ(RecordNumber(data), i + 1);
+    EXPECT_EQ(data.metrics(3).int_value(), 100 * (i + 1)) << "freq";
+  }
 }
 
 TEST_F(SparkplugTest, GroupsAndNodesThatCannotBeTopicLevelsAreRefused) {
