@@ -86,8 +86,10 @@ MqttPublisher::MqttPublisher(BrokerSettings settings, SensorStatus sensor, Publi
     : settings_(std::move(settings)),
       sensor_(std::move(sensor)),
       shape_(shape),
-      recordTopic_(RecordTopic(settings_.prefix, sensor_.serialNumber)),
-      statusTopic_(StatusTopic(settings_.prefix, sensor_.serialNumber)),
+      recordTopic_(shape != nullptr ? shape->RecordTopic()
+                                    : RecordTopic(settings_.prefix, sensor_.serialNumber)),
+      statusTopic_(shape != nullptr ? shape->StatusTopic()
+                                    : StatusTopic(settings_.prefix, sensor_.serialNumber)),
       clientId_(settings_.clientId.empty() ? "velmar-vudad-" + std::to_string(sensor_.serialNumber)
                                            : settings_.clientId),
       queue_(settings_.queueRecords) {}
@@ -232,8 +234,7 @@ void MqttPublisher::Network() {
     changed_.wait_for(lock, std::chrono::seconds(pause), [this] { return networkStop_; });
     if (networkStop_) break;
     pause = std::min(pause * 2, kReconnectLastSeconds);
-    const bool anew = shape_ != nullptr && !finished_;
-    if (anew) TakeBack(lock);
+    const bool anew = shape_ != nullptr && TakeBack(lock);
     lock.unlock();
     rc = Attempt(anew);
     lock.lock();
@@ -289,9 +290,11 @@ int MqttPublisher::Attempt(bool first) {
   return rc;
 }
 
-void MqttPublisher::TakeBack(std::unique_lock<std::mutex>& lock) {
-  // Nobody hands the library anything while it is set up again.
-  changed_.wait(lock, [this] { return handing_ == 0; });
+bool MqttPublisher::TakeBack(std::unique_lock<std::mutex>& lock) {
+  // Nobody hands the library anything while it is set up again, and once
+  // Finish has begun to disconnect it is left as it is.
+  changed_.wait(lock, [this] { return handing_ == 0 || finished_; });
+  if (finished_) return false;
   for (auto sent = unconfirmed_.rbegin(); sent != unconfirmed_.rend(); ++sent) {
     queue_.Requeue(std::move(sent->second.payload), sent->second.tag);
   }
@@ -302,6 +305,7 @@ void MqttPublisher::TakeBack(std::unique_lock<std::mutex>& lock) {
   mosquitto_reinitialise(mosq_, clientId_.c_str(), true, this);
   // What it took at the start it takes again.
   Configure();
+  return true;
 }
 
 void MqttPublisher::Feed() {

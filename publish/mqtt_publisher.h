@@ -112,8 +112,9 @@ class MqttPublisher {
   // The client's options and callbacks; empty, or why they were not taken.
   std::string Configure();
   // With a shape: the records the library still holds come back to the
-  // queue and the library forgets them, before a new connection. Mutex held.
-  void TakeBack(std::unique_lock<std::mutex>& lock);
+  // queue and the library is set up anew, before a new connection; false
+  // when the publisher is finishing and it was left alone. Mutex held.
+  bool TakeBack(std::unique_lock<std::mutex>& lock);
 
   void Network();
   int Attempt(bool first);

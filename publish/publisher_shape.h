@@ -39,4 +39,7 @@ class PublisherShape {
   virtual std::vector<std::string> Subscriptions() = 0;
   // A message on one of them; true when the births are to go again.
   virtual bool Command(const std::string& topic, const std::string& payload) = 0;
+  // The topics a refusal of the records, or of the other messages, names.
+  [[nodiscard]] virtual std::string RecordTopic() const = 0;
+  [[nodiscard]] virtual std::string StatusTopic() const = 0;
 };

@@ -49,6 +49,8 @@ class SparkplugNode : public PublisherShape {
   std::vector<ShapedMessage> Goodbye() override;
   std::vector<std::string> Subscriptions() override;
   bool Command(const std::string& topic, const std::string& payload) override;
+  [[nodiscard]] std::string RecordTopic() const override { return ddata_; }
+  [[nodiscard]] std::string StatusTopic() const override { return nbirth_; }
 
   [[nodiscard]] const std::string& nodeId() const { return node_; }
   [[nodiscard]] const std::string& deviceId() const { return device_; }
