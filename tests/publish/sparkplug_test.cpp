@@ -214,7 +214,10 @@ TEST_F(SparkplugTest, RecordsQueuedWhileTheBrokerWasAwayFollowTheNewBirthsAsHist
   BrokerProcess broker;
   ASSERT_TRUE(broker.running()) << broker.error();
   Subscriber node(broker.port(), "spBv1.0/#");
+  // Sees only what the broker gets while it is connected, nothing kept for it.
+  Subscriber live(broker.port(), "spBv1.0/#", {}, 0);
   ASSERT_TRUE(node.WaitForSubscription());
+  ASSERT_TRUE(live.WaitForSubscription());
   CliProcess run(
       RunArgs(broker.port(), {"--sparkplug", "plant", "--qos", "1", "--format", "jsonl"}), Env());
   ASSERT_TRUE(WaitForRecords(run, node, 500));
@@ -270,6 +273,22 @@ TEST_F(SparkplugTest, RecordsQueuedWhileTheBrokerWasAwayFollowTheNewBirthsAsHist
   }
   EXPECT_GT(second.size(), historical + 2) << "live records after the historical ones";
   for (const auto& [kind, payload] : spans[0].messages) EXPECT_TRUE(AllHistorical(payload, false));
+
+  // What the restarted broker got from the program, as a subscriber that
+  // connected to it then sees it: the records unconfirmed at the stop are
+  // not repeated before the births as they went on the old connection, they
+  // come with the historical ones.
+  bool liveSeen = false;
+  for (const Received& m : live.messages()) {
+    if (m.connection < 2 || Kind(m) != "DDATA") continue;
+    const Payload data = Decode(m.payload);
+    if (AllHistorical(data, false)) {
+      liveSeen = true;
+    } else {
+      ASSERT_FALSE(liveSeen) << "record " << RecordNumber(data)
+                             << ": a historical record after a live one";
+    }
+  }
 }
 
 TEST_F(SparkplugTest, TheBrokerSendsTheDeathCertificateOfAKilledProgram) {
