@@ -195,7 +195,6 @@ TEST_F(SparkplugTest, BirthsComeBeforeDataAndARebirthIsAnswered) {
     EXPECT_TRUE(m->has_alias()) << e.name;
   }
   EXPECT_EQ(Named(dbirth, "Sensor/serial_number")->int_value(), kSerial);
-  EXPECT_TRUE(Named(dbirth, "Record/freq")->is_null()) << "no record before the first birth";
   std::size_t recordMetrics = 0;
   for (const Metric& m : dbirth.metrics()) recordMetrics += m.name().starts_with("Record/");
   EXPECT_EQ(recordMetrics, 1 + EvaluationFields().size() + 5 + 8);
@@ -328,6 +327,14 @@ TEST_F(SparkplugTest, TheNodeAsASinkPublishesWhatTheRecordPathHandsOnNumberedAsT
   MqttPublisher publisher(settings, SensorStatus{}, &shape);
   ASSERT_EQ(publisher.Start(), "");
   ASSERT_EQ(publisher.WaitForBroker(10.0).result, BrokerStart::Result::Connected);
+  // Born before any record: the record's metrics are null, not zeros.
+  ASSERT_TRUE(node.WaitFor([](const auto& m) { return CountKind(m, "DBIRTH", 1); }));
+  const Payload birth = Decode(node.messages()[1].payload);
+  for (const char* name : {"Record/number", "Record/freq", "Record/positions/7"}) {
+    ASSERT_NE(Named(birth, name), nullptr) << name;
+    EXPECT_TRUE(Named(birth, name)->is_null()) << name;
+    EXPECT_EQ(Named(birth, name)->value_case(), Metric::VALUE_NOT_SET) << name;
+  }
   SparkplugRecordSink sink(shape, publisher);
   RecordPath path;
   path.Add(sink);
