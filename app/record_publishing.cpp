@@ -1,14 +1,16 @@
 #include "app/record_publishing.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/display_sink.h"
 #include "app/status_line.h"
 #include "link/connection.h"
+#include "link/exchange.h"
 #include "link/identification.h"
 #include "publish/mqtt_publisher.h"
+#include "publish/mqtt_record_sink.h"
 #include "publish/record_json.h"
 #include "sensor/serial_number.h"
 #include "ui/panel_handles.h"
@@ -22,6 +24,7 @@ constexpr double kDrainAtEndSeconds = 1.0;
 
 struct Publishing {
   std::unique_ptr<MqttPublisher> publisher;
+  std::optional<MqttRecordSink> sink;  // over publisher
   BrokerSettings settings;
   SensorStatus sensor;
 };
@@ -58,13 +61,6 @@ std::optional<BrokerSettings> PageSettings() {
   return settings;
 }
 
-std::string LineName() {
-  if (comtype == COMTYPE_TCP) {
-    return "TCP " + std::string(szIPhostName.view()) + " port " + std::to_string(tcp_port);
-  }
-  return "serial port " + std::to_string(rs232port);
-}
-
 SensorStatus IdentifiedSensor() {
   SensorStatus sensor;
   sensor.serialNumber = SerialNumber(hwinfo.serial);
@@ -75,13 +71,19 @@ SensorStatus IdentifiedSensor() {
   return sensor;
 }
 
+void Tell(const std::string& line) {
+  AppendConnLog("MQTT: " + line);
+}
+
 void TellNews(MqttPublisher& publisher) {
-  for (const std::string& line : publisher.TakeNews()) AppendConnLog("MQTT: " + line);
+  for (const std::string& line : publisher.TakeNews()) Tell(line);
 }
 
 void End(double drainSeconds) {
   Publishing& p = Current();
   if (!p.publisher) return;
+  if (p.sink) WindowRecords().Remove(*p.sink);
+  p.sink.reset();
   const PublishingEnd end = p.publisher->Finish(drainSeconds);
   TellNews(*p.publisher);
   if (end.undelivered > 0) {
@@ -108,16 +110,18 @@ void StartRecordPublishing() {
     p.publisher.reset();
     return;
   }
+  p.sink.emplace(*p.publisher, p.sensor.serialNumber, Tell);
   AppendConnLog("MQTT: publishing the records to " + BrokerName(p.settings) + " under " +
                 RecordTopic(p.settings.prefix, p.sensor.serialNumber));
 }
 
-void PublishRecord(const EvaluationRecord& record) {
-  Publishing& p = Current();
-  if (!p.publisher) return;
-  p.publisher->Publish(
-      RecordPayload(record, p.sensor.serialNumber, std::chrono::system_clock::now()));
-  TellNews(*p.publisher);
+PublishedLoop::PublishedLoop() {
+  StartRecordPublishing();
+  if (Current().sink) WindowRecords().Add(*Current().sink);
+}
+
+PublishedLoop::~PublishedLoop() {
+  if (Current().sink) WindowRecords().Remove(*Current().sink);
 }
 
 void StopRecordPublishing() {

@@ -1,4 +1,5 @@
-// The recording loop: polled or trigger-mode samples into the recorder file.
+// The recording loop: polled or trigger-mode samples handed to the window's
+// records, the recorder file among their sinks while it runs.
 
 #include <algorithm>
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/display_sink.h"
 #include "app/enabling.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
@@ -13,11 +15,12 @@
 #include "app/recorder_run.h"
 #include "app/status_line.h"
 #include "files/record_file.h"
-#include "graphs/record_display.h"
+#include "files/record_file_sink.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
+#include "sensor/record_sink.h"
 #include "sensor/recording.h"
 #include "ui/events.h"
 #include "ui/panel_handles.h"
@@ -37,12 +40,6 @@ constexpr std::string_view kStateWaiting = "WAITING FOR EXT.-TRIGGER ...";
 constexpr std::string_view kStateAppend = "APPEND TO DATA-FILE...";
 
 bool recording = false;
-
-int ActiveGraphPage() {
-  int page = 0;
-  GetActiveTabPage(pPA, PANEL_TABgraph, &page);
-  return page;
-}
 
 // The page's state line; written only when it changes, since the loop
 // passes about once a millisecond.
@@ -149,10 +146,18 @@ void RecordSamples() {
   const double t0 = Timer();
   int count = 0;
   int shownSeconds = -1;
+  RecordPath& records = WindowRecords();
+  RecordFileSink written(file);
+  const SinkScope writing(records, written);
+  // The loop's kind by the mode at the start; each pass goes by the mode then.
+  LoopSwitch loop(records,
+                  pset0.RS_232_Mode == RECORD_TRIGGER ? RecordLoop::Trigger : RecordLoop::Polled);
+  LoopFault fault;
   Sampler sampler(increment);
   // Records the sensor sent before the start belong to no recording.
   sampler.Start();
   stop_flag = error == 0 ? LOOP_RUNNING : LOOP_IDLE;
+  if (stop_flag == LOOP_RUNNING) loop.Start();
   while (stop_flag == LOOP_RUNNING) {
     bool taken = false;
     // The sensor sends by itself as set 0 says, whichever set is shown.
@@ -161,6 +166,8 @@ void RecordSamples() {
     if (recMode == RECORD_TRIGGER) state.Show(kStateWaiting);
     const auto sample = sampler.Next(recMode);
     if (!sample) {
+      fault = {sample.failure, sample.text, 1, 1};
+      records.Fault(fault);
       // A wait given up for the window's close ends it as STOP would.
       if (exit_flag == 1) {
         stop_flag = LOOP_IDLE;
@@ -175,14 +182,14 @@ void RecordSamples() {
       break;
     }
     if (sample.value) {
-      raw = *sample.value;
-      PlotVIDEOBarGraph(ActiveGraphPage());
+      records.Record(*sample.value,
+                     recMode == RECORD_TRIGGER ? RecordLoop::Trigger : RecordLoop::Polled);
       taken = true;
     }
     if (recMode == RECORD_TRIGGER && sampler.SecondsSinceLast() >= kLampHold) LampOff();
     if (taken) {
       state.Show(kStateAppend);
-      error = file.Append(RecordFileLine(raw));
+      error = written.Error();
       if (error != 0) break;
       ++count;
       SetCtrlVal(pRec, REC_NUMsampleCount, count);
@@ -216,6 +223,7 @@ void RecordSamples() {
       if (wait > 0.0) WaitForSystemEvents(wait);
     }
   }
+  loop.Stop(stop_flag == LOOP_FAILED ? LoopState::LineLost : LoopState::Stopped);
   const int closed = file.Close();
   if (error == 0) error = closed;
   End(state, error);

@@ -1,8 +1,8 @@
 #include "app/run_loop.h"
 
-#include <array>
 #include <string_view>
 
+#include "app/display_sink.h"
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/operation_queue.h"
@@ -12,13 +12,13 @@
 #include "app/teach.h"
 #include "app/transfer.h"
 #include "graphs/graph_setup.h"
-#include "graphs/record_display.h"
 #include "graphs/teach_vector_plots.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
 #include "link/line_state.h"
 #include "model/parameter_model.h"
 #include "sensor/measure.h"
+#include "sensor/record_sink.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -27,26 +27,12 @@ std::uint64_t runRecords = 0;
 
 namespace {
 
-// The status line alternates with every record, so the operator sees them come.
-constexpr std::array<std::string_view, 2> kTextRecordOk = {
-    "Transmission successful  ---> Line Ok!",
-    "Transmission successful <---  Line Ok!",
-};
 constexpr std::string_view kTextStopped = "Data-Transfer Stopped!";
 constexpr std::string_view kTextTimedOut = "Timeout RS232 Line!";
 
 constexpr int kPage2D = 3;
 constexpr int kStopHelpDown = 25;
 constexpr int kStopHelpGap = 5;
-
-// One evaluation record into raw; how it failed, if it did. The loop asks for
-// it itself: its failure ends the loop with texts and a stop_flag of its own.
-// A reply shorter than the record fails too: the display keeps the last whole one.
-LineFailure FetchRecord() {
-  const auto record = ReadEvaluationRecord();
-  if (record) raw = record.value;
-  return record.failure;
-}
 
 // Buttons back only where there is a line to use them on.
 bool LineOpen() {
@@ -71,34 +57,37 @@ void PushRUN() {
   DimmLoopButtons(1);
   SelectTarget(RAM);
   stop_flag = LOOP_RUNNING;
-  StartRecordPublishing();
-  std::size_t arrow = 0;
-  LineFailure failure = LineFailure::None;
+  const PublishedLoop published;
+  RecordPath& records = WindowRecords();
+  LoopSwitch loop(records, RecordLoop::Run);
+  loop.Start();
+  LoopFault fault;
   for (;;) {
-    failure = FetchRecord();
-    if (failure != LineFailure::None) {
+    // A reply shorter than the record fails too: the display keeps the last whole one.
+    const auto record = ReadEvaluationRecord();
+    if (!record) {
+      fault = {record.failure, record.text, 1, 1};
+      records.Fault(fault);
       ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                               : "Timeout TCP-Server-error!");
       stop_flag = LOOP_FAILED;
       ReportWaitingAfterFailure();
       break;
     }
-    PublishRecord(raw);
-    ShowStatusLine(kTextRecordOk[arrow]);
-    arrow = 1 - arrow;
-    const int page = ActiveGraphPage();
-    if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
-    PlotVIDEOBarGraph(page);
+    records.Record(record.value, RecordLoop::Run);
     ++runRecords;
     ServeBetweenFrames();
+    loop.Between();
     if (exit_flag == 1) {
       stop_flag = LOOP_IDLE;
       break;
     }
+    if (!loop.Running()) StopLoops();
     if (stop_flag != LOOP_RUNNING) break;
   }
+  loop.Stop(fault.failure != LineFailure::None ? LoopState::LineLost : LoopState::Stopped);
   PushSTOP();
-  if (failure != LineFailure::None) LoopEndedOnFailure(LoopKind::Run, failure);
+  if (fault.failure != LineFailure::None) LoopEndedOnFailure(LoopKind::Run, fault.failure);
 }
 
 void PushSTOP() {

@@ -11,6 +11,7 @@
 #include "cli/sensor_line.h"
 #include "cli/termination.h"
 #include "files/record_file.h"
+#include "files/record_file_sink.h"
 #include "sensor/recording.h"
 #include "ui/utility.h"
 
@@ -25,29 +26,45 @@ constexpr double kLongestSleep = 1.0;
 // Takes the samples into file; progress counts the lines written, however it ends.
 Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, RecordFile& file,
                Progress& progress) {
-  int inARow = 0;
+  RecordPath path;
+  RecordFileSink written(file);
+  path.Add(written);
+  const RecordLoop kind = mode == RECORD_TRIGGER ? RecordLoop::Trigger : RecordLoop::Polled;
+  LoopSwitch loop(path, kind);
+  const auto end = [&progress, &loop](Outcome outcome, LoopState state = LoopState::Stopped) {
+    loop.Stop(state);
+    progress.Finish();
+    return outcome;
+  };
+  LoopFault fault;
   sampler.Start();
+  loop.Start();
   for (;;) {
     const auto sample = sampler.Next(mode);
     if (!sample) {
       progress.Fault();
-      if (sample.failure == LineFailure::NoLine || ++inARow >= kFaultsInARow) {
-        progress.Finish();
-        return SensorFailure("asking for the evaluation record", sample);
+      fault.failure = sample.failure;
+      fault.text = sample.text;
+      ++fault.faultsInARow;
+      ++fault.faultsCounted;
+      path.Fault(fault);
+      if (sample.failure == LineFailure::NoLine || fault.faultsInARow >= kFaultsInARow) {
+        return end(SensorFailure("asking for the evaluation record", sample), LoopState::LineLost);
       }
       ForgetLineReport();
     } else if (sample.value) {
-      inARow = 0;
-      if (const int error = file.Append(RecordFileLine(*sample.value)); error != 0) {
-        progress.Finish();
-        return FileFailure("writing the recorder file", options.file, -error);
+      fault.faultsInARow = 0;
+      path.Record(*sample.value, kind);
+      if (written.Error() != 0) {
+        return end(FileFailure("writing the recorder file", options.file, -written.Error()));
       }
       progress.Count();
     } else if (!SensorLineOpen()) {
       // Trigger mode asks nothing, so no exchange fails: the line's end is
       // the only sign that no record will come.
-      progress.Finish();
-      return SensorFailure("waiting for the records the sensor sends", LineFailure::NoLine, 0, "");
+      return end(
+          SensorFailure("waiting for the records the sensor sends", LineFailure::NoLine, 0, ""),
+          LoopState::LineLost);
     }
     progress.Show();
     if (RecordingComplete(static_cast<int>(progress.count()), options.samples)) break;
@@ -57,8 +74,7 @@ Outcome Sample(const Options& options, std::uint16_t mode, Sampler& sampler, Rec
     const double due = mode == RECORD_POLLED ? sampler.SecondsUntilDue() : kLongestSleep;
     if (due > 0.0) WaitForEvents(std::min(due, kLongestSleep));
   }
-  progress.Finish();
-  return Succeeded();
+  return end(Succeeded());
 }
 
 // Trigger mode records only what the sensor sends by itself: a sensor that

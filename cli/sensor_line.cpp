@@ -133,7 +133,7 @@ Outcome OpenSerial(const LineTarget& target, double replySeconds) {
   comtype = COMTYPE_RS232;
   rs232port = static_cast<std::uint16_t>(target.serialPort);
   rs232baudrate = target.baudIndex;
-  lineName = target.device.empty() ? LineName() : "serial device " + target.device;
+  lineName = SerialLineName(rs232port, target.device);
   const int code = OpenComConfig(rs232port, target.device, BaudRateOf(target.baudIndex),
                                  PARITY_NONE, 8, 1, kQueueSize, kQueueSize);
   if (code < 0) {

@@ -632,13 +632,14 @@ int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*cal
   return 0;
 }
 
+std::string SerialLineName(int port, std::string_view device) {
+  // A device named at the open is the line, whatever the port map says.
+  if (!device.empty()) return "serial device " + std::string(device);
+  return "serial port " + std::to_string(port) + " (" + SerialDevicePath(port) + ")";
+}
+
 std::string LineName() {
-  if (Serial()) {
-    // A device named at the open is the line, whatever the port map says.
-    const std::string named = ComNamedDevice(rs232port);
-    if (!named.empty()) return "serial device " + named;
-    return "serial port " + std::to_string(rs232port) + " (" + SerialDevicePath(rs232port) + ")";
-  }
+  if (Serial()) return SerialLineName(rs232port, ComNamedDevice(rs232port));
   return "TCP " + szIPhostName.str() + " port " + std::to_string(tcp_port);
 }
 

@@ -69,6 +69,9 @@ int CC_ClientTCP(std::uint32_t handle, int event, int error, void* callbackData)
 // "serial port 1 (/dev/ttyS0)", or "serial device /dev/pts/3" for a device
 // opened by its path, after the transport comtype names.
 std::string LineName();
+// The same for a serial line before it is open: "serial device DEVICE" when
+// it is opened by its path, else the port and the port map's device.
+std::string SerialLineName(int port, std::string_view device);
 
 // Where the exchange tells why a reply did not come, beside the texts of
 // szStatus: one line naming the line and the cause ("no answer within 2 s",

@@ -1,6 +1,12 @@
 #pragma once
 // The Sparkplug B node as a sink of the record path: each record handed on
-// goes to the publisher as the device's data, numbered as the path numbers it.
+// goes to the publisher as the device's data, numbered as the path numbers
+// it, with its arrival as its time. What the publisher has to tell (the link
+// lost and back, records dropped, a publish refused) goes to `tell`, a line each.
+
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "publish/mqtt_publisher.h"
 #include "publish/sparkplug_node.h"
@@ -8,15 +14,21 @@
 
 class SparkplugRecordSink : public RecordSink {
  public:
+  using Tell = std::function<void(const std::string&)>;
+
   // Neither is owned; both outlive the sink.
-  SparkplugRecordSink(SparkplugNode& node, MqttPublisher& publisher)
-      : node_(node), publisher_(publisher) {}
+  SparkplugRecordSink(SparkplugNode& node, MqttPublisher& publisher, Tell tell = {})
+      : node_(node), publisher_(publisher), tell_(std::move(tell)) {}
 
   void OnRecord(const RecordEvent& event) override {
     node_.Publish(publisher_, event.record, event.sequence, event.arrival);
+    for (const std::string& line : publisher_.TakeNews()) {
+      if (tell_) tell_(line);
+    }
   }
 
  private:
   SparkplugNode& node_;
   MqttPublisher& publisher_;
+  Tell tell_;
 };

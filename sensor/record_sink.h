@@ -50,7 +50,7 @@ struct LoopFault {
 enum class LoopState : std::uint8_t {
   Started,
   Stopped,   // by the operator, a count or a time reached, or a command
-  LineLost,  // the loop ended because the line is gone
+  LineLost,  // the loop ended because the line is gone (or the sensor stopped answering)
 };
 
 // A command from outside, carried out between two frames.
@@ -116,4 +116,45 @@ class RecordPath {
  private:
   std::vector<RecordSink*> sinks_;
   RecordEvent last_{};
+};
+
+// A sink in a path for the scope of this object.
+class SinkScope {
+ public:
+  SinkScope(RecordPath& path, RecordSink& sink) : path_(path), sink_(sink) { path_.Add(sink_); }
+  ~SinkScope() { path_.Remove(sink_); }
+  SinkScope(const SinkScope&) = delete;
+  SinkScope& operator=(const SinkScope&) = delete;
+
+ private:
+  RecordPath& path_;
+  RecordSink& sink_;
+};
+
+// What carries out a device command (teach, reset, select set) between two frames.
+using LoopCommandCarrier = std::function<LoopCommandResult(const LoopCommand&)>;
+
+// Whether a loop that commands switch takes records: RUN and STOP from a sink
+// start and stop it while the program goes on serving its sinks, and every
+// change is told to the sinks. Between() is what the loop calls between two
+// frames, and while it is stopped.
+class LoopSwitch {
+ public:
+  LoopSwitch(RecordPath& path, RecordLoop loop) : path_(path), loop_(loop) {}
+
+  [[nodiscard]] bool Running() const { return running_; }
+  // Started told to the sinks; nothing when it runs already.
+  void Start();
+  // Stopped (or LineLost) told to the sinks; nothing when it is stopped already.
+  void Stop(LoopState why = LoopState::Stopped);
+
+  // Carries out what the sinks hold: RUN and STOP switch the loop (Done, also
+  // when it was so already); teach, reset and select set go to carry (NotNow
+  // without one); any other kind is Refused. Returns how many were carried out.
+  int Between(const LoopCommandCarrier& carry = {});
+
+ private:
+  RecordPath& path_;
+  RecordLoop loop_;
+  bool running_ = false;
 };

@@ -1,0 +1,144 @@
+// What the window shows of a record and of a video pass, by the graph page
+// that is open.
+
+#include "app/display_sink.h"
+
+#include <array>
+#include <string_view>
+
+#include "app/status_line.h"
+#include "graphs/record_display.h"
+#include "graphs/teach_vector_plots.h"
+#include "graphs/video_spectrum_plots.h"
+#include "link/evaluation_record.h"
+#include "link/exchange.h"
+#include "model/sensor_limits.h"
+#include "spectrum/spectrum_buffers.h"
+#include "ui/panel_handles.h"
+#include "ui/uir_ids.h"
+#include "ui/userint.h"
+
+namespace {
+
+// The status line alternates with every record (every pass of VIDEO), so the
+// operator sees them come.
+constexpr std::array<std::string_view, 2> kTextRecordOk = {
+    "Transmission successful  ---> Line Ok!",
+    "Transmission successful <---  Line Ok!",
+};
+
+constexpr int kPage2D = 3;
+constexpr double kSpectrumFixedMax = 1024.0;
+
+enum class Draw { Video, Spectrum, View2D, View3D };
+
+// One drawing step of a graph page during VIDEO: which plot, on which graph,
+// and the y axis it gets from its auto-scale switch (0 = none: the plot
+// scales itself).
+struct PageStep {
+  Draw draw;
+  const int* panel;
+  int graph;
+  int autoSwitch;
+  double fixedMin;
+};
+
+// What each page of TABgraph shows during VIDEO, by page number.
+const std::array<std::array<PageStep, 2>, 5> kPages = {{
+    {{{Draw::Video, &pVisp, VISP_GRAPHVideoSmall, VISP_SWautoVideoSmall, 0.0},
+      {Draw::Spectrum, &pVisp, VISP_GRAPHSpectraSmall, VISP_SWautoSpectraSmall, 0.0}}},
+    {{{Draw::Spectrum, &pSpec, SPEC_GRAPHSpectra, SPEC_SWautoSpectra, 0.0}}},
+    {{{Draw::Video, &pVideo, VIDEO_GRAPHVideo, VIDEO_SWautoVideo, 1.0}}},
+    {{{Draw::View2D, &pGraph2D, 0, 0, 0.0}}},
+    {{{Draw::Spectrum, &pGraph3D, GRAPH3D_GRAPH3DSpectra, 0, 0.0},
+      {Draw::View3D, &pGraph3D, 0, 0, 0.0}}},
+}};
+
+int ActiveGraphPage() {
+  int page = 0;
+  GetActiveTabPage(pPA, PANEL_TABgraph, &page);
+  return page;
+}
+
+// The y axis of a graph by its auto-scale switch: auto, or fixed from
+// fixedMin up to ADCMAX (video) or 1024 (spectrum).
+void ScaleByItsSwitch(const PageStep& s) {
+  if (s.autoSwitch == 0) return;
+  int on = 0;
+  GetCtrlVal(*s.panel, s.autoSwitch, on);
+  const double max = s.draw == Draw::Video ? static_cast<double>(ADCMAX) : kSpectrumFixedMax;
+  SetAxisScalingMode(*s.panel, s.graph, Axis::Y,
+                     on == 1 ? AxisScaling::AutoScale : AxisScaling::Manual, s.fixedMin, max);
+}
+
+void DrawVideoPage(int page) {
+  if (page < 0 || page >= static_cast<int>(kPages.size())) return;
+  for (const PageStep& s : kPages[static_cast<std::size_t>(page)]) {
+    if (s.panel == nullptr) continue;
+    switch (s.draw) {
+      case Draw::Video:
+        ScaleByItsSwitch(s);
+        PlotVIDEO(page, *s.panel, s.graph, adbuf);
+        break;
+      case Draw::Spectrum:
+        ScaleByItsSwitch(s);
+        PlotSPECTRA(page, *s.panel, s.graph, spectrumSI);
+        break;
+      case Draw::View2D:
+        PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
+        break;
+      case Draw::View3D:
+        PlotGRAPH3D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+void DisplaySink::OnRecord(const RecordEvent& event) {
+  raw = event.record;
+  switch (event.loop) {
+    case RecordLoop::Run: {
+      ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
+      arrow_ = 1 - arrow_;
+      const int page = ActiveGraphPage();
+      if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
+      PlotVIDEOBarGraph(page);
+      break;
+    }
+    case RecordLoop::Polled:
+    case RecordLoop::Trigger:
+      PlotVIDEOBarGraph(ActiveGraphPage());
+      break;
+    case RecordLoop::Video:
+      // Drawn with its pass.
+      break;
+  }
+}
+
+void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
+  if (state == LoopState::Started) arrow_ = 0;
+}
+
+void DisplaySink::ShowVideoPass() {
+  ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
+  arrow_ = 1 - arrow_;
+  const int page = ActiveGraphPage();
+  DrawVideoPage(page);
+  PlotVIDEOBarGraph(page);
+}
+
+DisplaySink& WindowDisplay() {
+  static DisplaySink display;
+  return display;
+}
+
+RecordPath& WindowRecords() {
+  static RecordPath path = [] {
+    RecordPath p;
+    p.Add(WindowDisplay());
+    return p;
+  }();
+  return path;
+}
