@@ -119,20 +119,21 @@ std::string CommandHelp(Command command) {
           "  --queue N             records held while the broker cannot be reached\n"
           "                        (default 10000); when full the oldest are dropped,\n"
           "                        counted in the status and told on standard error\n"
+          "  --sparkplug GROUP[/NODE]\n"
+          "                        publish in Sparkplug B's shape instead (not with\n"
+          "                        --topic): spBv1.0/GROUP/NBIRTH|NDEATH|NCMD/NODE\n"
+          "                        and .../DBIRTH|DDATA/NODE/<serial number> (NODE default\n"
+          "                        velmar-vudad-<serial number>); births on every connect\n"
+          "                        and on the Node Control/Rebirth command, the death\n"
+          "                        certificate as the last will, records queued while the\n"
+          "                        broker was away sent as historical\n"
           "A record's payload is its JSON line (as --format jsonl) with \"serial_number\"\n"
           "added before its \"time\"; the status, retained, says \"online\",\n"
           "family, firmware, the connection, the records dropped and refused, and the\n"
           "broker turns it \"online\": false when the program dies or its link breaks. A\n"
           "broker that refuses the login ends the run with status 8, one that does not\n"
           "answer within 5 s with status 9; records the broker refuses end it with\n"
-          "status 10, and records not delivered at the end give status 11.\n"
-          "  --sparkplug GROUP[/NODE]  publish in Sparkplug B's shape instead (not with\n"
-          "                        --topic): spBv1.0/GROUP/NBIRTH|NDATA|NDEATH|NCMD/NODE\n"
-          "                        and .../DBIRTH|DDATA/NODE/<serial number> (NODE default\n"
-          "                        velmar-vudad-<serial number>); births on every connect\n"
-          "                        and on the Node Control/Rebirth command, the death\n"
-          "                        certificate as the last will, records queued while the\n"
-          "                        broker was away sent as historical\n";
+          "status 10, and records not delivered at the end give status 11.\n";
       break;
     case Command::Record:
       text =

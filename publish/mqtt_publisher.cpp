@@ -588,8 +588,10 @@ void MqttPublisher::OnPublish(mosquitto* /*mosq*/, void* self, int mid, int reas
 void MqttPublisher::OnMessage(mosquitto* /*mosq*/, void* self, const mosquitto_message* message,
                               const mosquitto_property* /*props*/) {
   auto& p = *static_cast<MqttPublisher*>(self);
-  const std::string payload(static_cast<const char*>(message->payload),
-                            static_cast<std::size_t>(std::max(message->payloadlen, 0)));
+  const std::string payload = message->payloadlen > 0
+                                  ? std::string(static_cast<const char*>(message->payload),
+                                                static_cast<std::size_t>(message->payloadlen))
+                                  : std::string();
   if (!p.shape_->Command(message->topic, payload)) return;
   {
     const std::lock_guard lock(p.mutex_);
