@@ -12,6 +12,10 @@ namespace {
 constexpr std::uint64_t kSequenceSpan = 256;
 // The death certificate must reach every host.
 constexpr int kDeathQos = 1;
+// The device's death and birth as they wait in the queue: an empty payload
+// and one byte that starts no data message (those start with field 1, 0x08).
+const std::string kDeviceDeathMark;
+const std::string kDeviceBirthMark(1, '\x01');
 
 }  // namespace
 
@@ -38,6 +42,7 @@ SparkplugNode::SparkplugNode(const SparkplugIds& ids, SparkplugSensor sensor, in
       ndeath_(SparkplugTopic(group_, "NDEATH", node_)),
       ncmd_(SparkplugTopic(group_, "NCMD", node_)),
       dbirth_(SparkplugTopic(group_, "DBIRTH", node_, device_)),
+      ddeath_(SparkplugTopic(group_, "DDEATH", node_, device_)),
       ddata_(SparkplugTopic(group_, "DDATA", node_, device_)) {}
 
 std::string SparkplugNode::Data(const EvaluationRecord& record, std::uint64_t number,
@@ -52,6 +57,19 @@ std::string SparkplugNode::Data(const EvaluationRecord& record, std::uint64_t nu
 void SparkplugNode::Publish(MqttPublisher& publisher, const EvaluationRecord& record,
                             std::uint64_t number, RecordTime arrival) {
   publisher.Publish(Data(record, number, arrival));
+}
+
+void SparkplugNode::DeviceLost(MqttPublisher& publisher) {
+  {
+    // A later birth has no current record to show until one comes.
+    const std::lock_guard lock(newestMutex_);
+    newest_.reset();
+  }
+  publisher.Publish(kDeviceDeathMark);
+}
+
+void SparkplugNode::DeviceBack(MqttPublisher& publisher) {
+  publisher.Publish(kDeviceBirthMark);
 }
 
 std::uint64_t SparkplugNode::NextSeq() {
@@ -77,11 +95,28 @@ std::vector<ShapedMessage> SparkplugNode::Births() {
   std::vector<ShapedMessage> births;
   NextSeq();
   births.push_back({nbirth_, NodeBirthPayload(bdSeq_, now), qos_, false});
-  births.push_back({dbirth_, DeviceBirthPayload(sensor_, newest, NextSeq(), now), qos_, false});
+  if (deviceBorn_) {
+    births.push_back({dbirth_, DeviceBirthPayload(sensor_, newest, NextSeq(), now), qos_, false});
+  }
   return births;
 }
 
 ShapedMessage SparkplugNode::Record(const std::string& queued, bool historical) {
+  if (queued == kDeviceDeathMark) {
+    deviceBorn_ = false;
+    return {ddeath_, DeviceDeathPayload(NextSeq(), std::chrono::system_clock::now()), qos_, false};
+  }
+  if (queued == kDeviceBirthMark) {
+    deviceBorn_ = true;
+    std::optional<SparkplugSample> newest;
+    {
+      const std::lock_guard lock(newestMutex_);
+      newest = newest_;
+    }
+    return {dbirth_,
+            DeviceBirthPayload(sensor_, newest, NextSeq(), std::chrono::system_clock::now()), qos_,
+            false};
+  }
   return {ddata_, Sequenced(queued, NextSeq(), historical), qos_, false};
 }
 

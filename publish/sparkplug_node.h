@@ -15,6 +15,13 @@
 // that arrived while there was none, goes with every metric marked
 // historical.
 //
+// The device dies with the line to the sensor and is born again when the
+// sensor is back (DeviceLost, DeviceBack): its death certificate and its new
+// birth wait in the publisher's queue among the records, as two marks no
+// data message can be (a data message always begins with its time), so they
+// go in their place in the sequence. While the device is dead, a new
+// connection opens with the node's birth alone.
+//
 // Data are encoded on the caller's thread (Data); sequence numbers are given
 // as they leave, on the publisher's.
 
@@ -42,6 +49,9 @@ class SparkplugNode : public PublisherShape {
   // The same, handed to the publisher.
   void Publish(MqttPublisher& publisher, const EvaluationRecord& record, std::uint64_t number,
                RecordTime arrival);
+  // The line to the sensor lost, and back: the device's death and birth queued.
+  void DeviceLost(MqttPublisher& publisher);
+  void DeviceBack(MqttPublisher& publisher);
 
   ShapedMessage Will() override;
   std::vector<ShapedMessage> Births() override;
@@ -63,10 +73,11 @@ class SparkplugNode : public PublisherShape {
   std::string device_;
   SparkplugSensor sensor_;
   int qos_;
-  std::string nbirth_, ndeath_, ncmd_, dbirth_, ddata_;
+  std::string nbirth_, ndeath_, ncmd_, dbirth_, ddeath_, ddata_;
   std::uint64_t nextBdSeq_ = 0;
   std::uint64_t bdSeq_ = 0;
   std::uint64_t seq_ = 0;
+  bool deviceBorn_ = true;  // as far as sent
   std::mutex newestMutex_;  // Data's thread against the publisher's
   std::optional<SparkplugSample> newest_;
 };

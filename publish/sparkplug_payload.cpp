@@ -151,6 +151,13 @@ std::string DeviceBirthPayload(const SparkplugSensor& sensor,
   return payload.SerializeAsString();
 }
 
+std::string DeviceDeathPayload(std::uint64_t seq, RecordTime now) {
+  sparkplug_b::Payload payload;
+  payload.set_timestamp(SparkplugTime(now));
+  payload.set_seq(seq);
+  return payload.SerializeAsString();
+}
+
 std::string DeviceDataBody(const SparkplugSample& sample) {
   // Kept between calls: its metrics are reused, not made anew for each record.
   thread_local sparkplug_b::Payload payload;

@@ -50,6 +50,8 @@ std::string NodeDeathPayload(std::uint64_t bdSeq, std::optional<RecordTime> now)
 std::string DeviceBirthPayload(const SparkplugSensor& sensor,
                                const std::optional<SparkplugSample>& newest, std::uint64_t seq,
                                RecordTime now);
+// The device's death certificate: its time and sequence number alone.
+std::string DeviceDeathPayload(std::uint64_t seq, RecordTime now);
 // A data message without its sequence number: what waits in the queue.
 std::string DeviceDataBody(const SparkplugSample& sample);
 // The queued message with its sequence number, every metric marked

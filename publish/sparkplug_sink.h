@@ -1,8 +1,10 @@
 #pragma once
 // The Sparkplug B node as a sink of the record path: each record handed on
 // goes to the publisher as the device's data, numbered as the path numbers
-// it, with its arrival as its time. What the publisher has to tell (the link
-// lost and back, records dropped, a publish refused) goes to `tell`, a line each.
+// it, with its arrival as its time; a loop that lost the line kills the
+// device, and the next start of the loop brings it to life again. What the
+// publisher has to tell (the link lost and back, records dropped, a publish
+// refused) goes to `tell`, a line each.
 
 #include <functional>
 #include <string>
@@ -27,8 +29,19 @@ class SparkplugRecordSink : public RecordSink {
     }
   }
 
+  void OnLoopState(RecordLoop /*loop*/, LoopState state) override {
+    if (state == LoopState::LineLost && !lost_) {
+      lost_ = true;
+      node_.DeviceLost(publisher_);
+    } else if (state == LoopState::Started && lost_) {
+      lost_ = false;
+      node_.DeviceBack(publisher_);
+    }
+  }
+
  private:
   SparkplugNode& node_;
   MqttPublisher& publisher_;
   Tell tell_;
+  bool lost_ = false;
 };

@@ -88,15 +88,16 @@ std::vector<Span> Spans(const std::vector<Received>& received, std::size_t& befo
   return spans;
 }
 
-// Each connection: the node's birth at 0, the device's at 1, then its data,
-// one more each time and 0 after 255: "no gap".
-void ExpectSequenceWithoutGap(const Span& span) {
+// Each connection: the node's birth at 0, the device's at 1, then its data
+// (and with dataOnly false, the device's death and birth among them), one
+// more each time and 0 after 255: "no gap".
+void ExpectSequenceWithoutGap(const Span& span, bool dataOnly = true) {
   ASSERT_GE(span.messages.size(), 2u);
   EXPECT_EQ(span.messages[0].first, "NBIRTH");
   EXPECT_EQ(span.messages[1].first, "DBIRTH");
   for (std::size_t i = 0; i < span.messages.size(); ++i) {
     ASSERT_EQ(span.messages[i].second.seq(), i % 256) << "message " << i << " of the connection";
-    if (i >= 2) {
+    if (i >= 2 && dataOnly) {
       EXPECT_EQ(span.messages[i].first, "DDATA") << "message " << i;
     }
   }
@@ -288,6 +289,50 @@ TEST_F(SparkplugTest, RecordsQueuedWhileTheBrokerWasAwayFollowTheNewBirthsAsHist
                              << ": a historical record after a live one";
     }
   }
+}
+
+TEST_F(SparkplugTest, TheDeviceDiesWithTheLineAndIsBornAgainWhenTheSensorIsBack) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber node(broker.port(), "spBv1.0/#");
+  ASSERT_TRUE(node.WaitForSubscription());
+  CliProcess run(RunArgs(broker.port(), {"--sparkplug", "plant/line7", "--qos", "1", "--reconnect",
+                                         "--format", "jsonl"}),
+                 Env());
+  ASSERT_TRUE(WaitForRecords(run, node, 200));
+
+  sim_->kill();
+  ASSERT_TRUE(run.WaitForError("; reconnecting in 1 s"));
+  ASSERT_TRUE(node.WaitFor([](const auto& m) { return CountKind(m, "DDEATH", 1); }));
+  ASSERT_TRUE(sim_->restart()) << sim_->error();
+  ASSERT_TRUE(run.WaitForError("reconnected to sensor serial " + std::to_string(kSerial)));
+  ASSERT_TRUE(WaitForRecords(run, node, node.messages().size() + 200));
+  const CliResult r = run.Stop(SIGTERM);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(node.WaitFor([](const auto& m) { return CountKind(m, "NDEATH", 1); }));
+
+  std::size_t beforeBirth = 0;
+  const std::vector<Span> spans = Spans(node.messages(), beforeBirth);
+  ASSERT_EQ(spans.size(), 1u) << "one connection to the broker throughout";
+  ExpectSequenceWithoutGap(spans[0], false);
+  // Births, data, the device's death, its birth, data; the records in order.
+  std::string kinds;
+  std::uint64_t number = 0;
+  for (const auto& [kind, payload] : spans[0].messages) {
+    if (kinds.empty() || !kinds.ends_with(kind + " ")) kinds += kind + " ";
+    if (kind == "DDATA") {
+      EXPECT_EQ(RecordNumber(payload), ++number);
+    } else if (kind == "DDEATH") {
+      EXPECT_EQ(payload.metrics_size(), 0);
+    }
+  }
+  EXPECT_EQ(kinds, "NBIRTH DBIRTH DDATA DDEATH DBIRTH DDATA ");
+  EXPECT_EQ(number, SplitLines(r.out).whole.size());
+  EXPECT_EQ(node.messages()[0].topic, "spBv1.0/plant/NBIRTH/line7");
+  const std::vector<Received> received = node.messages();
+  const auto death =
+      std::ranges::find_if(received, [](const Received& m) { return Kind(m) == "DDEATH"; });
+  EXPECT_EQ(death->topic, "spBv1.0/plant/DDEATH/line7/" + std::to_string(kSerial));
 }
 
 TEST_F(SparkplugTest, TheBrokerSendsTheDeathCertificateOfAKilledProgram) {
