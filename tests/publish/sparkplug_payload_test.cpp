@@ -93,6 +93,10 @@ TEST(SparkplugNode, SequenceNumbersRunFromTheBirthsAndWrapAfter255) {
   ASSERT_EQ(births.size(), 2u);
   EXPECT_EQ(births[1].topic, "spBv1.0/plant/DBIRTH/line7/0");
   const std::string body = node.Data(EvaluationRecord{}, 1, RecordTime{});
+  // Every data message begins with its time (field 1, a varint): the device's
+  // death and birth wait in the queue as payloads no data message can be.
+  ASSERT_GT(body.size(), 1u);
+  EXPECT_EQ(body[0], '\x08');
   std::vector<std::uint64_t> seqs;
   for (int i = 0; i < 256; ++i) {
     sparkplug_b::Payload p;
