@@ -17,6 +17,7 @@
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "ui/utility.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ const std::array<std::array<PageStep, 2>, 5> kPages = {{
     {{{Draw::Spectrum, &pGraph3D, GRAPH3D_GRAPH3DSpectra, 0, 0.0},
       {Draw::View3D, &pGraph3D, 0, 0, 0.0}}},
 }};
+
+// The shortest time between two drawings. A drawing and the repaint it
+// brings cost about half a millisecond of the processor, more than a record's
+// exchange: RUN's figures and the recorder's are drawn five times a second
+// (a sensor answering every 10 ms would otherwise cost 0.03 s a second),
+// VIDEO's picture ten times; the loops ask at the sensor's pace meanwhile.
+constexpr double kRecordPeriod = 0.2;
+constexpr double kPassPeriod = 0.1;
 
 int ActiveGraphPage() {
   int page = 0;
@@ -96,20 +105,28 @@ void DrawVideoPage(int page) {
 
 }  // namespace
 
-void DisplaySink::OnRecord(const RecordEvent& event) {
-  raw = event.record;
-  switch (event.loop) {
-    case RecordLoop::Run: {
-      ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
-      arrow_ = 1 - arrow_;
-      const int page = ActiveGraphPage();
+bool DisplaySink::Due(double period) {
+  const double now = Timer();
+  if (drawnAt_ >= 0.0 && now >= drawnAt_ && now - drawnAt_ < period) return false;
+  drawnAt_ = now;
+  return true;
+}
+
+void DisplaySink::DrawRecord(RecordLoop loop, bool arrow) {
+  waiting_ = Waiting::Nothing;
+  const int page = ActiveGraphPage();
+  switch (loop) {
+    case RecordLoop::Run:
+      if (arrow) {
+        ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
+        arrow_ = 1 - arrow_;
+      }
       if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
       PlotVIDEOBarGraph(page);
       break;
-    }
     case RecordLoop::Polled:
     case RecordLoop::Trigger:
-      PlotVIDEOBarGraph(ActiveGraphPage());
+      PlotVIDEOBarGraph(page);
       break;
     case RecordLoop::Video:
       // Drawn with its pass.
@@ -117,16 +134,57 @@ void DisplaySink::OnRecord(const RecordEvent& event) {
   }
 }
 
-void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
-  if (state == LoopState::Started) arrow_ = 0;
-}
-
-void DisplaySink::ShowVideoPass() {
-  ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
-  arrow_ = 1 - arrow_;
+void DisplaySink::DrawPass(bool arrow) {
+  waiting_ = Waiting::Nothing;
+  if (arrow) {
+    ShowStatusLine(kTextRecordOk[static_cast<std::size_t>(arrow_)]);
+    arrow_ = 1 - arrow_;
+  }
   const int page = ActiveGraphPage();
   DrawVideoPage(page);
   PlotVIDEOBarGraph(page);
+}
+
+void DisplaySink::OnRecord(const RecordEvent& event) {
+  raw = event.record;
+  if (event.loop == RecordLoop::Video) return;
+  if (Due(kRecordPeriod)) {
+    DrawRecord(event.loop, true);
+  } else {
+    waiting_ = Waiting::Record;
+    waitingLoop_ = event.loop;
+  }
+}
+
+void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
+  if (state == LoopState::Started) {
+    arrow_ = 0;
+    drawnAt_ = -1.0;
+    waiting_ = Waiting::Nothing;
+  } else {
+    DrawWaiting();
+  }
+}
+
+void DisplaySink::ShowVideoPass() {
+  if (Due(kPassPeriod)) {
+    DrawPass(true);
+  } else {
+    waiting_ = Waiting::Pass;
+  }
+}
+
+void DisplaySink::DrawWaiting() {
+  switch (waiting_) {
+    case Waiting::Nothing:
+      break;
+    case Waiting::Record:
+      DrawRecord(waitingLoop_, false);
+      break;
+    case Waiting::Pass:
+      DrawPass(false);
+      break;
+  }
 }
 
 DisplaySink& WindowDisplay() {

@@ -6,6 +6,12 @@
 // once its video signal and spectrum have come too (ShowVideoPass), the
 // record of the pass among them.
 //
+// The loops bring records faster than an operator reads them, and drawing
+// costs more than asking: what comes within a display period of the last
+// drawing waits for the next record due, or the loop's end, and is drawn
+// then (the status line's arrow turns with each drawing); raw is always the
+// last record.
+//
 // The window's loops hand their records to WindowRecords(), which holds this
 // sink from the start; the publisher and the recorder file join it while
 // they take records.
@@ -20,8 +26,20 @@ class DisplaySink : public RecordSink {
   // The pass of VIDEO on the open graph page, with the status line's arrow.
   void ShowVideoPass();
 
+  // Draws what is not drawn yet (the last record, the last pass), without
+  // the status line: the loop ends and writes its own.
+  void DrawWaiting();
+
  private:
+  // True when a drawing now comes at least period seconds after the last one.
+  bool Due(double period);
+  void DrawRecord(RecordLoop loop, bool arrow);
+  void DrawPass(bool arrow);
+
   int arrow_ = 0;
+  double drawnAt_ = -1.0;
+  enum class Waiting { Nothing, Record, Pass } waiting_ = Waiting::Nothing;
+  RecordLoop waitingLoop_ = RecordLoop::Run;
 };
 
 DisplaySink& WindowDisplay();

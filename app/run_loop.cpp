@@ -68,6 +68,7 @@ void PushRUN() {
     if (!record) {
       fault = {record.failure, record.text, 1, 1};
       records.Fault(fault);
+      loop.Stop(LoopState::LineLost);
       ShowStatusLine(comtype == COMTYPE_RS232 ? "Timeout RS232-Line!"
                                               : "Timeout TCP-Server-error!");
       stop_flag = LOOP_FAILED;
@@ -85,7 +86,7 @@ void PushRUN() {
     if (!loop.Running()) StopLoops();
     if (stop_flag != LOOP_RUNNING) break;
   }
-  loop.Stop(fault.failure != LineFailure::None ? LoopState::LineLost : LoopState::Stopped);
+  loop.Stop();
   PushSTOP();
   if (fault.failure != LineFailure::None) LoopEndedOnFailure(LoopKind::Run, fault.failure);
 }

@@ -109,8 +109,8 @@ void PushVIDEO() {
     if (GetDATA(1) != 1) {
       failure = LastExchangeFailure();
       failed(failure);
-      FailSpectrum();
       loop.Stop(LoopState::LineLost);
+      FailSpectrum();
       LoopEndedOnFailure(LoopKind::Video, failure);
       return;
     }

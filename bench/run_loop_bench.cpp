@@ -2,13 +2,13 @@
 //
 // Processor time: the sensor answers each request after 10 ms (about 100
 // records a second); the program's processor seconds per wall second while
-// RUN shows them (goal: at most 0.05), over TCP loopback and over the
+// RUN shows them (goal: at most 0.01), over TCP loopback and over the
 // simulator's pseudo-terminal, and while connected and idle (goal: at most
 // 0.01).
 //
 // Pace: the sensor answers at once; RUN's records per second as a share of a
 // bare client that makes the same request and draws nothing (goal: at least
-// 0.9), in slices that alternate with the bare client's so both see the same
+// 0.97), in slices that alternate with the bare client's so both see the same
 // load.
 //
 //   run_loop_bench [cpu | pace]    (both when no part is named)
@@ -40,9 +40,9 @@ constexpr double kCpuSeconds = 3.0;
 constexpr int kSlices = 16;
 constexpr double kSliceSeconds = 0.25;
 constexpr int kSensorDelayMs = 10;
-constexpr double kRunGoal = 0.05;
+constexpr double kRunGoal = 0.01;
 constexpr double kIdleGoal = 0.01;
-constexpr double kPaceGoal = 0.9;
+constexpr double kPaceGoal = 0.97;
 
 bool OpenSerial(const SimProcess& sim) {
   comtype = COMTYPE_RS232;
@@ -109,7 +109,7 @@ double SerialRecords(SimProcess& sim) {
 // The figures of one RUN at the sensor delay. A loaded machine answers more
 // slowly than 100 records a second, and fewer records cost less: the processor
 // time per record times 100 is what 100 records a second would cost at most
-// (the window repaints at most once a screen frame, not once a record).
+// (the window draws the records at most five times a second, not once a record).
 void PrintRun(const char* transport, const Tally& t) {
   const double perRecord = t.records > 0.0 ? t.cpu / t.records : 0.0;
   std::printf(
@@ -179,7 +179,7 @@ bool MeasurePace(SimProcess& sim) {
   const double share = program.perSecond() / bare.perSecond();
   std::printf(
       "RUN at the sensor's pace: %.1f records/s, bare client %.1f records/s, %.2f of the "
-      "bare client (goal >= %.1f: %s)\n",
+      "bare client (goal >= %.2f: %s)\n",
       program.perSecond(), bare.perSecond(), share, kPaceGoal, Verdict(share >= kPaceGoal));
   return true;
 }

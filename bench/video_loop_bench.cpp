@@ -1,6 +1,6 @@
 // VIDEO against the simulator over TCP loopback, on each graph page, beside a
 // bare client that makes the same three requests per pass: the program's
-// passes per second as a share of what the line allows.
+// passes per second as a share of what the line allows (goal: at least 0.97).
 
 #include <QApplication>
 #include <QPixmap>
@@ -33,6 +33,7 @@ namespace {
 // Each page runs in slices that alternate with slices of the bare client.
 constexpr int kSlices = 16;
 constexpr double kSliceSeconds = 0.25;
+constexpr double kShareGoal = 0.97;
 
 // Passes and the seconds they took, summed over slices.
 struct Tally {
@@ -136,9 +137,12 @@ int main(int argc, char** argv) {
       RunBareClient(sim.tcpPort(), bare);
       settle();
     }
-    std::printf("page %d (%s): %.1f passes/s, bare client %.1f passes/s, %.2f of the bare client\n",
-                page, kPages[static_cast<std::size_t>(page)], program.perSecond(), bare.perSecond(),
-                program.perSecond() / bare.perSecond());
+    const double share = program.perSecond() / bare.perSecond();
+    std::printf(
+        "page %d (%s): %.1f passes/s, bare client %.1f passes/s, %.2f of the bare client "
+        "(goal >= %.2f: %s)\n",
+        page, kPages[static_cast<std::size_t>(page)], program.perSecond(), bare.perSecond(), share,
+        kShareGoal, share >= kShareGoal ? "met" : "NOT MET");
     std::fflush(stdout);
   }
   DiscardPanel(pPA);

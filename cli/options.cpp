@@ -323,6 +323,7 @@ class Parser {
                (v->size() <= kShownPrefix ? ": '" + *v + "'" : std::string()));
         } else {
           Broker().prefix = *v;
+          topicGiven_ = true;
         }
       }
     } else if (arg == "--qos") {
@@ -349,6 +350,17 @@ class Parser {
           Broker().queueRecords = static_cast<std::size_t>(*n);
         } else {
           Fail("--queue takes a number of records from 1 to 10000000, not '" + *v + "'");
+        }
+      }
+    } else if (arg == "--sparkplug") {
+      mqttOption_ = arg;
+      if (const auto v = Value(arg)) {
+        Broker();
+        SparkplugIds ids;
+        if (const std::string problem = ParseSparkplugIds(*v, ids); !problem.empty()) {
+          Fail("--sparkplug GROUP[/NODE]: " + problem + ", in '" + *v + "'");
+        } else {
+          o_.sparkplug = ids;
         }
       }
     } else if (arg == "--password") {
@@ -690,6 +702,11 @@ class Parser {
         return Fail("--password-file needs --username");
       }
       if (!mqttPortGiven_ && !o_.mqtt->tlsCaFile.empty()) o_.mqtt->port = kMqttTlsPort;
+      if (o_.sparkplug && topicGiven_) {
+        return Fail(
+            "--topic and --sparkplug exclude each other: Sparkplug B's topics are "
+            "spBv1.0/GROUP/...");
+      }
       // Published only, unless a format asks for standard output too.
       if (o_.format == Format::Text) o_.format = Format::None;
     }
@@ -715,6 +732,7 @@ class Parser {
   bool connectionOnly_ = false;
   bool auditActionGiven_ = false;
   bool modbusGiven_ = false;
+  bool topicGiven_ = false;
   std::string mqttOption_;  // the last broker option read, for the message when --mqtt is missing
 };
 

@@ -9,6 +9,7 @@
 
 #include "cli/exit_status.h"
 #include "publish/broker_settings.h"
+#include "publish/sparkplug_topics.h"
 #include "sensor/transfer.h"
 
 enum class Command {
@@ -94,6 +95,9 @@ struct Options {
   std::string modbusHost = "127.0.0.1";
   std::uint16_t modbusPort = 0;
   std::uint8_t modbusUnit = 1;
+
+  // run --sparkplug GROUP[/NODE]: the records in Sparkplug B's shape.
+  std::optional<SparkplugIds> sparkplug;
 };
 
 // The arguments after the program's name: the options, or why they are not

@@ -39,7 +39,7 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 Outcome StartPublishing(const Options& options, const Identity& identity,
-                        std::unique_ptr<MqttPublisher>& publisher) {
+                        std::unique_ptr<MqttPublisher>& publisher, PublisherShape* shape) {
   BrokerSettings settings = *options.mqtt;
   if (!options.passwordFile.empty()) {
     if (Outcome o = ReadPassword(options.passwordFile, settings.password);
@@ -55,7 +55,7 @@ Outcome StartPublishing(const Options& options, const Identity& identity,
   }
   const std::string broker = BrokerName(settings);
   publisher = std::make_unique<MqttPublisher>(std::move(settings),
-                                              SensorStatusOf(identity, SensorLineName()));
+                                              SensorStatusOf(identity, SensorLineName()), shape);
   if (const std::string problem = publisher->Start(); !problem.empty()) {
     return Failure(ExitStatus::BrokerUnreachable,
                    broker + ": " + problem + "; check --tls-ca and the CA file");

@@ -23,9 +23,10 @@ inline constexpr double kBrokerDrainSeconds = 5.0;
 
 // Reads the password file, connects, waits for the broker's answer.
 // Failures: FileError (the password or CA file, an empty password),
-// BrokerRefused, BrokerUnreachable.
+// BrokerRefused, BrokerUnreachable. shape: the messages' shape (Sparkplug B),
+// none: JSON.
 Outcome StartPublishing(const Options& options, const Identity& identity,
-                        std::unique_ptr<MqttPublisher>& publisher);
+                        std::unique_ptr<MqttPublisher>& publisher, PublisherShape* shape = nullptr);
 // Writes what the publisher has to tell, a line each on standard error.
 void TellPublisherNews(MqttPublisher& publisher);
 // PublishRefused once the broker refuses every record, else Done: the run

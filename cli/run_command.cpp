@@ -17,8 +17,10 @@
 #include "cli/publishing.h"
 #include "cli/reconnect.h"
 #include "cli/run_loop.h"
+#include "cli/sensor_line.h"
 #include "cli/termination.h"
 #include "publish/mqtt_record_sink.h"
+#include "publish/sparkplug_sink.h"
 #include "sensor/measure.h"
 #include "sensor/serial_number.h"
 #include "ui/utility.h"
@@ -37,9 +39,17 @@ Outcome RunCommand(const Options& options, const Identity& identity) {
 }
 
 Outcome RunCommand(const Options& options, const Identity& identity, const RunExtras& extras) {
+  // run --sparkplug: the records go in Sparkplug B's shape instead of JSON;
+  // the publisher uses the node to its end, so it is made first.
+  std::unique_ptr<SparkplugNode> sparkplug;
   std::unique_ptr<MqttPublisher> publisher;
   if (options.mqtt) {
-    if (Outcome o = StartPublishing(options, identity, publisher); o.status != ExitStatus::Done) {
+    if (options.sparkplug) {
+      sparkplug = std::make_unique<SparkplugNode>(
+          *options.sparkplug, SparkplugSensorOf(identity, SensorLineName()), options.mqtt->qos);
+    }
+    if (Outcome o = StartPublishing(options, identity, publisher, sparkplug.get());
+        o.status != ExitStatus::Done) {
       return o;
     }
   }
@@ -50,7 +60,11 @@ Outcome RunCommand(const Options& options, const Identity& identity, const RunEx
     path.Add(output);
   }
   std::optional<MqttRecordSink> published;
-  if (publisher) {
+  std::optional<SparkplugRecordSink> shaped;
+  if (sparkplug) {
+    shaped.emplace(*sparkplug, *publisher, [](const std::string& line) { WriteNotice(line); });
+    path.Add(*shaped);
+  } else if (publisher) {
     published.emplace(*publisher, SerialNumber(identity.hardware.info.serial),
                       [](const std::string& line) { WriteNotice(line); });
     path.Add(*published);

@@ -46,8 +46,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries the programs link (libssl3, whose libcrypto hashes the
 # audit log, among them) are found by dpkg-shlibdeps; what they
 # load at run time is named here: Qt's platform plugins and the fonts the
-# panels are laid out for. libmodbus5 (serve's Modbus TCP server) is named as
-# well, so the package says it needs it whatever dpkg-shlibdeps makes of it.
+# panels are laid out for. libmodbus5 (serve's Modbus TCP server) and the
+# protocol buffers runtime of the Sparkplug B payloads are named as well, so
+# that they stay declared whatever dpkg-shlibdeps makes of how they are linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5, libprotobuf32")
 include(CPack)

@@ -82,11 +82,14 @@ std::string ErrnoText(int error) {
 
 }  // namespace
 
-MqttPublisher::MqttPublisher(BrokerSettings settings, SensorStatus sensor)
+MqttPublisher::MqttPublisher(BrokerSettings settings, SensorStatus sensor, PublisherShape* shape)
     : settings_(std::move(settings)),
       sensor_(std::move(sensor)),
-      recordTopic_(RecordTopic(settings_.prefix, sensor_.serialNumber)),
-      statusTopic_(StatusTopic(settings_.prefix, sensor_.serialNumber)),
+      shape_(shape),
+      recordTopic_(shape != nullptr ? shape->RecordTopic()
+                                    : RecordTopic(settings_.prefix, sensor_.serialNumber)),
+      statusTopic_(shape != nullptr ? shape->StatusTopic()
+                                    : StatusTopic(settings_.prefix, sensor_.serialNumber)),
       clientId_(settings_.clientId.empty() ? "velmar-vudad-" + std::to_string(sensor_.serialNumber)
                                            : settings_.clientId),
       queue_(settings_.queueRecords) {}
@@ -100,12 +103,20 @@ std::string MqttPublisher::Start() {
   InitLibrary();
   mosq_ = mosquitto_new(clientId_.c_str(), true, this);
   if (mosq_ == nullptr) return "the MQTT client could not be made: " + ErrnoText(errno);
+  if (std::string problem = Configure(); !problem.empty()) return problem;
+  network_ = std::thread(&MqttPublisher::Network, this);
+  feeder_ = std::thread(&MqttPublisher::Feed, this);
+  return {};
+}
+
+std::string MqttPublisher::Configure() {
   // MQTT 5: the broker says why it refuses a publish or ends a connection.
   mosquitto_int_option(mosq_, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
   mosquitto_connect_v5_callback_set(mosq_, OnConnect);
   mosquitto_disconnect_v5_callback_set(mosq_, OnDisconnect);
   mosquitto_publish_v5_callback_set(mosq_, OnPublish);
   mosquitto_log_callback_set(mosq_, OnLog);
+  if (shape_ != nullptr) mosquitto_message_v5_callback_set(mosq_, OnMessage);
   mosquitto_max_inflight_messages_set(mosq_, kInFlight + 1);
   // The network thread is ours: the library writes only there.
   mosquitto_threaded_set(mosq_, true);
@@ -122,8 +133,6 @@ std::string MqttPublisher::Start() {
       return "the CA file \"" + settings_.tlsCaFile + "\" was not taken: " + mosquitto_strerror(rc);
     }
   }
-  network_ = std::thread(&MqttPublisher::Network, this);
-  feeder_ = std::thread(&MqttPublisher::Feed, this);
   return {};
 }
 
@@ -140,7 +149,9 @@ void MqttPublisher::Publish(std::string payload) {
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return;
-    queue_.Push(std::move(payload));
+    // A shape tells records sent on a later connection than they arrived
+    // during (or that arrived while there was none) from the others.
+    queue_.Push(std::move(payload), shape_ != nullptr && connected_ ? connection_ : 0);
   }
   changed_.notify_all();
 }
@@ -233,8 +244,9 @@ void MqttPublisher::Network() {
     changed_.wait_for(lock, std::chrono::seconds(pause), [this] { return networkStop_; });
     if (networkStop_) break;
     pause = std::min(pause * 2, kReconnectLastSeconds);
+    const bool anew = shape_ != nullptr && TakeBack(lock);
     lock.unlock();
-    rc = Attempt(false);
+    rc = Attempt(anew);
     lock.lock();
   }
 }
@@ -244,9 +256,11 @@ void MqttPublisher::Network() {
 // come in the library's loop.
 int MqttPublisher::Attempt(bool first) {
   std::string will;
+  ShapedMessage shaped;
   {
     const std::lock_guard lock(mutex_);
     attemptFailed_ = false;
+    if (shape_ != nullptr) shaped = shape_->Will();
     // The will has no time of its own: the broker sends it whenever the link
     // is found broken. What it shares with this connection's statuses is when
     // the connection began.
@@ -257,8 +271,13 @@ int MqttPublisher::Attempt(bool first) {
     report.connectedAt = connectedAt_;
     will = StatusPayload(sensor_, report);
   }
-  mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(will.size()), will.data(),
-                     kStatusQos, true);
+  if (shape_ != nullptr) {
+    mosquitto_will_set(mosq_, shaped.topic.c_str(), static_cast<int>(shaped.payload.size()),
+                       shaped.payload.data(), shaped.qos, shaped.retain);
+  } else {
+    mosquitto_will_set(mosq_, statusTopic_.c_str(), static_cast<int>(will.size()), will.data(),
+                       kStatusQos, true);
+  }
   errno = 0;
   const int rc = first ? mosquitto_connect_async(mosq_, settings_.host.c_str(), settings_.port,
                                                  kKeepAliveSeconds)
@@ -281,11 +300,30 @@ int MqttPublisher::Attempt(bool first) {
   return rc;
 }
 
+bool MqttPublisher::TakeBack(std::unique_lock<std::mutex>& lock) {
+  // Nobody hands the library anything while it is set up again, and once
+  // Finish has begun to disconnect it is left as it is.
+  changed_.wait(lock, [this] { return handing_ == 0 || finished_; });
+  if (finished_) return false;
+  for (auto sent = unconfirmed_.rbegin(); sent != unconfirmed_.rend(); ++sent) {
+    queue_.Requeue(std::move(sent->second.payload), sent->second.tag);
+  }
+  unconfirmed_.clear();
+  inFlight_.clear();
+  earlyAnswers_.clear();
+  resending_ = false;
+  mosquitto_reinitialise(mosq_, clientId_.c_str(), true, this);
+  // What it took at the start it takes again.
+  Configure();
+  return true;
+}
+
 void MqttPublisher::Feed() {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     // The retained status follows its counters, at most once every kStatusEvery.
-    if (connected_ && (Dropped() != statusDropped_ || refused_ != statusRefused_) &&
+    if (shape_ == nullptr && connected_ &&
+        (Dropped() != statusDropped_ || refused_ != statusRefused_) &&
         Clock::now() - lastStatus_ >= kStatusEvery) {
       statusWanted_ = true;
     }
@@ -299,6 +337,19 @@ void MqttPublisher::Feed() {
       auto [topic, payload] = std::move(events_.front());
       events_.erase(events_.begin());
       HandOver(lock, Sent::Event, topic, payload);
+      continue;
+    }
+    if (connected_ && !resending_ && InFlight() < static_cast<std::uint64_t>(kInFlight) &&
+        !queue_.empty() && shape_ != nullptr) {
+      QueuedRecord record = *queue_.Take();
+      const ShapedMessage message = shape_->Record(record.payload, record.tag != connection_);
+      const int sent = HandOver(lock, Sent::Record, message, &record);
+      if (sent == MOSQ_ERR_NO_CONN && settings_.qos == 0) {
+        queue_.Requeue(std::move(record.payload), record.tag);
+      } else if (sent != MOSQ_ERR_SUCCESS && sent != MOSQ_ERR_NO_CONN) {
+        ++unsent_;
+        unsentError_ = sent;
+      }
       continue;
     }
     if (connected_ && !resending_ && InFlight() < static_cast<std::uint64_t>(kInFlight) &&
@@ -346,7 +397,42 @@ int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what, const
   return sent;
 }
 
+int MqttPublisher::HandOver(std::unique_lock<std::mutex>& lock, Sent what,
+                            const ShapedMessage& message, QueuedRecord* record) {
+  ++handing_;
+  lock.unlock();
+  int mid = 0;
+  const int sent = mosquitto_publish(mosq_, &mid, message.topic.c_str(),
+                                     static_cast<int>(message.payload.size()),
+                                     message.payload.data(), message.qos, message.retain);
+  lock.lock();
+  --handing_;
+  if (handing_ == 0) changed_.notify_all();
+  const bool kept = sent == MOSQ_ERR_SUCCESS || (sent == MOSQ_ERR_NO_CONN && message.qos > 0);
+  if (!kept) return sent;
+  if (const auto early = earlyAnswers_.find(mid); early != earlyAnswers_.end()) {
+    const int reason = early->second;
+    earlyAnswers_.erase(early);
+    Settle(what, reason);
+  } else {
+    inFlight_[mid] = what;
+    if (record != nullptr) unconfirmed_.emplace_back(mid, std::move(*record));
+  }
+  if (handing_ == 0) earlyAnswers_.clear();
+  return sent;
+}
+
 bool MqttPublisher::SendStatus(std::unique_lock<std::mutex>& lock, bool online) {
+  if (shape_ != nullptr) {
+    // The messages of the shape go one after the other, in order.
+    bool all = true;
+    for (const ShapedMessage& message : online ? shape_->Births() : shape_->Goodbye()) {
+      const int sent = HandOver(lock, Sent::Status, message);
+      all = all && (sent == MOSQ_ERR_SUCCESS || sent == MOSQ_ERR_NO_CONN);
+    }
+    lastStatus_ = Clock::now();
+    return all;
+  }
   const std::string payload = StatusNow(online);
   statusDropped_ = Dropped();
   statusRefused_ = refused_;
@@ -409,9 +495,15 @@ PublishingEnd MqttPublisher::Finish(double seconds) {
   return end_;
 }
 
-void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc, int /*flags*/,
+void MqttPublisher::OnConnect(mosquitto* mosq, void* self, int rc, int /*flags*/,
                               const mosquitto_property* /*props*/) {
   auto& p = *static_cast<MqttPublisher*>(self);
+  // The commands are subscribed to before the first message of the shape goes.
+  if (rc == 0 && p.shape_ != nullptr) {
+    for (const std::string& topic : p.shape_->Subscriptions()) {
+      mosquitto_subscribe(mosq, nullptr, topic.c_str(), 1);
+    }
+  }
   {
     const std::lock_guard lock(p.mutex_);
     if (rc == 0) {
@@ -419,6 +511,7 @@ void MqttPublisher::OnConnect(mosquitto* /*mosq*/, void* self, int rc, int /*fla
       p.connected_ = true;
       p.connectedSince_ = Clock::now();
       p.everConnected_ = true;
+      ++p.connection_;
       p.refusal_ = 0;
       p.statusWanted_ = true;
       // QoS 0 records the link took down with it are gone; QoS 1 ones and the
@@ -501,10 +594,31 @@ void MqttPublisher::OnPublish(mosquitto* /*mosq*/, void* self, int mid, int reas
     if (const auto sent = p.inFlight_.find(mid); sent != p.inFlight_.end()) {
       const Sent what = sent->second;
       p.inFlight_.erase(sent);
+      if (what == Sent::Record && !p.unconfirmed_.empty()) {
+        // Answers come in the order of hand-over, almost always the oldest.
+        const auto record = std::ranges::find_if(
+            p.unconfirmed_, [mid](const auto& entry) { return entry.first == mid; });
+        if (record != p.unconfirmed_.end()) p.unconfirmed_.erase(record);
+      }
       p.Settle(what, reason);
     } else {
       p.earlyAnswers_[mid] = reason;
     }
+  }
+  p.changed_.notify_all();
+}
+
+void MqttPublisher::OnMessage(mosquitto* /*mosq*/, void* self, const mosquitto_message* message,
+                              const mosquitto_property* /*props*/) {
+  auto& p = *static_cast<MqttPublisher*>(self);
+  const std::string payload = message->payloadlen > 0
+                                  ? std::string(static_cast<const char*>(message->payload),
+                                                static_cast<std::size_t>(message->payloadlen))
+                                  : std::string();
+  if (!p.shape_->Command(message->topic, payload)) return;
+  {
+    const std::lock_guard lock(p.mutex_);
+    p.statusWanted_ = true;
   }
   p.changed_.notify_all();
 }

@@ -26,11 +26,18 @@
 // A broker that hands the connection to another client of the same client
 // id is told after a few such take-overs, and the pause before each new
 // connect then keeps growing instead of starting again at 1 s.
+//
+// With a shape (publish/publisher_shape.h) the records, the messages that
+// open each connection, its last will and the goodbye go in that shape
+// instead of the JSON status; the records still unconfirmed when a
+// connection breaks come back to the front of the queue and go again through
+// the shape on the next one, after its opening messages.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,6 +45,7 @@
 #include <vector>
 
 #include "publish/broker_settings.h"
+#include "publish/publisher_shape.h"
 #include "publish/record_queue.h"
 #include "publish/sensor_status.h"
 
@@ -59,7 +67,8 @@ struct PublishingEnd {
 
 class MqttPublisher {
  public:
-  MqttPublisher(BrokerSettings settings, SensorStatus sensor);
+  // shape: not owned, outlives the publisher; none: the JSON record and status.
+  MqttPublisher(BrokerSettings settings, SensorStatus sensor, PublisherShape* shape = nullptr);
   ~MqttPublisher();
   MqttPublisher(const MqttPublisher&) = delete;
   MqttPublisher& operator=(const MqttPublisher&) = delete;
@@ -104,6 +113,15 @@ class MqttPublisher {
   static void OnPublish(mosquitto* mosq, void* self, int mid, int reason,
                         const mosquitto_property* props);
   static void OnLog(mosquitto* mosq, void* self, int level, const char* text);
+  static void OnMessage(mosquitto* mosq, void* self, const struct mosquitto_message* message,
+                        const mosquitto_property* props);
+
+  // The client's options and callbacks; empty, or why they were not taken.
+  std::string Configure();
+  // With a shape: the records the library still holds come back to the
+  // queue and the library is set up anew, before a new connection; false
+  // when the publisher is finishing and it was left alone. Mutex held.
+  bool TakeBack(std::unique_lock<std::mutex>& lock);
 
   void Network();
   int Attempt(bool first);
@@ -113,6 +131,10 @@ class MqttPublisher {
   // library's result.
   int HandOver(std::unique_lock<std::mutex>& lock, Sent what, const std::string& topic,
                const std::string& payload);
+  // The same for a message of the shape; a record's queued form is kept
+  // until the broker has it.
+  int HandOver(std::unique_lock<std::mutex>& lock, Sent what, const ShapedMessage& message,
+               QueuedRecord* record = nullptr);
   // These with the mutex held.
   void Settle(Sent what, int reason);
   void Tell(std::string line);
@@ -125,6 +147,7 @@ class MqttPublisher {
 
   BrokerSettings settings_;
   SensorStatus sensor_;
+  PublisherShape* shape_ = nullptr;
   std::string recordTopic_;
   std::string statusTopic_;
   std::string clientId_;
@@ -140,6 +163,10 @@ class MqttPublisher {
   // by message id; the library's answers that came before their id was noted.
   std::unordered_map<int, Sent> inFlight_;
   std::unordered_map<int, int> earlyAnswers_;
+  // With a shape: the records handed over and not yet confirmed, in order,
+  // with their message ids; and the connections made so far.
+  std::deque<std::pair<int, QueuedRecord>> unconfirmed_;
+  std::uint64_t connection_ = 0;
   int handing_ = 0;  // payloads being handed over just now
   bool connected_ = false;
   bool everConnected_ = false;

@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 libqt6opengl6-dev libgl-dev
-  libfftw3-dev libmosquitto-dev libssl-dev nlohmann-json3-dev libmodbus-dev
+  libfftw3-dev libmosquitto-dev libssl-dev nlohmann-json3-dev libmodbus-dev libprotobuf-dev
+  protobuf-compiler
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )

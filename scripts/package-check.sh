@@ -16,9 +16,11 @@ export DEBIAN_FRONTEND=noninteractive
 
 # Nothing of the build may be left to help the package along.
 "${sudo_cmd[@]}" apt-get purge -y -qq qt6-base-dev qt6-tools-dev qt6-tools-dev-tools \
-  libqt6uitools6 libqt6opengl6-dev libgl-dev libfftw3-dev libmosquitto-dev libmodbus-dev > /dev/null
+  libqt6uitools6 libqt6opengl6-dev libgl-dev libfftw3-dev libmosquitto-dev libmodbus-dev \
+  libprotobuf-dev protobuf-compiler > /dev/null
 "${sudo_cmd[@]}" apt-get autoremove --purge -y -qq > /dev/null
-if dpkg-query -W -f='${Status}\n' libqt6widgets6 libfftw3-double3 libmosquitto1 libmodbus5 2>/dev/null | grep -q "ok installed"; then
+if dpkg-query -W -f='${Status}\n' libqt6widgets6 libfftw3-double3 libmosquitto1 libmodbus5 \
+  libprotobuf32 2>/dev/null | grep -q "ok installed"; then
   echo "package-check: the build's libraries are still installed" >&2
   exit 1
 fi

@@ -15,10 +15,10 @@ std::string ClientId() {
 
 }  // namespace
 
-Subscriber::Subscriber(int port, std::string filter, const std::string& caFile)
-    : filter_(std::move(filter)) {
+Subscriber::Subscriber(int port, std::string filter, const std::string& caFile, int qos)
+    : filter_(std::move(filter)), qos_(qos) {
   mosquitto_lib_init();
-  mosq_ = mosquitto_new(ClientId().c_str(), false, this);
+  mosq_ = mosquitto_new(ClientId().c_str(), qos == 0, this);
   if (mosq_ == nullptr) return;
   mosquitto_connect_callback_set(mosq_, OnConnect);
   mosquitto_subscribe_callback_set(mosq_, OnSubscribe);
@@ -50,7 +50,12 @@ void Subscriber::Loop() {
 
 void Subscriber::OnConnect(mosquitto* mosq, void* self, int rc) {
   auto& s = *static_cast<Subscriber*>(self);
-  if (rc == 0) mosquitto_subscribe(mosq, nullptr, s.filter_.c_str(), 1);
+  if (rc != 0) return;
+  {
+    const std::lock_guard lock(s.mutex_);
+    ++s.connections_;
+  }
+  mosquitto_subscribe(mosq, nullptr, s.filter_.c_str(), s.qos_);
 }
 
 void Subscriber::OnSubscribe(mosquitto* /*mosq*/, void* self, int /*mid*/, int /*count*/,
@@ -73,6 +78,7 @@ void Subscriber::OnMessage(mosquitto* /*mosq*/, void* self, const mosquitto_mess
   r.retained = message->retain;
   {
     const std::lock_guard lock(s.mutex_);
+    r.connection = s.connections_;
     s.messages_.push_back(std::move(r));
   }
   s.changed_.notify_all();

@@ -21,13 +21,16 @@ struct Received {
   std::string payload;
   bool retained = false;
   std::chrono::system_clock::time_point at;  // when it was delivered here
+  int connection = 0;                        // the connection it came on: 1, 2, ...
 };
 
 class Subscriber {
  public:
   // filter: a topic filter such as "velmar/+/record"; caFile not empty:
-  // over TLS, the broker's certificate checked against that CA.
-  Subscriber(int port, std::string filter, const std::string& caFile = {});
+  // over TLS, the broker's certificate checked against that CA. qos 0: a
+  // subscriber whose session the broker forgets with each connection and
+  // that gets only what is published while it is connected.
+  Subscriber(int port, std::string filter, const std::string& caFile = {}, int qos = 1);
   ~Subscriber();
   Subscriber(const Subscriber&) = delete;
   Subscriber& operator=(const Subscriber&) = delete;
@@ -47,11 +50,13 @@ class Subscriber {
   void Loop();
 
   std::string filter_;
+  int qos_ = 1;
   mosquitto* mosq_ = nullptr;
   std::atomic<bool> stop_ = false;
   std::thread loop_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool subscribed_ = false;
+  int connections_ = 0;
   std::vector<Received> messages_;
 };

@@ -16,10 +16,12 @@
 #include "app/run_loop.h"
 #include "files/settings_file.h"
 #include "link/evaluation_record.h"
+#include "link/exchange.h"
 #include "link/line_state.h"
 #include "model/sensor_limits.h"
 #include "publish/broker_fixture.h"
 #include "publish/record_json.h"
+#include "support/connect_fixture.h"
 #include "support/panel_fixture.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
@@ -74,6 +76,32 @@ TEST_F(WindowPublishTest, RunPublishesEveryRecordItShowsToTheBroker) {
                            std::to_string(broker.port())),
             std::string::npos)
       << ConnLog();
+}
+
+// The sensor's status names the line as the command line names it: a serial
+// line with the device its port leads to.
+class WindowLineNameTest : public ConnectTest {
+ protected:
+  void TearDown() override {
+    StopRecordPublishing();
+    SetCtrlVal(pConn, CONN_CHECKpublishMqtt, 0);
+    ConnectTest::TearDown();
+  }
+};
+
+TEST_F(WindowLineNameTest, TheStatusNamesTheSerialLineWithItsDevice) {
+  BrokerProcess broker;
+  ASSERT_TRUE(broker.running()) << broker.error();
+  Subscriber status(broker.port(), "velmar/+/status");
+  ASSERT_TRUE(status.WaitForSubscription());
+  StartConnectedBy(SimTransport::Pty);
+  ASSERT_EQ(LineName(), "serial port 1 (" + sim_->ptyPath() + ")");
+  SetCtrlVal(pConn, CONN_CHECKpublishMqtt, 1);
+  SetCtrlVal(pConn, CONN_STRINGmqttBroker, "127.0.0.1:" + std::to_string(broker.port()));
+  StartRecordPublishing();
+  ASSERT_TRUE(status.WaitForCount(1));
+  const std::string payload = status.messages().front().payload;
+  EXPECT_NE(payload.find("\"connection\":\"" + LineName() + "\""), std::string::npos) << payload;
 }
 
 TEST_F(WindowPublishTest, ASerialNumberAbove32767IsShownUnsigned) {
