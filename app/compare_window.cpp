@@ -106,8 +106,8 @@ void Refresh() {
     if (!Differs(f)) continue;
     SetTableCellRangeAttribute(pCompare, COMPARE_TABLEcompare, MakeRect(row, kField, 1, 4),
                                Attr::TextBgColor, kDifferingColour);
-    SetTableCellAttribute(pCompare, COMPARE_TABLEcompare, MakePoint(kField, row),
-                          Attr::TextBold, 1);
+    SetTableCellAttribute(pCompare, COMPARE_TABLEcompare, MakePoint(kField, row), Attr::TextBold,
+                          1);
   }
   ShowHeaders();
   std::string state = differing == 0   ? std::string("no field differs")
