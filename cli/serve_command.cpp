@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "cli/audit.h"
 #include "cli/commands.h"
 #include "cli/run_loop.h"
+#include "files/audit_trail.h"
 #include "model/parameter_set.h"
 #include "sensor/commands.h"
 #include "sensor/serial_number.h"
@@ -31,10 +33,13 @@ std::string SetName(std::uint16_t set) {
   return "SET" + std::to_string(set);
 }
 
-// TEACH, RESET and the choice of the deciding set, each as its click does it.
+// TEACH, RESET and the choice of the deciding set, each as its click does it,
+// TEACH and RESET written to the audit log as the teach and reset commands
+// write them.
 class MailboxCarrier {
  public:
-  explicit MailboxCarrier(const Identity& identity) : maxVect_(identity.limits.maxVect) {}
+  explicit MailboxCarrier(const Identity& identity)
+      : maxVect_(identity.limits.maxVect), sensor_(AuditSensorOf(identity)) {}
 
   LoopCommandResult operator()(const LoopCommand& command) const {
     const LoopCommandResult result = CarryOut(command);
@@ -51,12 +56,18 @@ class MailboxCarrier {
         if (c.argument < 1 || c.argument > maxVect_ || c.set > 1) {
           return LoopCommandResult::Refused;
         }
-        const auto taught = Teach(static_cast<std::uint16_t>(c.argument - 1), c.set, maxVect_);
+        if (!AuditAllows()) return LoopCommandResult::NotNow;
+        const auto row = static_cast<std::uint16_t>(c.argument - 1);
+        const auto before = ReadBeforeTeach(row, c.set, maxVect_);
+        const auto taught = Teach(row, c.set, maxVect_);
+        TellUnlogged(AuditLogged(LogTeach(sensor_, row, c.set, before, taught, maxVect_)));
         return taught ? LoopCommandResult::Done : LoopCommandResult::Failed;
       }
       case LoopCommandKind::Reset: {
         if (c.set > 1) return LoopCommandResult::Refused;
+        if (!AuditAllows()) return LoopCommandResult::NotNow;
         const auto reset = ResetStoredSpectra(c.argument, c.set);
+        TellUnlogged(AuditLogged(LogReset(sensor_, c.argument, c.set, reset)));
         return reset ? LoopCommandResult::Done : LoopCommandResult::Failed;
       }
       case LoopCommandKind::SelectSet:
@@ -64,6 +75,21 @@ class MailboxCarrier {
       default:
         return LoopCommandResult::Refused;
     }
+  }
+
+  // A change the settings require the audit log for, with a log that cannot
+  // be written, is not made (and told); otherwise it goes on.
+  static bool AuditAllows() {
+    const Outcome checked = CheckAuditBeforeChange();
+    if (checked.status == ExitStatus::Done) return true;
+    WriteNotice(checked.message);
+    return false;
+  }
+
+  // A change made but not in the log the settings require: serving goes on,
+  // the operator is told.
+  static void TellUnlogged(const Outcome& logged) {
+    if (logged.status != ExitStatus::Done) WriteNotice(logged.message);
   }
 
   // The window's set switch: SET0 always; SET1 only while SET0 lets input
@@ -107,6 +133,7 @@ class MailboxCarrier {
   }
 
   std::uint16_t maxVect_;
+  AuditSensor sensor_;
 };
 
 }  // namespace

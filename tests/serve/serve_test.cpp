@@ -111,8 +111,9 @@ TEST_F(ServeTest, MailboxCommandsReachTheSensorOnceBetweenTwoRecords) {
     const char* order;  // what the simulator receives; empty: nothing besides the records
   };
   const std::vector<Case> cases = {
-      {"TEACH row 3 of SET1", LoopCommandKind::Teach, 3, 1, 1, "6:23"},
-      {"TEACH row 1 of SET0", LoopCommandKind::Teach, 1, 0, 1, "6:0"},
+      // TEACH reads the row it replaces first, for the audit log.
+      {"TEACH row 3 of SET1", LoopCommandKind::Teach, 3, 1, 1, "2:3 6:23"},
+      {"TEACH row 1 of SET0", LoopCommandKind::Teach, 1, 0, 1, "2:2 6:0"},
       {"TEACH row 0", LoopCommandKind::Teach, 0, 0, 3, ""},
       {"TEACH row 22", LoopCommandKind::Teach, 22, 0, 3, ""},
       {"TEACH of SET2", LoopCommandKind::Teach, 1, 2, 3, ""},
