@@ -56,11 +56,12 @@ const std::array<std::array<PageStep, 2>, 5> kPages = {{
 }};
 
 // The shortest time between two drawings. A drawing and the repaint it
-// brings cost about half a millisecond of the processor, more than a record's
-// exchange: RUN's figures and the recorder's are drawn five times a second
-// (a sensor answering every 10 ms would otherwise cost 0.03 s a second),
-// VIDEO's picture ten times; the loops ask at the sensor's pace meanwhile.
-constexpr double kRecordPeriod = 0.2;
+// brings cost about half a millisecond of the processor, several times a
+// record's exchange: RUN's figures and the recorder's are drawn four times a
+// second (at a sensor answering every 10 ms, drawing each record cost 0.02 to
+// 0.035 processor seconds a second), VIDEO's picture ten times; the loops ask
+// at the sensor's pace meanwhile.
+constexpr double kRecordPeriod = 0.25;
 constexpr double kPassPeriod = 0.1;
 
 int ActiveGraphPage() {
