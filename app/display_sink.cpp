@@ -3,7 +3,9 @@
 
 #include "app/display_sink.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "app/status_line.h"
@@ -14,6 +16,7 @@
 #include "link/exchange.h"
 #include "model/sensor_limits.h"
 #include "spectrum/spectrum_buffers.h"
+#include "ui/events.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -56,11 +59,13 @@ const std::array<std::array<PageStep, 2>, 5> kPages = {{
 }};
 
 // The shortest time between two drawings. A drawing and the repaint it
-// brings cost about half a millisecond of the processor, more than a record's
-// exchange: RUN's figures and the recorder's are drawn five times a second
-// (a sensor answering every 10 ms would otherwise cost 0.03 s a second),
-// VIDEO's picture ten times; the loops ask at the sensor's pace meanwhile.
-constexpr double kRecordPeriod = 0.2;
+// brings cost about half a millisecond of the processor, several times a
+// record's exchange: RUN's records are drawn four times a second (at a
+// sensor answering every 10 ms, drawing each record cost 0.02 to 0.035
+// processor seconds a second), VIDEO's passes ten times; the loops ask at the
+// sensor's pace meanwhile. The recorder's samples are drawn as they come: its
+// lamp goes out by their pauses.
+constexpr double kRecordPeriod = 0.25;
 constexpr double kPassPeriod = 0.1;
 
 int ActiveGraphPage() {
@@ -147,22 +152,55 @@ void DisplaySink::DrawPass(bool arrow) {
 
 void DisplaySink::OnRecord(const RecordEvent& event) {
   raw = event.record;
-  if (event.loop == RecordLoop::Video) return;
+  switch (event.loop) {
+    case RecordLoop::Video:
+      return;
+    case RecordLoop::Polled:
+    case RecordLoop::Trigger:
+      DrawRecord(event.loop, true);
+      return;
+    case RecordLoop::Run:
+      break;
+  }
   if (Due(kRecordPeriod)) {
     DrawRecord(event.loop, true);
-  } else {
-    waiting_ = Waiting::Record;
-    waitingLoop_ = event.loop;
+    return;
+  }
+  waiting_ = Waiting::Record;
+  waitingLoop_ = event.loop;
+  // A sensor that answers slowly, or not at all, must not leave the last
+  // record undrawn until its next one.
+  if (!lateDrawPosted_) {
+    lateDrawPosted_ = true;
+    const double left = kRecordPeriod - (Timer() - drawnAt_);
+    PostDelayedCall(DrawLate, this, static_cast<int>(std::ceil(std::max(left, 0.0) * 1000.0)));
   }
 }
 
+void DisplaySink::DrawLate(void* data) {
+  auto* sink = static_cast<DisplaySink*>(data);
+  sink->lateDrawPosted_ = false;
+  if (sink->waiting_ != Waiting::Record) return;
+  sink->drawnAt_ = Timer();
+  sink->DrawRecord(sink->waitingLoop_, true);
+}
+
 void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
-  if (state == LoopState::Started) {
-    arrow_ = 0;
-    drawnAt_ = -1.0;
-    waiting_ = Waiting::Nothing;
-  } else {
-    DrawWaiting();
+  switch (state) {
+    case LoopState::Started:
+      arrow_ = 0;
+      drawnAt_ = -1.0;
+      waiting_ = Waiting::Nothing;
+      break;
+    case LoopState::Stopped:
+      DrawWaiting();
+      break;
+    case LoopState::LineLost:
+      // A pass that waits may have been overwritten in part by the pass
+      // that failed: only a record is drawn.
+      if (waiting_ == Waiting::Record) DrawWaiting();
+      waiting_ = Waiting::Nothing;
+      break;
   }
 }
 

@@ -6,11 +6,11 @@
 // once its video signal and spectrum have come too (ShowVideoPass), the
 // record of the pass among them.
 //
-// The loops bring records faster than an operator reads them, and drawing
-// costs more than asking: what comes within a display period of the last
-// drawing waits for the next record due, or the loop's end, and is drawn
-// then (the status line's arrow turns with each drawing); raw is always the
-// last record.
+// RUN and VIDEO bring records faster than an operator reads them, and
+// drawing costs more than asking: what comes within a display period of the
+// last drawing waits, and is drawn when the period is over (RUN) or with the
+// next pass due (VIDEO), or at the loop's end (the status line's arrow turns
+// with each drawing); raw is always the last record.
 //
 // The window's loops hand their records to WindowRecords(), which holds this
 // sink from the start; the publisher and the recorder file join it while
@@ -35,11 +35,14 @@ class DisplaySink : public RecordSink {
   bool Due(double period);
   void DrawRecord(RecordLoop loop, bool arrow);
   void DrawPass(bool arrow);
+  // The record that waits, once its display period is over.
+  static void DrawLate(void* sink);
 
   int arrow_ = 0;
   double drawnAt_ = -1.0;
   enum class Waiting { Nothing, Record, Pass } waiting_ = Waiting::Nothing;
   RecordLoop waitingLoop_ = RecordLoop::Run;
+  bool lateDrawPosted_ = false;
 };
 
 DisplaySink& WindowDisplay();

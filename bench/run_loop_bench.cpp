@@ -109,7 +109,7 @@ double SerialRecords(SimProcess& sim) {
 // The figures of one RUN at the sensor delay. A loaded machine answers more
 // slowly than 100 records a second, and fewer records cost less: the processor
 // time per record times 100 is what 100 records a second would cost at most
-// (the window draws the records at most five times a second, not once a record).
+// (the window draws the records at most four times a second, not once a record).
 void PrintRun(const char* transport, const Tally& t) {
   const double perRecord = t.records > 0.0 ? t.cpu / t.records : 0.0;
   std::printf(
