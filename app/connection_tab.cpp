@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/capture_control.h"
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/identification.h"
@@ -152,6 +153,7 @@ void Disconnect(int, int) {
   StopLoops();
   DropBetweenFrames();
   CloseOpenTransports(true);
+  EndConnectionCapture();
   ReportConnection(kDisconnected);
   DimmConnectionButtons(1);
 }

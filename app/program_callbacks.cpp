@@ -1,5 +1,6 @@
 #include "app/program_callbacks.h"
 
+#include "app/capture_control.h"
 #include "app/connection_tab.h"
 #include "app/frame_log_window.h"
 #include "app/hardware_info.h"
@@ -48,6 +49,7 @@ void RegisterProgramCallbacks() {
       {"CC_BTNlogPause", CC_BTNlogPause},
       {"CC_BTNlogClear", CC_BTNlogClear},
       {"CC_BTNlogSave", CC_BTNlogSave},
+      {"CC_BTNlogCapture", CC_BTNlogCapture},
   });
   RegisterCallbacks({
       {"CC_BTNGet", CC_BTNGet},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/capture_control.h"
 #include "app/connection_tab.h"
 #include "app/enabling.h"
 #include "app/frame_log_window.h"
@@ -239,6 +240,7 @@ void ShutDown() {
   EndReconnecting();
   DiscardOperations();
   DiscardFrameLog();
+  DiscardCaptures();
   StopRecordPublishing();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);

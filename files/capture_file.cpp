@@ -514,6 +514,7 @@ void CaptureWriter::Run() {
     if (flush || closing || now - lastSync >= kSyncEvery) {
       ::fdatasync(fd_.get());
       lastSync = now;
+      if (limits_.afterSync) limits_.afterSync(size + batch.size());
     }
 
     lock.lock();

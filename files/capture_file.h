@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -76,6 +77,9 @@ class CaptureWriter {
   struct Limits {
     std::size_t queueFrames = 4096;  // frames waiting to be written, at most
     std::uint64_t maxBytes = 0;      // 0: no limit; else the file stops at this size
+    // Called on the writer's thread after each flush to the disk, with the
+    // file's size then (a folder of captures keeps its own limit with it).
+    std::function<void(std::uint64_t)> afterSync;
   };
 
   // What was lost, and why.

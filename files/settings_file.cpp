@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "files/ini_store.h"
+#include "files/settings_capture.h"
 #include "files/settings_mqtt.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -219,6 +220,7 @@ void ReadIniFile(const std::string& path) {
   ReadAutoReconnect(&store);
   ReadHistory(store);
   ReadMqttSettings(store);
+  ReadCaptureSettings(store);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -239,6 +241,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   PutGeometry(store);
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
   PutMqttSettings(store);
+  PutCaptureSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);

@@ -48,6 +48,7 @@ inline constexpr int FRAMELOG_BTNlogPause = 4;
 inline constexpr int FRAMELOG_BTNlogClear = 5;
 inline constexpr int FRAMELOG_BTNlogSave = 6;
 inline constexpr int FRAMELOG_TEXTframeCount = 7;
+inline constexpr int FRAMELOG_BTNlogCapture = 8;
 
 // Pages of TABmain and TABgraph, counted from 0.
 inline constexpr int TABMAIN_PAGE_PARA1 = 0;
@@ -135,6 +136,10 @@ inline constexpr int CONN_CHECKpublishMqtt = 21;
 inline constexpr int CONN_STRINGmqttBroker = 22;
 inline constexpr int CONN_STRINGmqttPrefix = 23;
 inline constexpr int CONN_RINGmqttQos = 24;
+// Keeping a capture of every connection in a folder.
+inline constexpr int CONN_CHECKcaptureKeep = 41;
+inline constexpr int CONN_STRINGcaptureFolder = 42;
+inline constexpr int CONN_NUMcaptureLimit = 43;
 
 // Small video and spectrum page (pVisp).
 inline constexpr int VISP_GRAPHVideoSmall = 2;

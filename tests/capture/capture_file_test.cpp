@@ -64,6 +64,13 @@ void ExpectFrames(const std::vector<CapturedFrame>& got, const std::vector<Captu
   }
 }
 
+CaptureWriter::Limits LimitsOf(std::size_t queueFrames, std::uint64_t maxBytes) {
+  CaptureWriter::Limits limits;
+  limits.queueFrames = queueFrames;
+  limits.maxBytes = maxBytes;
+  return limits;
+}
+
 std::vector<std::uint8_t> FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -187,7 +194,7 @@ TEST(CaptureFile, TheWriterWritesEveryFrameInOrder) {
   TempDir dir;
   const std::string path = (dir.path / "a.pcapng").string();
   std::string error;
-  auto writer = CaptureWriter::Open(path, kHeader, {.queueFrames = 64, .maxBytes = 0}, error);
+  auto writer = CaptureWriter::Open(path, kHeader, LimitsOf(64, 0), error);
   ASSERT_NE(writer, nullptr) << error;
   std::vector<CapturedFrame> want;
   for (int i = 0; i < 1000; ++i) {
@@ -222,7 +229,7 @@ TEST(CaptureFile, AQueueThatOverflowsSaysSo) {
   TempDir dir;
   const std::string path = (dir.path / "a.pcapng").string();
   std::string error;
-  auto writer = CaptureWriter::Open(path, kHeader, {.queueFrames = 4, .maxBytes = 0}, error);
+  auto writer = CaptureWriter::Open(path, kHeader, LimitsOf(4, 0), error);
   ASSERT_NE(writer, nullptr) << error;
   const auto frame = Bytes({0x55, 5, 0, 0, 0, 0, 0xAA, 0x3C});
   // Far more than four frames before the writer's thread can take any off
@@ -258,7 +265,7 @@ TEST(CaptureFile, TheSizeLimitEndsTheFileWithANote) {
   const std::string path = (dir.path / "a.pcapng").string();
   std::string error;
   constexpr std::uint64_t kLimit = 4096;
-  auto writer = CaptureWriter::Open(path, kHeader, {.queueFrames = 16, .maxBytes = kLimit}, error);
+  auto writer = CaptureWriter::Open(path, kHeader, LimitsOf(16, kLimit), error);
   ASSERT_NE(writer, nullptr) << error;
   const std::vector<std::uint8_t> frame(100, 1);
   for (int i = 0; i < 100; ++i) {
