@@ -163,6 +163,7 @@ const std::vector<Expected>& ExpectedControls() {
       CB(FRAMELOG, BTNlogPause, "QPushButton"),
       CB(FRAMELOG, BTNlogClear, "QPushButton"),
       CB(FRAMELOG, BTNlogSave, "QPushButton"),
+      CB(FRAMELOG, BTNlogCapture, "QPushButton"),
       NOCB(FRAMELOG, TEXTframeCount, "QLabel"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
@@ -233,6 +234,9 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, STRINGmqttBroker, "QLineEdit"),
       NOCB(CONN, STRINGmqttPrefix, "QLineEdit"),
       NOCB(CONN, RINGmqttQos, "QComboBox"),
+      NOCB(CONN, CHECKcaptureKeep, "QCheckBox"),
+      NOCB(CONN, STRINGcaptureFolder, "QLineEdit"),
+      NOCB(CONN, NUMcaptureLimit, "QDoubleSpinBox"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),
