@@ -20,6 +20,8 @@ constexpr const char* kLineOptions =
     "                        of the window's VELMAR-Vudad.ini\n"
     "  --timeout MS          how long to wait for each reply (default 1500 on the serial\n"
     "                        line, 2000 over TCP; a TCP connect may take twice as long)\n"
+    "  --capture FILE        write every frame on the line, with its time, into FILE\n"
+    "                        (pcapng, for Wireshark with the program's dissector)\n"
     "  --help, --version\n";
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/capture.h"
 #include "cli/commands.h"
 #include "cli/event_loop.h"
 #include "cli/failure_text.h"
@@ -55,9 +56,14 @@ Outcome Run(const Options& options) {
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }
+  if (Outcome o = StartCapture(options); o.status != ExitStatus::Done) {
+    CloseSensorLine();
+    return o;
+  }
   Identity identity;
   Outcome outcome = IdentifyOnLine(identity);
   if (TerminationRequested()) outcome = TerminationOutcome();
+  if (outcome.status == ExitStatus::Done) NoteCapturedIdentity(identity);
   if (outcome.status == ExitStatus::Done) {
     const bool inOrder = EndsInOrderAtASignal(options.command);
     if (inOrder) EndLineWaitsOnTermination(false);
@@ -67,7 +73,7 @@ Outcome Run(const Options& options) {
     }
   }
   CloseSensorLine();
-  return outcome;
+  return EndCapture(outcome);
 }
 
 }  // namespace

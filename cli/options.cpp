@@ -162,6 +162,11 @@ class Parser {
         if (v->empty()) Fail("--settings needs a file name");
         o_.line.settingsFile = *v;
       }
+    } else if (arg == "--capture") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--capture needs a file name");
+        o_.captureFile = *v;
+      }
     } else {
       return false;
     }

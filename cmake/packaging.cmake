@@ -25,6 +25,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.svg
 # The example service that runs the command line's publisher for one sensor.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad-cli@.service
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmar-vudad/examples)
+# The Wireshark dissector of the capture files, where Wireshark and tshark
+# load their global Lua plugins from.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(VUDAD_WIRESHARK_PLUGINS lib/${CMAKE_LIBRARY_ARCHITECTURE}/wireshark/plugins)
+else()
+  set(VUDAD_WIRESHARK_PLUGINS lib/wireshark/plugins)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.lua DESTINATION ${VUDAD_WIRESHARK_PLUGINS})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar-vudad)
@@ -45,4 +53,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # panels are laid out for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+# The dissector is of use where Wireshark or tshark is.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wireshark | tshark")
 include(CPack)
