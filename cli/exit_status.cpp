@@ -20,6 +20,9 @@ std::string ExitStatusTable() {
          " 10  publishing refused: the MQTT broker refused records or the status (run --mqtt)\n"
          " 11  records not delivered: records were still queued or unconfirmed at the end\n"
          "     (run --mqtt)\n"
+         " 20  not in the recording: a request the recording played back holds no answer\n"
+         "     to, or the recording ended (--replay)\n"
+         " 21  refused during a replay: the command would change the sensor (--replay)\n"
          "130  interrupted: Ctrl-C (SIGINT) before the command had done its work\n"
          "143  terminated: SIGTERM before the command had done its work\n";
 }

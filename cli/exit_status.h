@@ -18,6 +18,8 @@ enum class ExitStatus : int {
   BrokerUnreachable = 9,  // run --mqtt: the broker could not be reached at the start
   PublishRefused = 10,    // run --mqtt: the broker refused records or the status
   NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
+  NotRecorded = 20,       // --replay: the recording holds no answer to a request, or ended
+  ReplayRefused = 21,     // --replay: the command would change the sensor
   Interrupted = 130,      // SIGINT (Ctrl-C) before the command had done its work
   Terminated = 143,       // SIGTERM before the command had done its work
 };

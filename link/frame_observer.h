@@ -33,6 +33,7 @@ enum class FrameOutcome : std::uint8_t {
   Late,        // the late reply to an earlier request, passed over
   Abandoned,   // the program closed during the wait
   ByItself,    // a frame the sensor sent by itself
+  Stray,       // bytes that made no frame, thrown away before the next request
 };
 
 // One frame, as the observer sees it: raw facts, formatted by whoever shows them.
