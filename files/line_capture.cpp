@@ -64,7 +64,7 @@ void LineCapture::Watch(void* context, const FrameEvent& event) {
       kind = CapturedKind::Sent;
       break;
     case FrameDirection::Received:
-      kind = CapturedKind::Received;
+      kind = event.outcome == FrameOutcome::Stray ? CapturedKind::Stray : CapturedKind::Received;
       break;
     case FrameDirection::ByItself:
       kind = CapturedKind::ByItself;

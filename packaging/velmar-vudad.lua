@@ -21,11 +21,11 @@ local vudad = Proto("vudad", "VELMAR sensor frame")
 
 local kinds = { [0] = "sent", [1] = "received", [2] = "sent by itself", [3] = "stray bytes",
                 [4] = "note" }
-local directions = { [0] = "out", [1] = "in", [2] = "in, unasked", [3] = "in, stray" }
+local directions = { [0] = "out", [1] = "in", [2] = "in, unasked", [3] = "in" }
 local outcomes = {
   [0] = "sent", [1] = "answered", [2] = "timeout", [3] = "no line", [4] = "bad check (header)",
   [5] = "bad check (data)", [6] = "line error", [7] = "error reply", [8] = "late, passed over",
-  [9] = "given up", [10] = "by itself", [11] = "stray",
+  [9] = "given up", [10] = "by itself", [11] = "stray, thrown away",
 }
 local OUTCOME_ERROR_REPLY = 7
 local orders = {
@@ -184,9 +184,11 @@ function vudad.dissector(tvb, pinfo, tree)
   -- The checks, as the program made them: the header's when a whole header
   -- is there; the data's when the header is good, announces data and they
   -- all came (never for an error reply, whose data the program does not read).
+  -- Stray bytes made no frame: nothing to check.
   local header_check = "-"
   local header_good = false
-  if size >= 8 then
+  local stray = kind == 3
+  if size >= 8 and not stray then
     local item = root:add(f.header_crc, frame(7, 1))
     header_good = frame(0, 1):uint() == 0x55 and crc8(frame, 0, 8) == 0
     if header_good and length > MAX_DATA then
@@ -212,7 +214,7 @@ function vudad.dissector(tvb, pinfo, tree)
   root:add(f.data_check, data_check):set_generated()
   if outcome == OUTCOME_ERROR_REPLY then
     root:add_proto_expert_info(e_error)
-  elseif kind == 1 and outcome ~= 1 and outcome ~= 8 then
+  elseif kind == 1 and outcome ~= 1 and outcome ~= 8 and outcome ~= 11 then
     root:add_proto_expert_info(e_failed)
   end
 

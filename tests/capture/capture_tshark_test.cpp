@@ -24,6 +24,7 @@
 #include "link/frame_observer.h"
 #include "link/tcp_client.h"
 #include "support/sim_process.h"
+#include "ui/userint.h"
 
 namespace {
 
@@ -135,12 +136,19 @@ TEST_F(CaptureTsharkTest, TsharkDecodesACaptureIntoTheFrameLogsRows) {
   Exchange(ORD_ECHO, 0);
   Exchange(ORD_SEND_RAM, 1, std::vector<std::uint8_t>(44, 0x21));
   Exchange(ORD_GET_RAM, 1);
-  for (const char* fault :
-       {"error 1", "corrupt-header", "corrupt-data", "length 3000", "chunks 3,20", "drop"}) {
+  for (const char* fault : {"error 1", "corrupt-header", "corrupt-data", "length 3000",
+                            "chunks 3,20", "garbage 5", "drop"}) {
     SCOPED_TRACE(fault);
     ASSERT_EQ(sim_.command(std::string("fault ") + fault).substr(0, 2), "OK");
     Exchange(ORD_RAW, 0);
   }
+  // A reply that comes after its wait gave up, before the next request:
+  // thrown away as that request goes.
+  ASSERT_EQ(sim_.command("fault delay 2500 order 8 count 1").substr(0, 2), "OK");
+  Exchange(ORD_RAW, 0);
+  const double t0 = Timer();
+  while (dataSizeRec < 8 + 90 && Timer() - t0 < 30.0) ProcessSystemEvents();
+  ASSERT_GE(dataSizeRec, 8 + 90);
   ASSERT_EQ(sim_.command("fault clear"), "OK");
   Exchange(ORD_HWDUMP, ORD_HWDUMP_RELEASE);
   capture->Stop();
@@ -177,8 +185,8 @@ TEST_F(CaptureTsharkTest, TsharkDecodesACaptureIntoTheFrameLogsRows) {
     outcomes.push_back(FrameLogCell(frame, FrameLogColumn::Outcome, epoch));
   }
   // What the test is for: every way a reply can end was among the rows.
-  for (const char* outcome :
-       {"answered", "error reply 1", "bad check (header)", "bad check (data)", "timeout"}) {
+  for (const char* outcome : {"answered", "error reply 1", "bad check (header)", "bad check (data)",
+                              "timeout", "stray, thrown away"}) {
     EXPECT_NE(std::find(outcomes.begin(), outcomes.end(), outcome), outcomes.end()) << outcome;
   }
 }
