@@ -1,5 +1,6 @@
 #include "app/program_callbacks.h"
 
+#include "app/capture_control.h"
 #include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/frame_log_window.h"
@@ -49,6 +50,7 @@ void RegisterProgramCallbacks() {
       {"CC_BTNlogPause", CC_BTNlogPause},
       {"CC_BTNlogClear", CC_BTNlogClear},
       {"CC_BTNlogSave", CC_BTNlogSave},
+      {"CC_BTNlogCapture", CC_BTNlogCapture},
   });
   RegisterCallbacks({
       {"CC_CBTNCompare", CC_CBTNCompare},

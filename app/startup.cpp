@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/capture_control.h"
 #include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/enabling.h"
@@ -241,6 +242,7 @@ void ShutDown() {
   DiscardOperations();
   DiscardFrameLog();
   DiscardCompare();
+  DiscardCaptures();
   StopRecordPublishing();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);

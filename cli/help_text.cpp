@@ -24,6 +24,8 @@ constexpr const char* kLineOptions =
     "  --audit FILE          the audit log send, teach, reset and restore append their\n"
     "                        line to and audit reads (default: the settings file's [AUDIT]\n"
     "                        Log file, else $XDG_DATA_HOME/velmar-vudad/audit.jsonl)\n"
+    "  --capture FILE        write every frame on the line, with its time, into FILE\n"
+    "                        (pcapng, for Wireshark with the program's dissector)\n"
     "  --help, --version\n";
 
 }  // namespace

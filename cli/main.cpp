@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/audit.h"
+#include "cli/capture.h"
 #include "cli/commands.h"
 #include "cli/event_loop.h"
 #include "cli/failure_text.h"
@@ -83,9 +84,14 @@ Outcome Run(const Options& options) {
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }
+  if (Outcome o = StartCapture(options); o.status != ExitStatus::Done) {
+    CloseSensorLine();
+    return o;
+  }
   Identity identity;
   Outcome outcome = IdentifyOnLine(identity);
   if (TerminationRequested()) outcome = TerminationOutcome();
+  if (outcome.status == ExitStatus::Done) NoteCapturedIdentity(identity);
   if (outcome.status == ExitStatus::Done) {
     const bool inOrder = EndsInOrderAtASignal(options.command);
     if (inOrder) EndLineWaitsOnTermination(false);
@@ -95,7 +101,7 @@ Outcome Run(const Options& options) {
     }
   }
   CloseSensorLine();
-  return outcome;
+  return EndCapture(outcome);
 }
 
 }  // namespace

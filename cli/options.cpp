@@ -184,6 +184,11 @@ class Parser {
         if (v->empty()) Fail("--audit needs a file name");
         o_.auditFile = *v;
       }
+    } else if (arg == "--capture") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--capture needs a file name");
+        o_.captureFile = *v;
+      }
     } else {
       return false;
     }

@@ -58,6 +58,7 @@ struct Options {
   bool help = false;     // --help, or COMMAND --help
   bool version = false;  // --version
   bool commandGiven = false;
+  std::string captureFile;  // --capture FILE: every frame on the line into a capture file
 
   Format format = Format::Text;        // identify --json (Jsonl); run, video, spectrum
   Memory memory = Memory::Ram;         // get --from, send --to

@@ -132,6 +132,8 @@ std::string OutcomeText(const FrameRecord& frame) {
       return "given up";
     case FrameOutcome::ByItself:
       return "by itself";
+    case FrameOutcome::Stray:
+      return "stray, thrown away";
   }
   return "?";
 }
