@@ -17,6 +17,7 @@
 #include "cli/reconnect.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
+#include "link/line_clock.h"
 #include "sensor/measure.h"
 #include "sensor/serial_number.h"
 #include "ui/utility.h"
@@ -30,7 +31,7 @@ constexpr int kFaultsInARow = 3;
 // the line and the payload carry the same time.
 int Deliver(const EvaluationRecord& record, Format format, MqttPublisher* publisher,
             std::uint16_t serialNumber) {
-  const std::string time = MillisecondTime(std::chrono::system_clock::now());
+  const std::string time = MillisecondTime(ReplyArrival());
   if (format == Format::Csv) {
     if (const int error = WriteOutput(EvaluationCsvLine(record, time)); error != 0) return error;
   }
