@@ -175,9 +175,10 @@ class Parser {
         if (const auto speed = Number(*v, 0.0, kFastestReplay)) {
           o_.line.replaySpeed = *speed;
         } else {
-          Fail("--speed takes a factor from 0 to 1000 (1: as recorded, 0: as fast as the "
-               "program asks), not '" +
-               *v + "'");
+          Fail(
+              "--speed takes a factor from 0 to 1000 (1: as recorded, 0: as fast as the "
+              "program asks), not '" +
+              *v + "'");
         }
       }
     } else if (arg == "--capture") {
@@ -513,8 +514,9 @@ class Parser {
     }
     if (!o_.line.replayFile.empty()) {
       if (o_.line.kind != LineChoice::Kind::Saved || o_.line.baudIndex) {
-        return Fail("--replay plays a recording instead of a sensor: it excludes --tcp, "
-                    "--serial and --baud");
+        return Fail(
+            "--replay plays a recording instead of a sensor: it excludes --tcp, "
+            "--serial and --baud");
       }
       o_.line.kind = LineChoice::Kind::Replay;
     } else if (o_.line.replaySpeed) {

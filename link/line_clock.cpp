@@ -38,6 +38,7 @@ std::chrono::system_clock::time_point ReplyArrival() {
       return system_clock::time_point(microseconds(*recorded));
     }
   }
-  if (replyClock >= 0) return system_clock::time_point(microseconds(FrameWallMicroseconds(replyClock)));
+  if (replyClock >= 0)
+    return system_clock::time_point(microseconds(FrameWallMicroseconds(replyClock)));
   return system_clock::now();
 }

@@ -126,8 +126,7 @@ int ReplayTransport::Write(std::span<const std::uint8_t> bytes) {
   const std::uint8_t order = bytes[1];
   const std::uint16_t argument = LoadLe16(bytes, 2);
   if (ChangesTheSensor(order)) {
-    Refuse("refused during a replay: order " + std::to_string(order) +
-           " would change the sensor");
+    Refuse("refused during a replay: order " + std::to_string(order) + " would change the sensor");
     return written;
   }
   const auto same = [&](const CapturedFrame& f) {

@@ -64,9 +64,7 @@ class Transport {
 
   // A recording played back: when the reply just played came then, in
   // microseconds since 1970 (link/line_clock.h). Nothing on a live line.
-  [[nodiscard]] virtual std::optional<std::int64_t> RecordedArrival() const {
-    return std::nullopt;
-  }
+  [[nodiscard]] virtual std::optional<std::int64_t> RecordedArrival() const { return std::nullopt; }
 };
 
 // The serial port rs232port names (rs232_con, over link/rs232.h) and the TCP
