@@ -195,7 +195,9 @@ int ReplayTransport::Read(std::span<std::uint8_t> into) {
 }
 
 void ReplayTransport::Advance(double step) {
-  if (!(step > 0.0)) step = 1e-6;
+  // Never less than a microsecond: the clock must move on, whatever is left
+  // of a wait (a wait's rest can be far below what the clock resolves).
+  step = step > 1e-6 ? step : 1e-6;
   if (!deliveries_.empty() && !Due(deliveries_.front())) {
     const double dueIn = static_cast<double>(deliveries_.front().at - RecordedNow()) / 1e6;
     // A hair past it, so that the delivery is due however the clock rounds.
