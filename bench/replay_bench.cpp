@@ -28,9 +28,12 @@ constexpr int kProcessMs = 600000;
 
 // Six kinds of fault, each at 1/6 % of the replies.
 const char* const kFaults[] = {
-    "drop random 0.167 seed 21",           "delay 2500 random 0.167 seed 22",
-    "corrupt-data random 0.167 seed 23",   "corrupt-header random 0.167 seed 24",
-    "error 3 order 8 random 0.167 seed 25", "garbage 12 random 0.167 seed 26",
+    "drop random 0.167 seed 21",
+    "delay 2500 random 0.167 seed 22",
+    "corrupt-data random 0.167 seed 23",
+    "corrupt-header random 0.167 seed 24",
+    "error 3 order 8 random 0.167 seed 25",
+    "garbage 12 random 0.167 seed 26",
 };
 
 std::string ReadAll(const QString& path) {
@@ -64,8 +67,9 @@ int main(int argc, char** argv) {
   const QString capture = dir.filePath("run.pcapng");
   const QString liveOut = dir.filePath("live.jsonl");
   const QString replayOut = dir.filePath("replay.jsonl");
-  const QStringList line = pty ? QStringList{"--serial", QString::fromStdString(sim.ptyPath())}
-                               : QStringList{"--tcp", "127.0.0.1:" + QString::number(sim.tcpPort())};
+  const QStringList line =
+      pty ? QStringList{"--serial", QString::fromStdString(sim.ptyPath())}
+          : QStringList{"--tcp", "127.0.0.1:" + QString::number(sim.tcpPort())};
   int status = -1;
   if (!RunCli(line + QStringList{"--capture", capture, "run", "--format", "jsonl", "--seconds",
                                  QString::number(seconds)},
@@ -85,9 +89,9 @@ int main(int argc, char** argv) {
   for (const CapturedFrame& f : contents.frames) {
     if (f.kind == CapturedKind::Received && f.outcome != FrameOutcome::Answered) ++faults;
   }
-  const double recorded =
-      static_cast<double>(contents.frames.back().microseconds - contents.frames.front().microseconds) /
-      1e6;
+  const double recorded = static_cast<double>(contents.frames.back().microseconds -
+                                              contents.frames.front().microseconds) /
+                          1e6;
 
   QElapsedTimer clock;
   clock.start();

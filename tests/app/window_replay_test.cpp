@@ -110,6 +110,7 @@ TEST_F(WindowReplayTest, TheWindowOnACaptureShowsWhatTheSensorShowedThen) {
   ASSERT_TRUE(recorded.readable) << recorded.error;
   // What the window showed last is what the sensor sent last.
   ASSERT_TRUE(SameRecord(LastRecorded(recorded), liveLast));
+  // scripts/replay-screenshot.sh plays this capture in the window it shows.
   if (const char* keep = std::getenv("VUDAD_KEEP_REPLAY_CAPTURE"); keep != nullptr) {
     std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
   }
