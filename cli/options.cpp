@@ -519,6 +519,11 @@ class Parser {
             "--serial and --baud");
       }
       o_.line.kind = LineChoice::Kind::Replay;
+      if (o_.reconnect) {
+        return Fail(
+            "--reconnect gets a sensor back, and --replay plays a recording: a recording "
+            "has no sensor to get back");
+      }
     } else if (o_.line.replaySpeed) {
       return Fail("--speed goes with --replay FILE");
     }

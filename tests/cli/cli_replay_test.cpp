@@ -159,6 +159,10 @@ TEST_P(CliReplayTest, WhatTheCaptureCannotAnswerAndWhatWouldChangeTheSensorIsRef
        {"--replay", capture, "--tcp", "127.0.0.1", "identify"},
        2,
        "--replay plays a recording instead of a sensor"},
+      {"with --reconnect",
+       {"--replay", capture, "run", "--reconnect"},
+       2,
+       "a recording has no sensor to get back"},
       {"--speed alone", {"--speed", "0", "identify"}, 2, "--speed goes with --replay FILE"},
       {"no capture", {"--replay", Path("missing.pcapng"), "identify"}, 7, "cannot be played"},
   };
