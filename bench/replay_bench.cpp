@@ -28,12 +28,12 @@ constexpr int kProcessMs = 600000;
 
 // Six kinds of fault, each at 1/6 % of the replies.
 const char* const kFaults[] = {
-    "drop random 0.167 seed 21",
-    "delay 2500 random 0.167 seed 22",
-    "corrupt-data random 0.167 seed 23",
-    "corrupt-header random 0.167 seed 24",
-    "error 3 order 8 random 0.167 seed 25",
-    "garbage 12 random 0.167 seed 26",
+    "drop random 0.167 seed 31",
+    "delay 2500 random 0.167 seed 32",
+    "corrupt-data random 0.167 seed 33",
+    "corrupt-header random 0.167 seed 34",
+    "error 3 order 8 random 0.167 seed 35",
+    "garbage 12 random 0.167 seed 36",
 };
 
 std::string ReadAll(const QString& path) {
