@@ -26,6 +26,11 @@ class RecordingPlayer {
   SendPlan Answer(const ParsedEvent& event, std::string& why);
 
   [[nodiscard]] std::size_t Answered() const { return answered_; }
+  // From the capture's start again: a new client over TCP.
+  void Restart() {
+    cursor_ = 0;
+    answered_ = 0;
+  }
 
  private:
   std::vector<CapturedFrame> frames_;

@@ -95,19 +95,27 @@ TEST_P(CliReplayTest, ARunPlayedBackGivesTheLiveRunsLinesByteForByte) {
   ExpectSameLines(Lines(replay.out), Lines(live));
 
   // Served by the simulator, to a client that only sees a sensor: the same
-  // records (each stamped with its own arrival now).
+  // records (each stamped with its own arrival now), over the pseudo-terminal
+  // and over TCP, where each client gets the capture from its start.
   SimProcess served({"--replay", capture, "--speed", "0"});
   ASSERT_TRUE(served.started()) << served.error();
-  const CliResult client =
-      CliSuite::Cli({"--serial", served.ptyPath(), "--timeout", kTimeoutMs, "run", "--format",
-                     "jsonl", "--count", std::to_string(kRecords)});
-  EXPECT_EQ(client.status, 0) << client.err;
   const auto withoutTime = [](const std::string& text) {
     std::vector<std::string> lines = Lines(text);
     for (auto& line : lines) line.erase(line.find(",\"time\":"));
     return lines;
   };
-  ExpectSameLines(withoutTime(client.out), withoutTime(live));
+  const std::string tcp = "127.0.0.1:" + std::to_string(served.tcpPort());
+  const std::vector<std::vector<std::string>> clients = {
+      {"--serial", served.ptyPath()}, {"--tcp", tcp}, {"--tcp", tcp}};
+  for (const auto& client : clients) {
+    SCOPED_TRACE(client[0]);
+    std::vector<std::string> args = client;
+    args.insert(args.end(), {"--timeout", kTimeoutMs, "run", "--format", "jsonl", "--count",
+                             std::to_string(kRecords)});
+    const CliResult r = CliSuite::Cli(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectSameLines(withoutTime(r.out), withoutTime(live));
+  }
 }
 
 // A capture cut at any byte plays up to its last whole frame, then says it ended.
