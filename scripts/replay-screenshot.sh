@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The picture of the window playing back a capture, for the README: the
 # window test's capture of a session against the simulated sensor
-# (identification, RUN, VIDEO) is kept, the window starts on it under Xvfb
+# (identification and VIDEO) is kept, the window starts on it under Xvfb
 # (velmar-vudad --replay), shows the teach-table page and the video page, and
 # VIDEO is pressed: the passes the capture holds play at a two-hundredth of their
 # recorded pace, and the picture is taken while they play, the window's title
@@ -28,7 +28,7 @@ trap cleanup EXIT
 
 capture="$workdir/window.pcapng"
 VUDAD_KEEP_REPLAY_CAPTURE="$capture" QT_QPA_PLATFORM=offscreen \
-  "$bin/test_app" --gtest_filter='WindowReplayTest.*' > "$workdir/test.out" 2>&1 ||
+  "$bin/test_app" --gtest_filter=WindowReplayTest.Video* > "$workdir/test.out" 2>&1 ||
   { cat "$workdir/test.out" >&2; exit 1; }
 [ -s "$capture" ] || { echo "the test kept no capture" >&2; exit 1; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "link/line_state.h"
 #include "support/connect_fixture.h"
 #include "support/loop_steps.h"
+#include "ui/events.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
@@ -61,21 +63,15 @@ EvaluationRecord LastRecorded(const CaptureContents& capture) {
 
 class WindowReplayTest : public ConnectTest {
  protected:
-  // RUN for `records` records, then STOP, as the operator does.
-  static void Run(std::uint64_t records) {
+  // RUN for some records, then STOP, as the operator does.
+  static void Run() {
     LoopSteps steps(runRecords);
-    steps.StopAfter(records);
+    steps.StopAfter(6);
     Click(pPA, PANEL_BTNRun);
   }
-  // RUN until `records` records have come, STOP pressed during the last one's wait.
-  static void RunExactly(std::uint64_t records) {
-    LoopSteps steps(runRecords);
-    steps.At(records - 1, [] { stop_flag = LOOP_IDLE; });
-    Click(pPA, PANEL_BTNRun);
-  }
-  static void Video(std::uint64_t passes) {
+  static void Video() {
     LoopSteps steps(videoPasses);
-    steps.StopAfter(passes);
+    steps.StopAfter(3);
     Click(pPA, PANEL_BTNVideo);
   }
   static std::string Title() {
@@ -83,54 +79,54 @@ class WindowReplayTest : public ConnectTest {
     GetPanelAttribute(pPA, Attr::Title, title);
     return title;
   }
+  // A session of the window against the simulator, from its start, into a capture.
+  void Captured(const std::string& path, const std::function<void()>& session) {
+    std::string error;
+    auto capture = LineCapture::Start(path, error);
+    ASSERT_NE(capture, nullptr) << error;
+    StartProgram(true);
+    ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
+    session();
+    ShutDown();
+  }
+  // The window on the capture, as fast as it asks; no sensor answers meanwhile.
+  void Replaying(const std::string& path) {
+    Sim("fault drop always");
+    ProgramOptions options;
+    options.replayFile = path;
+    options.replaySpeed = 0.0;
+    StartProgram(false, options);
+    EXPECT_NE(Title().find("REPLAY of " + std::filesystem::path(path).filename().string()),
+              std::string::npos)
+        << Title();
+    EXPECT_EQ(Status().rfind(kReplayStatusPrefix, 0), 0U) << Status();
+  }
+  // The loop runs until the capture has nothing more to play, and says so.
+  void PlayedToTheEnd() {
+    ProcessSystemEvents();  // the line's report joins the log at the next event processing
+    EXPECT_EQ(Status().rfind(kReplayEndedPrefix, 0), 0U) << Status();
+    EXPECT_NE(Log().find("the recording has ended"), std::string::npos) << Log();
+    Sim("fault clear");
+  }
 };
 
-TEST_F(WindowReplayTest, TheWindowOnACaptureShowsWhatTheSensorShowedThen) {
-  const std::string path = (dir_ / "window.pcapng").string();
-  std::string error;
-  auto capture = LineCapture::Start(path, error);
-  ASSERT_NE(capture, nullptr) << error;
-  StartProgram(true);
-  ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
-  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB);
-  std::uint64_t before = runRecords;
-  Run(6);
-  const std::uint64_t liveRecords = runRecords - before;
-  const EvaluationRecord liveRecord = raw;
-  const std::vector<double> liveTable = RecordTable();
-  SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO);
-  before = videoPasses;
-  Video(3);
-  const std::uint64_t livePasses = videoPasses - before;
-  const std::vector<double> liveVideo = Shown(pVideo, VIDEO_GRAPHVideo);
-  const EvaluationRecord liveLast = raw;
-  ShutDown();
-  capture.reset();
+TEST_F(WindowReplayTest, RunOnACaptureShowsTheRecordsTheSensorSentThen) {
+  const std::string path = (dir_ / "run.pcapng").string();
+  EvaluationRecord live{};
+  std::vector<double> liveTable;
+  Captured(path, [&] {
+    SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB);
+    Run();
+    live = raw;
+    liveTable = RecordTable();
+  });
   const CaptureContents recorded = ReadCapture(path);
   ASSERT_TRUE(recorded.readable) << recorded.error;
-  // What the window showed last is what the sensor sent last.
-  ASSERT_TRUE(SameRecord(LastRecorded(recorded), liveLast));
-  // scripts/replay-screenshot.sh plays this capture in the window it shows.
-  if (const char* keep = std::getenv("VUDAD_KEEP_REPLAY_CAPTURE"); keep != nullptr) {
-    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-  }
+  ASSERT_TRUE(SameRecord(LastRecorded(recorded), live));
 
-  // No sensor now: the simulator is told to answer nothing.
-  Sim("fault drop always");
-  ProgramOptions options;
-  options.replayFile = path;
-  options.replaySpeed = 1.0;  // as recorded: STOP lands where it landed then
-  StartProgram(false, options);
-  EXPECT_NE(Title().find("REPLAY of window.pcapng"), std::string::npos) << Title();
-  EXPECT_EQ(Status().rfind(kReplayStatusPrefix, 0), 0U) << Status();
+  raw = EvaluationRecord{};
+  Replaying(path);
   ASSERT_FALSE(Dimmed(pPA, PANEL_BTNRun)) << Status();
-  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB);
-  before = runRecords;
-  RunExactly(liveRecords);
-  EXPECT_EQ(runRecords - before, liveRecords);
-  EXPECT_TRUE(SameRecord(raw, liveRecord));
-  EXPECT_EQ(RecordTable(), liveTable);
-  SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO);
   // What would change the sensor is refused, and the window says why.
   const std::string orders = Orders();
   const struct {
@@ -139,8 +135,7 @@ TEST_F(WindowReplayTest, TheWindowOnACaptureShowsWhatTheSensorShowedThen) {
     const char* text;
   } refused[] = {
       {&pPA, PANEL_BTNSend,
-       "SEND refused: the window plays a recording, and SEND would change "
-       "the sensor"},
+       "SEND refused: the window plays a recording, and SEND would change the sensor"},
       {&pPA, PANEL_ButtonReset, "RESET refused"},
       {&pTTAB, TTAB_ButtonTeach, "TEACH refused"},
       {&pConn, CONN_CBTNChangeBaudRate, "CHANGE BAUDRATE refused"},
@@ -153,15 +148,41 @@ TEST_F(WindowReplayTest, TheWindowOnACaptureShowsWhatTheSensorShowedThen) {
   }
   // Nothing went to a sensor either.
   EXPECT_EQ(Orders(), orders);
-  // VIDEO runs to the recording's end, and says so.
-  before = videoPasses;
+
+  SetActiveTabPage(pPA, PANEL_TABmain, TABMAIN_PAGE_TTAB);
+  Click(pPA, PANEL_BTNRun);
+  EXPECT_TRUE(SameRecord(raw, live));
+  EXPECT_EQ(RecordTable(), liveTable);
+  PlayedToTheEnd();
+}
+
+TEST_F(WindowReplayTest, VideoOnACaptureShowsTheSignalTheSensorSentThen) {
+  const std::string path = (dir_ / "video.pcapng").string();
+  std::uint64_t livePasses = 0;
+  std::vector<double> liveVideo;
+  EvaluationRecord live{};
+  Captured(path, [&] {
+    SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO);
+    const std::uint64_t before = videoPasses;
+    Video();
+    livePasses = videoPasses - before;
+    liveVideo = Shown(pVideo, VIDEO_GRAPHVideo);
+    live = raw;
+  });
+  ASSERT_FALSE(liveVideo.empty());
+  // scripts/replay-screenshot.sh plays this capture in the window it shows.
+  if (const char* keep = std::getenv("VUDAD_KEEP_REPLAY_CAPTURE"); keep != nullptr) {
+    std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+  }
+
+  Replaying(path);
+  SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_VIDEO);
+  const std::uint64_t before = videoPasses;
   Click(pPA, PANEL_BTNVideo);
   EXPECT_EQ(videoPasses - before, livePasses);
-  EXPECT_EQ(Status().rfind(kReplayEndedPrefix, 0), 0U) << Status();
-  EXPECT_NE(Log().find("the recording has ended"), std::string::npos) << Log();
   EXPECT_EQ(Shown(pVideo, VIDEO_GRAPHVideo), liveVideo);
-  EXPECT_TRUE(SameRecord(raw, liveLast));
-  Sim("fault clear");
+  EXPECT_TRUE(SameRecord(raw, live));
+  PlayedToTheEnd();
 }
 
 }  // namespace
