@@ -16,6 +16,7 @@
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "app/window_replay.h"
 #include "link/line_wait.h"
 #include "link/status_text.h"
 #include "ui/events.h"
@@ -84,6 +85,7 @@ void RegisterProgramCallbacks() {
   });
   RegisterParameterCallbacks();
   RegisterTeachTableCallbacks();
+  RegisterReplayGuards();
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);
   // Sensor commands show their outcome on the status line; commands clicked

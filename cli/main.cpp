@@ -13,6 +13,7 @@
 #include "cli/failure_text.h"
 #include "cli/help_text.h"
 #include "cli/options.h"
+#include "cli/replay.h"
 #include "cli/sensor_line.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
@@ -67,6 +68,7 @@ bool EndsInOrderAtASignal(Command command) {
 // A signal ends the connect, the identification and the other commands at
 // once: what then failed failed for it.
 Outcome Run(const Options& options) {
+  if (Outcome o = RefuseChangesDuringReplay(options); o.status != ExitStatus::Done) return o;
   UseAuditSettings(options);
   if (options.command == Command::Audit) return AuditCommand(options);
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;

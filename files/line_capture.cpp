@@ -4,6 +4,7 @@
 
 #include "common/program_identity.h"
 #include "link/connection.h"
+#include "link/line_clock.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
 
@@ -53,7 +54,9 @@ void LineCapture::Stop() {
 }
 
 std::int64_t LineCapture::WallMicroseconds(std::int64_t frameClock) const {
-  return wallStart_ + (frameClock - clockStart_) / 1000;
+  // The line's own pairing of the clocks: a record stamped with its arrival
+  // (link/line_clock.h) tells the very time its frame has here.
+  return FrameWallMicroseconds(frameClock);
 }
 
 void LineCapture::Watch(void* context, const FrameEvent& event) {

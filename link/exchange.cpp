@@ -12,6 +12,7 @@
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/frame_observer.h"
+#include "link/line_clock.h"
 #include "link/line_transports.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
@@ -401,7 +402,10 @@ std::int64_t TellSent(std::span<const std::uint8_t> request) {
 }
 
 void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
-  if (frameObserver == nullptr) return;
+  if (frameObserver == nullptr) {
+    NoteReplyClock(-1);
+    return;
+  }
   FrameEvent event;
   event.time = FrameClockNow();
   // A watch that began during the wait saw no request go.
@@ -411,6 +415,7 @@ void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
   event.headerCheck = reply.header;
   event.dataCheck = reply.data;
   event.bytes = ReplyBytes();
+  NoteReplyClock(event.time);
   frameObserver(event);
 }
 

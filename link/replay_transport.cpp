@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/little_endian.h"
+#include "link/frame.h"
 #include "link/line_state.h"
 #include "link/line_wait.h"
 
@@ -28,6 +29,26 @@ bool CameWhenTold(FrameOutcome outcome) {
     case FrameOutcome::BadData:
     case FrameOutcome::Stray:
     case FrameOutcome::ByItself:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Orders that change what the sensor holds or how it talks: a recording
+// cannot take them, and answering them from one would tell the program the
+// change was made.
+bool ChangesTheSensor(std::uint8_t order) {
+  switch (order) {
+    case ORD_SEND_RAM:
+    case ORD_SEND_EE:
+    case ORD_TEACH:
+    case ORD_RESET:
+    case ORD_VTHD_RAM:
+    case ORD_VTHD_EE:
+    case ORD_XFLASH_ERASE:
+    case ORD_XFLASH_WRITE:
+    case ORD_BAUDRATE:
       return true;
     default:
       return false;
@@ -80,6 +101,10 @@ void ReplayTransport::ScheduleAfter(std::size_t sent) {
     const std::int64_t at = CameWhenTold(outcome) ? frame.microseconds : sentAt;
     last = std::max(last, at);
     deliveries_.push_back({last, frame.bytes, 0});
+    if (frame.kind == CapturedKind::Received && outcome != FrameOutcome::Late &&
+        outcome != FrameOutcome::Stray) {
+      replyAt_ = frame.microseconds;
+    }
   }
   cursor_ = i;
 }
@@ -100,6 +125,10 @@ int ReplayTransport::Write(std::span<const std::uint8_t> bytes) {
   }
   const std::uint8_t order = bytes[1];
   const std::uint16_t argument = LoadLe16(bytes, 2);
+  if (ChangesTheSensor(order)) {
+    Refuse("refused during a replay: order " + std::to_string(order) + " would change the sensor");
+    return written;
+  }
   const auto same = [&](const CapturedFrame& f) {
     return IsRequest(f) && f.bytes.size() >= 4 && f.bytes[1] == order &&
            LoadLe16(std::span<const std::uint8_t>(f.bytes), 2) == argument;
@@ -166,7 +195,9 @@ int ReplayTransport::Read(std::span<std::uint8_t> into) {
 }
 
 void ReplayTransport::Advance(double step) {
-  if (!(step > 0.0)) step = 1e-6;
+  // Never less than a microsecond: the clock must move on, whatever is left
+  // of a wait (a wait's rest can be far below what the clock resolves).
+  step = step > 1e-6 ? step : 1e-6;
   if (!deliveries_.empty() && !Due(deliveries_.front())) {
     const double dueIn = static_cast<double>(deliveries_.front().at - RecordedNow()) / 1e6;
     // A hair past it, so that the delivery is due however the clock rounds.
@@ -194,6 +225,10 @@ void ReplayTransport::Wait(double seconds) {
 
 std::string_view ReplayTransport::LostText() const {
   return kTextEnded;
+}
+
+std::optional<std::int64_t> ReplayTransport::RecordedArrival() const {
+  return options_.startWallMicroseconds + replyAt_;
 }
 
 bool ReplayTransport::Ended() const {

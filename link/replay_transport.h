@@ -25,6 +25,9 @@ struct ReplayOptions {
   // The recording ends inside a frame: everything up to its last whole frame
   // is played, and its end says so.
   bool cut = false;
+  // The wall clock of the recording's start (its first frame), microseconds
+  // since 1970: the replies played carry their recorded arrival from it.
+  std::int64_t startWallMicroseconds = 0;
   // How the line is named in messages: "recording run.pcapng".
   std::string name = "recording";
 };
@@ -46,6 +49,7 @@ class ReplayTransport final : public Transport {
   [[nodiscard]] std::uint32_t LineId() const override { return 1; }
   [[nodiscard]] LineFailure Refusal() const override { return refusal_; }
   [[nodiscard]] std::string RefusalText() const override { return refusalText_; }
+  [[nodiscard]] std::optional<std::int64_t> RecordedArrival() const override;
 
   // True once the recording has nothing more to play.
   [[nodiscard]] bool Ended() const;
@@ -74,6 +78,7 @@ class ReplayTransport final : public Transport {
   std::size_t cursor_ = 0;  // the first frame not yet played
   std::deque<Delivery> deliveries_;
   std::size_t answered_ = 0;
+  std::int64_t replyAt_ = 0;  // the recorded time of the reply to the request answered last
   LineFailure refusal_ = LineFailure::None;
   std::string refusalText_;
   // The recorded time pinned to a moment of the transport's clock: at each

@@ -6,6 +6,7 @@
 // fails.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ class Transport {
   // the exchange waits for the reply as usual.
   [[nodiscard]] virtual LineFailure Refusal() const { return LineFailure::None; }
   [[nodiscard]] virtual std::string RefusalText() const { return {}; }
+
+  // A recording played back: when the reply just played came then, in
+  // microseconds since 1970 (link/line_clock.h). Nothing on a live line.
+  [[nodiscard]] virtual std::optional<std::int64_t> RecordedArrival() const { return std::nullopt; }
 };
 
 // The serial port rs232port names (rs232_con, over link/rs232.h) and the TCP

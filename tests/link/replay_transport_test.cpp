@@ -117,6 +117,22 @@ TEST_F(ReplayTest, RecordedFailuresEndTheExchangeAsTheyDidThen) {
   }
 }
 
+// At speed 0 the waits take no time, however far the transport's clock has
+// gone: many recorded timeouts in a row each end as one did then.
+TEST_F(ReplayTest, RecordedTimeoutsEndAsFastAsAskedHoweverLongTheRecording) {
+  Recording r;
+  constexpr int kTimeouts = 300;
+  for (int i = 0; i < kTimeouts; ++i) r.Sent(ORD_RAW, 0).Got({}, FrameOutcome::Timeout, 1'500'000);
+  r.Sent(ORD_RAW, 0).Got(Frame(ORD_RAW, 0, Pattern(60)));
+  Play(r);
+  for (int i = 0; i < kTimeouts; ++i) {
+    ASSERT_EQ(Exchange(ORD_RAW, 0), -1);
+    ASSERT_EQ(LastExchangeFailure(), LineFailure::NoAnswer);
+  }
+  EXPECT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+  EXPECT_GE(replay_->Seconds(), kTimeouts * 1.5);
+}
+
 // A late reply recorded in front of the one asked is passed over again.
 TEST_F(ReplayTest, ALateReplyInTheRecordingIsPassedOverAgain) {
   const Bytes late = Frame(ORD_VERSION, 0, Pattern(12, 3));
@@ -142,6 +158,20 @@ TEST_F(ReplayTest, ARequestTheRecordingCannotAnswerFailsWithItsOwnKind) {
   EXPECT_EQ(replay_->Answered(), 0U);
   ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
   ASSERT_EQ(Exchange(ORD_VERSION, 0), 1) << szStatus.str();
+}
+
+// Even one the recording holds: the program must not believe a change was made.
+TEST_F(ReplayTest, OrdersThatWouldChangeTheSensorAreRefused) {
+  Recording r;
+  r.Sent(ORD_RESET, 0)
+      .Got(Frame(ORD_RESET, 0))
+      .Sent(ORD_RAW, 0)
+      .Got(Frame(ORD_RAW, 0, Pattern(60)));
+  Play(r);
+  EXPECT_EQ(Exchange(ORD_RESET, 0), -1);
+  EXPECT_EQ(LastExchangeFailure(), LineFailure::NotRecorded);
+  EXPECT_EQ(szStatus.str(), "refused during a replay: order 11 would change the sensor");
+  ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
 }
 
 TEST_F(ReplayTest, TheEndOfTheRecordingIsToldAndACutOneSaysSo) {
@@ -177,12 +207,12 @@ TEST_F(ReplayTest, FramesSentByItselfComeAtTheirRecordedTime) {
   const Bytes a = Frame(ORD_RAW, 0, Pattern(60, 1));
   const Bytes b = Frame(ORD_RAW, 0, Pattern(60, 2));
   Recording r;
-  r.Sent(ORD_SEND_RAM, 0).Got(Frame(ORD_SEND_RAM, 0)).ByItself(a, 50'000).ByItself(b, 50'000);
+  r.Sent(ORD_GET_RAM, 0).Got(Frame(ORD_GET_RAM, 0)).ByItself(a, 50'000).ByItself(b, 50'000);
   for (const double speed : {0.0, 1.0}) {
     SCOPED_TRACE(speed);
     speed_ = speed;
     Play(r);
-    ASSERT_EQ(Exchange(ORD_SEND_RAM, 0), 1) << szStatus.str();
+    ASSERT_EQ(Exchange(ORD_GET_RAM, 0), 1) << szStatus.str();
     const std::int64_t answeredAt = replay_->RecordedNow();
     Bytes got;
     std::array<std::uint8_t, FRAME_BUFFER_SIZE> buffer{};
