@@ -157,12 +157,15 @@ function vudad.dissector(tvb, pinfo, tree)
   local outcome_text = outcomes[outcome] or "?"
   local order_name = "-"
   local argument, length = nil, nil
-  if size >= 2 then
+  -- Stray bytes made no frame: no order, argument or length is read out of
+  -- them, as the frame log reads none.
+  local stray = kind == 3
+  if size >= 2 and not stray then
     local order = frame(1, 1):uint()
     order_name = (orders[order] or "?") .. " (" .. order .. ")"
   end
-  if size >= 4 then argument = frame(2, 2):le_uint() end
-  if size >= 6 then length = frame(4, 2):le_uint() end
+  if size >= 4 and not stray then argument = frame(2, 2):le_uint() end
+  if size >= 6 and not stray then length = frame(4, 2):le_uint() end
   if outcome == OUTCOME_ERROR_REPLY then
     outcome_text = "error reply " .. (argument ~= nil and tostring(argument) or "?")
   end
@@ -170,8 +173,8 @@ function vudad.dissector(tvb, pinfo, tree)
   root:add(f.outcome_text, outcome_text):set_generated()
   root:add(f.order_name, order_name):set_generated()
 
-  if size >= 1 then root:add(f.start, frame(0, 1)) end
-  if size >= 2 then root:add(f.order, frame(1, 1)) end
+  if size >= 1 and not stray then root:add(f.start, frame(0, 1)) end
+  if size >= 2 and not stray then root:add(f.order, frame(1, 1)) end
   if argument ~= nil then
     local item = root:add_le(f.argument, frame(2, 2))
     if size >= 2 and frame(1, 1):uint() == ORDER_REFUSED and errors[argument] then
@@ -179,7 +182,7 @@ function vudad.dissector(tvb, pinfo, tree)
     end
   end
   if length ~= nil then root:add_le(f.length, frame(4, 2)) end
-  if size >= 7 then root:add(f.data_crc, frame(6, 1)) end
+  if size >= 7 and not stray then root:add(f.data_crc, frame(6, 1)) end
 
   -- The checks, as the program made them: the header's when a whole header
   -- is there; the data's when the header is good, announces data and they
@@ -187,7 +190,6 @@ function vudad.dissector(tvb, pinfo, tree)
   -- Stray bytes made no frame: nothing to check.
   local header_check = "-"
   local header_good = false
-  local stray = kind == 3
   if size >= 8 and not stray then
     local item = root:add(f.header_crc, frame(7, 1))
     header_good = frame(0, 1):uint() == 0x55 and crc8(frame, 0, 8) == 0
@@ -207,6 +209,8 @@ function vudad.dissector(tvb, pinfo, tree)
     data_check = good and "ok" or "BAD"
     local item = root:add(f.data, frame(8, length))
     if not good then item:add_proto_expert_info(e_data) end
+  elseif stray and size > 0 then
+    root:add(f.data, frame(0))
   elseif size > 8 then
     root:add(f.data, frame(8))
   end
