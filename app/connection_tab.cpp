@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/audit_notice.h"
+#include "app/capture_control.h"
 #include "app/enabling.h"
 #include "app/help_popup.h"
 #include "app/identification.h"
@@ -154,6 +155,7 @@ void Disconnect(int, int) {
   StopLoops();
   DropBetweenFrames();
   CloseOpenTransports(true);
+  EndConnectionCapture();
   ReportConnection(kDisconnected);
   DimmConnectionButtons(1);
 }

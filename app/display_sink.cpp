@@ -196,10 +196,13 @@ void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
       DrawWaiting();
       break;
     case LoopState::LineLost:
-      // A pass that waits may have been overwritten in part by the pass
-      // that failed: only a record is drawn.
-      if (waiting_ == Waiting::Record) DrawWaiting();
-      waiting_ = Waiting::Nothing;
+      // The pass that failed may have overwritten the video signal or the
+      // spectrum of the pass that waits: that pass is drawn from its copy.
+      if (waiting_ == Waiting::Pass) {
+        adbuf = waitingVideo_;
+        spectrumSI = waitingSpectrum_;
+      }
+      DrawWaiting();
       break;
   }
 }
@@ -209,6 +212,8 @@ void DisplaySink::ShowVideoPass() {
     DrawPass(true);
   } else {
     waiting_ = Waiting::Pass;
+    waitingVideo_ = adbuf;
+    waitingSpectrum_ = spectrumSI;
   }
 }
 

@@ -17,6 +17,7 @@
 // they take records.
 
 #include "sensor/record_sink.h"
+#include "spectrum/spectrum_buffers.h"
 
 class DisplaySink : public RecordSink {
  public:
@@ -43,6 +44,10 @@ class DisplaySink : public RecordSink {
   enum class Waiting { Nothing, Record, Pass } waiting_ = Waiting::Nothing;
   RecordLoop waitingLoop_ = RecordLoop::Run;
   bool lateDrawPosted_ = false;
+  // The signal and spectrum of the pass that waits, for a loop that ends on
+  // a failed request part of the way through the next pass.
+  VideoBuffer waitingVideo_{};
+  VideoBuffer waitingSpectrum_{};
 };
 
 DisplaySink& WindowDisplay();

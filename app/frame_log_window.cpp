@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capture_control.h"
 #include "app/main_window.h"
 #include "files/atomic_file.h"
 #include "link/frame_log_text.h"
@@ -85,6 +86,7 @@ void ShowCount() {
   std::string text = std::to_string(frameLog->Size()) + " frames kept, at most " +
                      std::to_string(FrameLog::kCapacity);
   if (paused) text += " - PAUSED";
+  if (CaptureFileRunning()) text += " - capturing to " + CaptureFilePath();
   if (!savedNote.empty()) text += " - " + savedNote;
   SetCtrlVal(pLog, FRAMELOG_TEXTframeCount, text);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/capture_control.h"
 #include "app/enabling.h"
 #include "app/main_window.h"
 #include "app/panel_mapping.h"
@@ -198,7 +199,9 @@ int GetHARDWAREInfo() {
 
 int InitDataExchange() {
   lastRefusal.reset();
+  BeginConnectionCapture();
   if (const auto refusal = CheckSensor()) return Refuse(*refusal);
+  NoteIdentityInCaptures();
 
   // A set that did not arrive must not pass unseen: the panels would show the
   // program's own values as if they were the sensor's, and a SEND would write

@@ -1,5 +1,6 @@
 #include "app/program_callbacks.h"
 
+#include "app/capture_control.h"
 #include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/frame_log_window.h"
@@ -15,6 +16,7 @@
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "app/window_replay.h"
 #include "link/line_wait.h"
 #include "link/status_text.h"
 #include "ui/events.h"
@@ -49,6 +51,7 @@ void RegisterProgramCallbacks() {
       {"CC_BTNlogPause", CC_BTNlogPause},
       {"CC_BTNlogClear", CC_BTNlogClear},
       {"CC_BTNlogSave", CC_BTNlogSave},
+      {"CC_BTNlogCapture", CC_BTNlogCapture},
   });
   RegisterCallbacks({
       {"CC_CBTNCompare", CC_CBTNCompare},
@@ -82,6 +85,7 @@ void RegisterProgramCallbacks() {
   });
   RegisterParameterCallbacks();
   RegisterTeachTableCallbacks();
+  RegisterReplayGuards();
   // Controls whose own callbacks are still to come explain themselves at least.
   SetFallbackCallback(CC_HelpOnly);
   // Sensor commands show their outcome on the status line; commands clicked

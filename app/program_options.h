@@ -9,6 +9,8 @@
 struct ProgramOptions {
   bool showRecorder = false;  // the recorder's page is shown at start-up
   std::string auditFile;      // --audit FILE: the audit log the changes go to
+  std::string replayFile;     // --replay FILE: a capture played back instead of a sensor
+  double replaySpeed = 1.0;   // --speed S: 1 as recorded, 0 as fast as the window asks
 };
 
 // What the command line asks for.

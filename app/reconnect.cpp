@@ -10,6 +10,7 @@
 #include "app/identification.h"
 #include "app/operation_queue.h"
 #include "app/status_line.h"
+#include "app/window_replay.h"
 #include "link/connection.h"
 #include "link/identification.h"
 #include "link/line_state.h"
@@ -151,6 +152,8 @@ void Tick(void* round) {
 
 void LoopEndedOnFailure(LoopKind loop, LineFailure failure) {
   if (exit_flag != 0 || !LineWasLost(failure) || !OptionOn()) return;
+  // A recording has no sensor to get back: what it lost then stays lost.
+  if (WindowReplaying()) return;
   // A loop that fails while retrying (RUN clicked during the countdown) keeps
   // the sensor of the first loss: a try that failed half-way may have read
   // another sensor's serial number into hwinfo.

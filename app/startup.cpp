@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/capture_control.h"
 #include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/enabling.h"
@@ -21,6 +22,7 @@
 #include "app/spectrum_steps.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
+#include "app/window_replay.h"
 #include "files/settings_file.h"
 #include "graphs/graph_export.h"
 #include "graphs/graph_setup.h"
@@ -213,6 +215,18 @@ int StartUp(const ProgramOptions& options) {
   DeliverCloseOnTermination(pPA);
   FetchTabPages();
   InitVars();
+  if (!options.replayFile.empty()) {
+    std::string error;
+    if (!StartWindowReplay(options.replayFile, options.replaySpeed, error)) {
+      std::fprintf(stderr, "velmar-vudad: %s\n", error.c_str());
+      MessagePopup(kSoftName, error);
+      DiscardPanel(pPA);
+      pPA = 0;
+      pPO = 0;
+      return -1;
+    }
+    SetPanelAttribute(pPA, Attr::Title, ReplayWindowTitle(kWindowTitle));
+  }
 
   // The window comes first: a sensor that is slow to answer, or an address
   // that never does, must not keep it hidden. Clicks meanwhile wait for the
@@ -224,7 +238,11 @@ int StartUp(const ProgramOptions& options) {
   ProcessPendingEvents();
   {
     const LineHold starting;
-    OpenAndIdentify();
+    if (WindowReplaying()) {
+      IdentifyRecordedSensor();
+    } else {
+      OpenAndIdentify();
+    }
   }
 
   ShowLineAndSet();
@@ -241,11 +259,13 @@ void ShutDown() {
   DiscardOperations();
   DiscardFrameLog();
   DiscardCompare();
+  DiscardCaptures();
   StopRecordPublishing();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);
   if (rs232_con > 0) CloseCom(rs232port);
   // The port number may have been edited since the port was opened.
   CloseAllComPorts();
+  EndWindowReplay();
   tcp_con = 0;
   rs232_con = 0;
   if (pPA > 0) {

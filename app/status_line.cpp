@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "app/window_replay.h"
+
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
 
 void ShowStatusLine(std::string_view text) {
+  if (WindowReplaying()) {
+    SetCtrlVal(pPA, PANEL_TEXTstatus, std::string(ReplayStatusPrefix()) + std::string(text));
+    return;
+  }
   SetCtrlVal(pPA, PANEL_TEXTstatus, text);
 }
 

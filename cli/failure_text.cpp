@@ -41,6 +41,9 @@ std::string_view HintFor(LineFailure failure) {
     case LineFailure::BadReply:
       return tcp ? "the reply was damaged; check the network and try again"
                  : "the reply was damaged; check the line (cable, --baud) and try again";
+    case LineFailure::NotRecorded:
+      return "the recording holds only what the sensor answered then; replay the commands "
+             "that were recorded";
     case LineFailure::Busy:
     case LineFailure::NoAnswer:
     case LineFailure::None:
@@ -78,6 +81,8 @@ ExitStatus StatusOf(LineFailure failure) {
       return ExitStatus::NoConnection;
     case LineFailure::ErrorReply:
       return ExitStatus::ErrorReply;
+    case LineFailure::NotRecorded:
+      return ExitStatus::NotRecorded;
     case LineFailure::Busy:
     case LineFailure::NoAnswer:
     case LineFailure::BadReply:

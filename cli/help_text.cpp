@@ -6,7 +6,8 @@ namespace {
 
 constexpr const char* kSynopsis =
     "usage: velmar-vudad-cli [--tcp HOST[:PORT] | --serial PORT|DEVICE [--baud RATE]]\n"
-    "                        [--settings FILE] [--timeout MS] [--audit FILE]\n"
+    "                        [--replay FILE [--speed S]] [--settings FILE] [--timeout MS]\n"
+    "                        [--audit FILE]\n"
     "                        COMMAND [ARGS]\n";
 
 constexpr const char* kLineOptions =
@@ -24,6 +25,12 @@ constexpr const char* kLineOptions =
     "  --audit FILE          the audit log send, teach, reset and restore append their\n"
     "                        line to and audit reads (default: the settings file's [AUDIT]\n"
     "                        Log file, else $XDG_DATA_HOME/velmar-vudad/audit.jsonl)\n"
+    "  --capture FILE        write every frame on the line, with its time, into FILE\n"
+    "                        (pcapng, for Wireshark with the program's dissector)\n"
+    "  --replay FILE         no sensor: a capture played back, each request answered\n"
+    "                        as the sensor answered it then (commands that only read)\n"
+    "  --speed S             with --replay: 1 keeps the recorded timing (default), 2 is\n"
+    "                        twice as fast, 0 answers as fast as the program asks\n"
     "  --help, --version\n";
 
 }  // namespace

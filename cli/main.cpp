@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "cli/audit.h"
+#include "cli/capture.h"
 #include "cli/commands.h"
 #include "cli/event_loop.h"
 #include "cli/failure_text.h"
 #include "cli/help_text.h"
 #include "cli/options.h"
+#include "cli/replay.h"
 #include "cli/sensor_line.h"
 #include "cli/standard_output.h"
 #include "cli/termination.h"
@@ -66,6 +68,7 @@ bool EndsInOrderAtASignal(Command command) {
 // A signal ends the connect, the identification and the other commands at
 // once: what then failed failed for it.
 Outcome Run(const Options& options) {
+  if (Outcome o = RefuseChangesDuringReplay(options); o.status != ExitStatus::Done) return o;
   UseAuditSettings(options);
   if (options.command == Command::Audit) return AuditCommand(options);
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
@@ -83,9 +86,14 @@ Outcome Run(const Options& options) {
   if (Outcome o = OpenSensorLine(options.line, options.timeoutMs); o.status != ExitStatus::Done) {
     return TerminationRequested() ? TerminationOutcome() : o;
   }
+  if (Outcome o = StartCapture(options); o.status != ExitStatus::Done) {
+    CloseSensorLine();
+    return o;
+  }
   Identity identity;
   Outcome outcome = IdentifyOnLine(identity);
   if (TerminationRequested()) outcome = TerminationOutcome();
+  if (outcome.status == ExitStatus::Done) NoteCapturedIdentity(identity);
   if (outcome.status == ExitStatus::Done) {
     const bool inOrder = EndsInOrderAtASignal(options.command);
     if (inOrder) EndLineWaitsOnTermination(false);
@@ -95,7 +103,7 @@ Outcome Run(const Options& options) {
     }
   }
   CloseSensorLine();
-  return outcome;
+  return EndCapture(outcome);
 }
 
 }  // namespace

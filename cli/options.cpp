@@ -69,6 +69,9 @@ bool ResetCodeActsOn(std::uint16_t code, std::uint16_t set) {
   return code < kResetSlotsPerSet || code == (set == 0 ? RESET_ALL_SET0 : RESET_ALL_SET1);
 }
 
+// --speed: a replay may run this many times faster than it was recorded.
+constexpr double kFastestReplay = 1000.0;
+
 std::optional<double> Number(std::string_view text, double lo, double hi) {
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -183,6 +186,27 @@ class Parser {
       if (const auto v = Value(arg)) {
         if (v->empty()) Fail("--audit needs a file name");
         o_.auditFile = *v;
+      }
+    } else if (arg == "--replay") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--replay needs a capture file");
+        o_.line.replayFile = *v;
+      }
+    } else if (arg == "--speed") {
+      if (const auto v = Value(arg)) {
+        if (const auto speed = Number(*v, 0.0, kFastestReplay)) {
+          o_.line.replaySpeed = *speed;
+        } else {
+          Fail(
+              "--speed takes a factor from 0 to 1000 (1: as recorded, 0: as fast as the "
+              "program asks), not '" +
+              *v + "'");
+        }
+      }
+    } else if (arg == "--capture") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail("--capture needs a file name");
+        o_.captureFile = *v;
       }
     } else {
       return false;
@@ -652,6 +676,21 @@ class Parser {
     if (!o_.commandGiven) return Fail("no command given");
     if (o_.line.baudIndex && o_.line.kind == LineChoice::Kind::Tcp) {
       return Fail("--baud is for the serial line, not for --tcp");
+    }
+    if (!o_.line.replayFile.empty()) {
+      if (o_.line.kind != LineChoice::Kind::Saved || o_.line.baudIndex) {
+        return Fail(
+            "--replay plays a recording instead of a sensor: it excludes --tcp, "
+            "--serial and --baud");
+      }
+      o_.line.kind = LineChoice::Kind::Replay;
+      if (o_.reconnect) {
+        return Fail(
+            "--reconnect gets a sensor back, and --replay plays a recording: a recording "
+            "has no sensor to get back");
+      }
+    } else if (o_.line.replaySpeed) {
+      return Fail("--speed goes with --replay FILE");
     }
     const Command c = o_.command;
     if ((c == Command::Get || c == Command::Send) && !memoryGiven_) {

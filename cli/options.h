@@ -36,13 +36,15 @@ enum class AuditAction { Verify, Show };
 
 // The sensor's line: the one the window's settings file names, or one given here.
 struct LineChoice {
-  enum class Kind { Saved, Tcp, Serial } kind = Kind::Saved;
+  enum class Kind { Saved, Tcp, Serial, Replay } kind = Kind::Saved;
   std::string host;  // --tcp HOST
   std::uint16_t tcpPort = 5000;
   int serialPort = 0;  // --serial PORT: a port number, mapped as the window maps it
   std::string device;  // --serial DEVICE: a device path
   std::optional<std::uint16_t> baudIndex;  // --baud, as its index 0..4
   std::string settingsFile;                // --settings FILE; empty: the window's own
+  std::string replayFile;                  // --replay FILE: a capture played back, no sensor
+  std::optional<double> replaySpeed;       // --speed S: 1 as recorded, 0 as fast as asked
 };
 
 // What restore checks before it writes a backup into the sensor.
@@ -58,6 +60,7 @@ struct Options {
   bool help = false;     // --help, or COMMAND --help
   bool version = false;  // --version
   bool commandGiven = false;
+  std::string captureFile;  // --capture FILE: every frame on the line into a capture file
 
   Format format = Format::Text;        // identify --json (Jsonl); run, video, spectrum
   Memory memory = Memory::Ram;         // get --from, send --to

@@ -19,6 +19,7 @@
 #include "cli/run_loop.h"
 #include "cli/sensor_line.h"
 #include "cli/termination.h"
+#include "link/line_clock.h"
 #include "publish/mqtt_record_sink.h"
 #include "publish/sparkplug_sink.h"
 #include "sensor/measure.h"
@@ -120,7 +121,8 @@ Outcome RunCommand(const Options& options, const Identity& identity, const RunEx
       continue;
     }
     fault.faultsInARow = 0;
-    path.Record(record.value, RecordLoop::Run);
+    // Stamped with the reply's arrival, as a capture of the line holds it.
+    path.Record(record.value, RecordLoop::Run, ReplyArrival());
     if (output.Error() != 0) return finish(progress, OutputOutcome(output.Error()));
     if (publisher) {
       if (Outcome o = PublishingTrouble(*publisher); o.status != ExitStatus::Done) {

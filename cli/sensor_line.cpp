@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/failure_text.h"
+#include "cli/replay.h"
 #include "cli/termination.h"
 #include "files/connection_settings.h"
 #include "link/connection.h"
@@ -96,6 +97,8 @@ Outcome Target(const LineChoice& choice, LineTarget& target) {
       target.tcpPort = choice.tcpPort;
       target.origin = "given with --tcp";
       return Succeeded();
+    case LineChoice::Kind::Replay:
+      return Succeeded();
     case LineChoice::Kind::Serial:
       target.comType = COMTYPE_RS232;
       target.serialPort = choice.device.empty() ? choice.serialPort : kDevicePort;
@@ -158,6 +161,13 @@ Outcome OpenSensorLine(const LineChoice& choice, const std::optional<int>& timeo
   // The line as a program starts it: nothing open, nothing received.
   InitConnection();
   InitSensorLine();
+  CloseReplay();
+  if (choice.kind == LineChoice::Kind::Replay) {
+    if (timeoutMs) SetReplyTimeout(*timeoutMs / 1000.0);
+    Outcome o = OpenReplay(choice);
+    lineName = LineName();
+    return o;
+  }
   LineTarget target;
   if (Outcome o = Target(choice, target); o.status != ExitStatus::Done) return o;
   const bool tcp = target.comType == COMTYPE_TCP;
@@ -173,7 +183,7 @@ const std::string& SensorLineName() {
 }
 
 bool SensorLineOpen() {
-  return tcp_con > 0 || rs232_con > 0;
+  return tcp_con > 0 || rs232_con > 0 || ReplayOpen();
 }
 
 void CloseSensorLine() {
@@ -184,6 +194,7 @@ void CloseSensorLine() {
   tcp_con = 0;
   tcp_hconversation = 0;
   rs232_con = 0;
+  CloseReplay();
 }
 
 void TerminationCame() {

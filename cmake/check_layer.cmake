@@ -10,13 +10,19 @@
 
 cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...), also when run as a script
 
-# vudad_check_layer(<source dir> <layer> <may include> <qt files> <result var> [<may not include>])
+# vudad_check_layer(<source dir> <layer> <may include> <qt files> <result var> [<may not include>]
+#                   [<single headers it may include besides>])
 # The lists are comma-separated.
 function(vudad_check_layer source_dir layer may_include qt_files result_var)
   set(may_not_include "")
   if(ARGC GREATER 5)
     set(may_not_include "${ARGV5}")
   endif()
+  set(may_include_headers "")
+  if(ARGC GREATER 6)
+    set(may_include_headers "${ARGV6}")
+  endif()
+  string(REPLACE "," ";" headers_allowed "${may_include_headers}")
   string(REPLACE "," ";" allowed "${may_include}")
   string(REPLACE "," ";" qt_allowed "${qt_files}")
   string(REPLACE "," ";" forbidden "${may_not_include}")
@@ -29,7 +35,7 @@ function(vudad_check_layer source_dir layer may_include qt_files result_var)
     foreach(line ${includes})
       if(line MATCHES "#[ \t]*include[ \t]*\"(([A-Za-z0-9_]+)/[^\"]*)\"")
         set(header "${CMAKE_MATCH_1}")
-        if(NOT CMAKE_MATCH_2 IN_LIST allowed)
+        if(NOT CMAKE_MATCH_2 IN_LIST allowed AND NOT header IN_LIST headers_allowed)
           string(STRIP "${line}" line)
           string(APPEND problems "\n  ${layer}/${name}: ${line}")
         elseif(header IN_LIST forbidden)

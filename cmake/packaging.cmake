@@ -28,6 +28,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad-cli@.service
 # serve's register table, as PLC tools import it.
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/modbus-registers.csv
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/velmar-vudad)
+# The Wireshark dissector of the capture files, where Wireshark and tshark
+# load their global Lua plugins from.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(VUDAD_WIRESHARK_PLUGINS lib/${CMAKE_LIBRARY_ARCHITECTURE}/wireshark/plugins)
+else()
+  set(VUDAD_WIRESHARK_PLUGINS lib/wireshark/plugins)
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/velmar-vudad.lua DESTINATION ${VUDAD_WIRESHARK_PLUGINS})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmar-vudad)
@@ -51,4 +59,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # that they stay declared whatever dpkg-shlibdeps makes of how they are linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, libmodbus5, libprotobuf32")
+# The dissector is of use where Wireshark or tshark is.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wireshark | tshark")
 include(CPack)

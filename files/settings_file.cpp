@@ -13,6 +13,7 @@
 
 #include "files/audit_trail.h"
 #include "files/ini_store.h"
+#include "files/settings_capture.h"
 #include "files/settings_mqtt.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -236,6 +237,7 @@ void ReadIniFile(const std::string& path) {
   ReadHistory(store);
   ReadMqttSettings(store);
   ReadAuditSettings(store, file);
+  ReadCaptureSettings(store);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -260,6 +262,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   Ini_PutInt(store, kHardware, "Hardware-Type", HWTYPE >= 1 && HWTYPE <= 3 ? HWTYPE : 0);
   PutMqttSettings(store);
   PutAuditSettings(store);
+  PutCaptureSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);

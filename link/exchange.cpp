@@ -1,10 +1,10 @@
-// The request/reply exchange and its waits.
+// The request/reply exchange and its waits, over whichever transport carries
+// the line (link/transport.h).
 
 #include "link/exchange.h"
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <span>
 
 #include "common/little_endian.h"
@@ -12,10 +12,12 @@
 #include "link/connection.h"
 #include "link/frame.h"
 #include "link/frame_observer.h"
-#include "link/line_wait.h"
+#include "link/line_clock.h"
+#include "link/line_transports.h"
 #include "link/port_map.h"
 #include "link/rs232.h"
 #include "link/tcp_client.h"
+#include "link/transport.h"
 
 namespace {
 
@@ -27,23 +29,17 @@ constexpr std::string_view kTextHeaderIncorrect = "ATTENTION! RECEIVED HEADER FR
 constexpr std::string_view kTextDataIncorrect = "ATTENTION! RECEIVED DATA FRAME IS INCORRECT!";
 constexpr std::string_view kTextInvalidOrder = "INVALIDE ORDER NUMBER!";
 constexpr std::string_view kTextReduceBaudrate = "COMM ERROR! YOU MAY REDUCE BAUDRATE!";
-constexpr std::string_view kTextServerClosed = "SERVER HAS CLOSED CONNECTION!";
-constexpr std::string_view kTextSerialLost = "RS232-LINE LOST (HANG-UP)!";
 
-// The transport of the exchange under way, taken from comtype once when it
-// starts: the operator may switch the drop-down while it waits.
-bool exchangeOnSerial = true;
+// The transport of the exchange under way, taken once when it starts: the
+// operator may switch the drop-down while it waits.
+Transport* exchangeTransport = nullptr;
 
-bool SerialNow() {
-  return comtype == COMTYPE_RS232;
-}
-
-bool Serial() {
-  return exchange_busy ? exchangeOnSerial : SerialNow();
+Transport& Line() {
+  return exchange_busy && exchangeTransport != nullptr ? *exchangeTransport : CurrentTransport();
 }
 
 bool LineOpen() {
-  return Serial() ? rs232_con > 0 : tcp_con > 0;
+  return Line().IsOpen();
 }
 
 // The line the sensor ended (it closed the conversation, or the serial line
@@ -51,12 +47,12 @@ bool LineOpen() {
 // on it, and a wait on it ends at once instead of running out.
 struct LostLine {
   bool lost = false;
-  bool serial = false;
+  const Transport* transport = nullptr;
 };
 LostLine lostLine;
 
 bool LineLostBySensor() {
-  return lostLine.lost && lostLine.serial == Serial() && !LineOpen();
+  return lostLine.lost && lostLine.transport == &Line() && !LineOpen();
 }
 
 // Marks the line busy for one exchange or wait and fixes its transport.
@@ -65,8 +61,8 @@ bool LineLostBySensor() {
 class ExchangeScope {
  public:
   ExchangeScope() : busy_(exchange_busy) {
-    exchangeOnSerial = SerialNow();
-    if (lostLine.serial == exchangeOnSerial && LineOpen()) lostLine.lost = false;
+    exchangeTransport = &CurrentTransport();
+    if (lostLine.transport == exchangeTransport && LineOpen()) lostLine.lost = false;
   }
 
  private:
@@ -75,17 +71,19 @@ class ExchangeScope {
 };
 
 // What the exchange under way knows of its reply, for the frame observer:
-// how it ended, how its checks came out, the size of the frame its header
-// announced, and (serial line) how many of its bytes were read into
-// szReadBuf. Plain stores; read only when observed.
+// how it ended, how its checks came out, and the size of the frame its
+// header announced. Plain stores; read only when observed.
 struct ReplyFacts {
   FrameOutcome outcome = FrameOutcome::Answered;
   FrameCheck header = FrameCheck::NotMade;
   FrameCheck data = FrameCheck::NotMade;
   std::size_t frameSize = FRAME_BUFFER_SIZE;
-  std::size_t serialBytes = 0;
 };
 ReplyFacts reply;
+
+// The bytes at the front of szReadBuf that the last exchange took as its
+// reply: what stands behind them came unasked.
+std::size_t settled = 0;
 
 LineReportFunction lineReport = nullptr;
 LineLostFunction lineLost = nullptr;
@@ -107,81 +105,83 @@ void NoteOutcome(FrameOutcome outcome) {
 }
 
 void TellLine(std::string_view cause) {
-  if (lineReport != nullptr) lineReport(LineName() + ": " + std::string(cause));
+  if (lineReport != nullptr) lineReport(Line().Name() + ": " + std::string(cause));
 }
 
 enum class Wait { Complete, TimedOut, Abandoned, LineLost };
 
 // The sensor has ended the line: the transport is closed, the text says so,
 // and the front end hears of it.
-void LoseLine(bool serial) {
-  lostLine = {true, serial};
-  if (serial) {
-    CloseCom(rs232port);
-    rs232_con = 0;
-    szStatus = kTextSerialLost;
-  } else {
-    tcp_hconversation = 0;
-    tcp_con = 0;
-    szStatus = kTextServerClosed;
-  }
+void LoseLine(Transport& transport) {
+  lostLine = {true, &transport};
+  transport.Close();
+  szStatus = transport.LostText();
   if (lineLost != nullptr) lineLost();
 }
 
-// The serial port's queue length into dataSizeRec. A port that cannot tell
-// it any more has lost its line: its descriptor would only wake every wait
-// from now on, so it is closed.
-void LookAtSerialQueue() {
-  if (!Serial() || rs232_con <= 0) return;
-  const int queued = GetInQLen(rs232port);
-  if (queued >= 0) {
-    dataSizeRec = queued;
-  } else {
-    LoseLine(true);
-  }
+// The bytes of the reply buffer in use, header included.
+std::size_t Stored() {
+  return static_cast<std::size_t>(
+      std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
 }
 
-// Waits until `needed` bytes are there: queued at the serial port, or stored
-// by CC_ClientTCP. Each pass lets pending events run and then sleeps until the
-// next event (serial bytes, socket data, the operator) or the timeout: the
-// wait wakes when there is something to look at. Bytes already there end it
-// before any event runs: the data frame has mostly come with its header.
+// Moves what has arrived on the transport behind what szReadBuf holds. A
+// transport that cannot tell any more has lost its line: it is closed.
+void TakeArrived(Transport& transport) {
+  const std::size_t stored = Stored();
+  const int n = transport.Read(std::span(szReadBuf).subspan(stored));
+  if (n < 0) {
+    LoseLine(transport);
+    return;
+  }
+  dataSizeRec = static_cast<std::int32_t>(stored + static_cast<std::size_t>(n));
+}
+
+void LookAtLine() {
+  if (LineOpen()) TakeArrived(Line());
+}
+
 double replyTimeout = 0.0;
 
 double WaitLimit() {
   if (replyTimeout > 0.0) return replyTimeout;
-  return Serial() ? TIMEOUT : TIMEOUT + 0.5;
+  return Line().ReplyLimit();
 }
 
 // Why a wait ran out. A conversation the sensor closed was told when it closed.
 void TellTimeout() {
-  if (!Serial() && tcp_con <= 0) return;
+  if (Line().ClosedLineTold() && !LineOpen()) return;
   std::string limit = std::to_string(WaitLimit());
   limit.erase(limit.find_last_not_of('0') + 1);
   if (limit.ends_with('.')) limit.pop_back();
   TellLine("no answer within " + limit + " s");
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point t0) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+double SecondsSince(double t0) {
+  return Line().Seconds() - t0;
 }
 
+// Waits until `needed` bytes stand in szReadBuf. Each pass lets pending
+// events run and then sleeps until the next event (serial bytes, socket data,
+// the operator) or the timeout: the wait wakes when there is something to
+// look at. Bytes already there end it before any event runs: the data frame
+// has mostly come with its header.
 Wait WaitForBytes(std::int32_t needed) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = Line().Seconds();
   const double limit = WaitLimit();
-  LookAtSerialQueue();
+  LookAtLine();
   if (dataSizeRec >= needed) return Wait::Complete;
   if (LineLostBySensor()) return Wait::LineLost;
   if (exit_flag == 1) return Wait::Abandoned;
   for (;;) {
-    LineWaitFor(limit - SecondsSince(t0));
-    LookAtSerialQueue();
+    Line().Wait(limit - SecondsSince(t0));
+    LookAtLine();
     if (SecondsSince(t0) > limit) {
       // The program may have been held past the limit (a long callback, a
       // loaded machine) while the reply came: what is there now is looked at
       // before the wait counts as run out.
-      LineWaitFor(0.0);
-      LookAtSerialQueue();
+      Line().Wait(0.0);
+      LookAtLine();
       return dataSizeRec >= needed ? Wait::Complete : Wait::TimedOut;
     }
     if (exit_flag == 1) return Wait::Abandoned;
@@ -190,20 +190,7 @@ Wait WaitForBytes(std::int32_t needed) {
   }
 }
 
-// Takes count bytes off the serial port into szReadBuf at offset. After a
-// timed-out wait only what is queued is taken: waiting the port timeout
-// again would freeze the program for nothing, the exchange fails anyway.
-void ReadSerial(std::size_t offset, std::size_t count, Wait wait) {
-  auto target = std::span(szReadBuf).subspan(offset, count);
-  if (wait == Wait::TimedOut) {
-    const int queued = std::max(GetInQLen(rs232port), 0);
-    target = target.first(std::min(target.size(), static_cast<std::size_t>(queued)));
-  }
-  const int read = ComRd(rs232port, target);
-  reply.serialBytes = offset + static_cast<std::size_t>(std::max(read, 0));
-}
-
-// Names a timeout and the serial error bits in szStatus; true when the wait failed.
+// Names a timeout and the line's error bits in szStatus; true when the wait failed.
 bool ReportWaitFailure(Wait wait, int comStatus) {
   const bool timedOut = wait == Wait::TimedOut;
   if (!timedOut && comStatus <= 0) return false;
@@ -230,7 +217,7 @@ bool EndedWithoutReply(Wait wait) {
   if (wait == Wait::LineLost) {
     NoteFailure(LineFailure::NoLine);
     reply.outcome = FrameOutcome::NoLine;
-    szStatus = Serial() ? kTextSerialLost : kTextServerClosed;
+    szStatus = Line().LostText();
     return true;
   }
   return false;
@@ -243,11 +230,7 @@ int WaitHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t&
   const Wait wait = WaitForBytes(static_cast<std::int32_t>(FRAME_HEADER_SIZE));
   if (EndedWithoutReply(wait)) return -1;
   if (silent != nullptr) *silent = wait == Wait::TimedOut && dataSizeRec <= 0;
-  int comStatus = 0;
-  if (Serial()) {
-    comStatus = GetComStat(rs232port);
-    ReadSerial(0, FRAME_HEADER_SIZE, wait);
-  }
+  const int comStatus = Line().TakeLineErrors();
   if (ReportWaitFailure(wait, comStatus)) {
     if (wait == Wait::TimedOut) TellTimeout();
     return -1;
@@ -283,14 +266,9 @@ int WaitDataFrame(std::uint16_t n) {
     szStatus = kTextHeaderIncorrect;
     return -1;
   }
-  const auto needed = static_cast<std::int32_t>(Serial() ? n : n + FRAME_HEADER_SIZE);
-  const Wait wait = WaitForBytes(needed);
+  const Wait wait = WaitForBytes(static_cast<std::int32_t>(n + FRAME_HEADER_SIZE));
   if (EndedWithoutReply(wait)) return -1;
-  int comStatus = 0;
-  if (Serial()) {
-    comStatus = GetComStat(rs232port);
-    ReadSerial(FRAME_HEADER_SIZE, n, wait);
-  }
+  const int comStatus = Line().TakeLineErrors();
   if (ReportWaitFailure(wait, comStatus)) {
     if (wait == Wait::TimedOut) TellTimeout();
     return -1;
@@ -305,26 +283,6 @@ int WaitDataFrame(std::uint16_t n) {
   }
   reply.data = FrameCheck::Good;
   return 1;
-}
-
-// The bytes of the current reply received so far: read off the serial port
-// into szReadBuf, or stored there by CC_ClientTCP.
-std::size_t ReceivedBytes() {
-  if (Serial()) return reply.serialBytes;
-  return static_cast<std::size_t>(
-      std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
-}
-
-// Serial line: what the port has queued, behind what szReadBuf holds.
-void ReadQueuedSerialBytes() {
-  if (!Serial() || rs232_con <= 0) return;
-  LookAtSerialQueue();
-  if (rs232_con <= 0 || dataSizeRec <= 0) return;
-  const std::size_t room = FRAME_BUFFER_SIZE - std::min(reply.serialBytes, FRAME_BUFFER_SIZE);
-  const std::size_t n = std::min(room, static_cast<std::size_t>(dataSizeRec));
-  if (n == 0) return;
-  const int read = ComRd(rs232port, std::span(szReadBuf).subspan(reply.serialBytes, n));
-  reply.serialBytes += static_cast<std::size_t>(std::max(read, 0));
 }
 
 // Where a damaged reply ends, as far as its first bytes tell; 0 while they
@@ -355,20 +313,20 @@ std::size_t DamagedReplyEnd(std::span<const std::uint8_t> bytes) {
 constexpr double kQuietAfterReply = 0.1;
 
 // A reply whose header did not check out goes on arriving behind the eight
-// bytes read (its data, or the reply itself behind noise): at the wire's
-// speed on a serial line, in pieces over TCP. The rest is taken off the line
-// here, before the next request goes, or it would be read as that request's
-// reply and fail it too. The wait for it is a reply's; the program closing,
-// the line going or a full buffer end it sooner.
+// bytes looked at (its data, or the reply itself behind noise): at the
+// wire's speed on a serial line, in pieces over TCP. The rest is taken off
+// the line here, before the next request goes, or it would be read as that
+// request's reply and fail it too. The wait for it is a reply's; the program
+// closing, the line going or a full buffer end it sooner.
 void TakeRestOfDamagedReply() {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = Line().Seconds();
   const double limit = WaitLimit();
-  auto lastArrival = t0;
-  std::size_t before = ReceivedBytes();
+  double lastArrival = t0;
+  std::size_t before = Stored();
   for (;;) {
-    ReadQueuedSerialBytes();
-    const std::size_t received = ReceivedBytes();
-    if (received != before) lastArrival = std::chrono::steady_clock::now();
+    LookAtLine();
+    const std::size_t received = Stored();
+    if (received != before) lastArrival = Line().Seconds();
     before = received;
     const std::size_t end = DamagedReplyEnd(std::span(szReadBuf).first(received));
     if (end > 0 && received >= end) return;
@@ -376,26 +334,9 @@ void TakeRestOfDamagedReply() {
     const double left = limit - SecondsSince(t0);
     const double quiet = kQuietAfterReply - SecondsSince(lastArrival);
     if (left <= 0.0 || (end == 0 && quiet <= 0.0)) return;
-    LineWaitFor(end == 0 ? std::min(left, quiet) : left);
+    Line().Wait(end == 0 ? std::min(left, quiet) : left);
   }
 }
-
-}  // namespace
-
-namespace {
-
-// Throws away what the TCP conversation holds unread. Used inside the data
-// callback, where ClientTCPDiscard's zero wait on the socket must not run
-// (the socket is still announcing its bytes); DataExchange uses that one.
-void DrainTcp() {
-  std::array<std::uint8_t, 512> scratch{};
-  while (ClientTCPRead(tcp_hconversation, scratch, 0) > 0) {
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // Requests the sensor let the wait run out on, oldest first. The sensor
 // answers every request once and in order, so the reply to one of them may
@@ -406,18 +347,14 @@ namespace {
 struct UnansweredRequests {
   std::array<std::uint8_t, 8> orders{};
   std::size_t count = 0;
-  bool serial = true;
+  const Transport* transport = nullptr;
   std::uint32_t line = 0;  // the port or the conversation they were sent on
 };
 UnansweredRequests unanswered;
 
-std::uint32_t LineInUse() {
-  return Serial() ? rs232port : tcp_hconversation;
-}
-
 // Late replies come only on the line their requests went out on.
 void ForgetUnansweredOnOtherLines() {
-  if (unanswered.serial != Serial() || unanswered.line != LineInUse()) unanswered.count = 0;
+  if (unanswered.transport != &Line() || unanswered.line != Line().LineId()) unanswered.count = 0;
 }
 
 void DropOldestUnanswered() {
@@ -431,8 +368,8 @@ void NoteUnanswered(std::uint8_t order) {
     DropOldestUnanswered();
   }
   unanswered.orders[unanswered.count++] = order;
-  unanswered.serial = Serial();
-  unanswered.line = LineInUse();
+  unanswered.transport = &Line();
+  unanswered.line = Line().LineId();
 }
 
 // True for the late reply to the oldest unanswered request, which it then
@@ -447,11 +384,10 @@ bool TakeLateReply(std::uint8_t replyOrder, std::uint8_t requestOrder) {
   return false;
 }
 
-// The bytes of the current reply that stand in szReadBuf: what the serial
-// port gave, or what the conversation stored, cut to the frame its header
-// announced.
+// The bytes of the current reply that stand in szReadBuf, cut to the frame
+// its header announced.
 std::span<const std::uint8_t> ReplyBytes() {
-  return std::span(szReadBuf).first(std::min(ReceivedBytes(), reply.frameSize));
+  return std::span(szReadBuf).first(std::min(Stored(), reply.frameSize));
 }
 
 // Tells the observer of the request just sent; its time, from which the
@@ -466,7 +402,10 @@ std::int64_t TellSent(std::span<const std::uint8_t> request) {
 }
 
 void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
-  if (frameObserver == nullptr) return;
+  if (frameObserver == nullptr) {
+    NoteReplyClock(-1);
+    return;
+  }
   FrameEvent event;
   event.time = FrameClockNow();
   // A watch that began during the wait saw no request go.
@@ -476,6 +415,24 @@ void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
   event.headerCheck = reply.header;
   event.dataCheck = reply.data;
   event.bytes = ReplyBytes();
+  NoteReplyClock(event.time);
+  frameObserver(event);
+}
+
+// What came behind the last reply and what has arrived since, which the
+// request about to go throws away: told to the observer, so a trace of the
+// line holds every byte that came.
+void TellStrayBytes() {
+  if (frameObserver == nullptr) return;
+  LookAtLine();
+  const std::size_t stored = Stored();
+  const std::size_t from = std::min(settled, stored);
+  if (from == stored) return;
+  FrameEvent event;
+  event.time = FrameClockNow();
+  event.direction = FrameDirection::Received;
+  event.outcome = FrameOutcome::Stray;
+  event.bytes = std::span(szReadBuf).subspan(from, stored - from);
   frameObserver(event);
 }
 
@@ -484,18 +441,25 @@ void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
 int SkipLateReply(std::int64_t sentAt) {
   if (head.length > 0 && WaitDataFrame(head.length) != 1) return -1;
   TellReply(FrameOutcome::Late, sentAt);
-  if (!Serial()) {
-    const auto frame = static_cast<std::ptrdiff_t>(FRAME_HEADER_SIZE + head.length);
-    const auto stored = static_cast<std::ptrdiff_t>(
-        std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
-    const auto behind = std::max<std::ptrdiff_t>(stored - frame, 0);
-    std::copy_n(szReadBuf.begin() + frame, behind, szReadBuf.begin());
-    std::fill(szReadBuf.begin() + behind, szReadBuf.end(), 0);
-    dataSizeRec = static_cast<std::int32_t>(behind);
-  } else {
-    szReadBuf.fill(0);
-  }
+  const std::size_t frame = FRAME_HEADER_SIZE + head.length;
+  const std::size_t behind = Stored() > frame ? Stored() - frame : 0;
+  std::copy_n(szReadBuf.begin() + static_cast<std::ptrdiff_t>(frame), behind, szReadBuf.begin());
+  std::fill(szReadBuf.begin() + static_cast<std::ptrdiff_t>(behind), szReadBuf.end(), 0);
+  dataSizeRec = static_cast<std::int32_t>(behind);
   return 1;
+}
+
+// The transport refused the request itself (a recording that holds no
+// answer to it): no reply is waited for.
+bool TransportRefused() {
+  const LineFailure refusal = Line().Refusal();
+  if (refusal == LineFailure::None) return false;
+  lastFailure = refusal;
+  const std::string text = Line().RefusalText();
+  szStatus = text;
+  TellLine(text);
+  reply.outcome = FrameOutcome::NoLine;
+  return true;
 }
 
 }  // namespace
@@ -507,24 +471,25 @@ int DataExchange(std::uint16_t count) {
     return -1;
   }
   const ExchangeScope busy;
+  Transport& line = Line();
   lastFailure = LineFailure::None;
   lastErrorReply = 0;
   const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
   const FrameHeader asked = head;
+  // Bytes that came after the last reply (a late answer) must not lead this one.
+  TellStrayBytes();
+  line.Discard();
   szReadBuf.fill(0);
+  dataSizeRec = 0;
+  settled = 0;
   // A failed write shows up as a missing reply.
-  if (Serial()) {
-    FlushInQ(rs232port);
-    FlushOutQ(rs232port);
-    dataSizeRec = 0;
-    ComWrt(rs232port, request);
-  } else {
-    // Bytes that came after the last reply (a late answer) must not lead this one.
-    ClientTCPDiscard(tcp_hconversation);
-    dataSizeRec = 0;
-    ClientTCPWrite(tcp_hconversation, request, TCP_TIMEOUT);
-  }
+  line.Write(request);
   const std::int64_t sentAt = TellSent(request);
+  reply = ReplyFacts{};
+  if (TransportRefused()) {
+    TellReply(reply.outcome, sentAt);
+    return -1;
+  }
   for (;;) {
     reply = ReplyFacts{};
     bool silent = false;
@@ -545,6 +510,7 @@ int DataExchange(std::uint16_t count) {
       if (lastFailure == LineFailure::None) NoteFailure(LineFailure::BadReply);
       if (reply.outcome == FrameOutcome::Answered) reply.outcome = FrameOutcome::BadHeader;
     }
+    settled = ReplyBytes().size();
     TellReply(reply.outcome, sentAt);
     return r;
   }
@@ -573,58 +539,45 @@ int GetDataFrame(std::uint16_t n) {
 
 std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out) {
   if (exchange_busy || out.empty()) return 0;
-  if (SerialNow()) {
-    if (rs232_con <= 0) return 0;
-    const int queued = GetInQLen(rs232port);
-    if (queued < 0) LoseLine(true);
-    if (queued <= 0) return 0;
-    const int n =
-        ComRd(rs232port, out.first(std::min(out.size(), static_cast<std::size_t>(queued))));
-    return static_cast<std::size_t>(std::max(n, 0));
-  }
-  const auto stored = static_cast<std::size_t>(
-      std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
-  const std::size_t n = std::min(stored, out.size());
-  std::copy_n(szReadBuf.begin(), n, out.begin());
-  // What did not fit moves to the front, where CC_ClientTCP appends behind it.
-  std::copy(szReadBuf.begin() + static_cast<std::ptrdiff_t>(n),
+  LookAtLine();
+  const std::size_t stored = Stored();
+  const std::size_t from = std::min(settled, stored);
+  const std::size_t n = std::min(stored - from, out.size());
+  std::copy_n(szReadBuf.begin() + static_cast<std::ptrdiff_t>(from), n, out.begin());
+  // What did not fit moves to the front, where what arrives next goes behind it.
+  std::copy(szReadBuf.begin() + static_cast<std::ptrdiff_t>(from + n),
             szReadBuf.begin() + static_cast<std::ptrdiff_t>(stored), szReadBuf.begin());
-  dataSizeRec = static_cast<std::int32_t>(stored - n);
+  dataSizeRec = static_cast<std::int32_t>(stored - from - n);
+  settled = 0;
   return n;
 }
 
 void DiscardUnsolicitedBytes() {
   if (exchange_busy) return;
-  if (SerialNow()) {
-    if (rs232_con > 0) FlushInQ(rs232port);
-  } else if (tcp_hconversation != 0) {
-    ClientTCPDiscard(tcp_hconversation);
-  }
+  Transport& line = CurrentTransport();
+  if (line.IsOpen()) line.Discard();
   dataSizeRec = 0;
+  settled = 0;
 }
 
 int CC_ClientTCP(std::uint32_t /*handle*/, int event, int /*error*/, void* /*callbackData*/) {
+  auto& tcp = static_cast<TcpTransport&>(TcpLine());
   switch (event) {
-    case TCP_DATAREADY: {
-      if (Serial()) {
-        // The conversation stays open after a switch to the serial line; what
-        // it still sends must not mix into a serial reply.
-        DrainTcp();
+    case TCP_DATAREADY:
+      if (&Line() != &tcp) {
+        // The conversation stays open after a switch to another line; what
+        // it still sends must not mix into that line's reply.
+        tcp.Drain();
         break;
       }
-      const auto stored = static_cast<std::size_t>(
-          std::clamp<std::int32_t>(dataSizeRec, 0, static_cast<std::int32_t>(FRAME_BUFFER_SIZE)));
-      const auto room = std::span(szReadBuf).subspan(stored);
-      const int n = ClientTCPRead(tcp_hconversation, room, TCP_TIMEOUT);
-      if (n > 0) dataSizeRec += n;
-      if (static_cast<std::size_t>(std::max(dataSizeRec, 0)) >= FRAME_BUFFER_SIZE) {
+      TakeArrived(tcp);
+      if (Stored() >= FRAME_BUFFER_SIZE) {
         // No reply is longer than the buffer: drop the rest, or it would lead the next reply.
-        DrainTcp();
+        tcp.Drain();
       }
       break;
-    }
     case TCP_DISCONNECT:
-      LoseLine(false);
+      LoseLine(tcp);
       break;
     default:
       break;
@@ -639,8 +592,7 @@ std::string SerialLineName(int port, std::string_view device) {
 }
 
 std::string LineName() {
-  if (Serial()) return SerialLineName(rs232port, ComNamedDevice(rs232port));
-  return "TCP " + szIPhostName.str() + " port " + std::to_string(tcp_port);
+  return Line().Name();
 }
 
 void SetLineReportFunction(LineReportFunction report) {

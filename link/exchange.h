@@ -1,7 +1,7 @@
 #pragma once
-// One request/reply transaction with the sensor over the open transport.
-// While it waits, pending user-interface events run, and over TCP the reply
-// bytes arrive through CC_ClientTCP.
+// One request/reply transaction with the sensor over the open transport
+// (link/transport.h). While it waits, pending user-interface events run, and
+// over TCP the reply bytes arrive through CC_ClientTCP.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +23,13 @@ inline constexpr std::int32_t TCP_TIMEOUT = 2000;
 // command line told to wait longer or shorter); 0 returns to the ones above.
 void SetReplyTimeout(double seconds);
 
-// RS-232: the input-queue length last seen. TCP: the bytes of the current
-// reply stored in szReadBuf, header included. 0 before each request is sent.
+// The bytes of the current reply stored in szReadBuf, header included, on
+// every transport. 0 before each request is sent.
 extern std::int32_t& dataSizeRec;
 
-// The transport is the one comtype names when the exchange starts; switching
-// it meanwhile changes nothing for the exchange under way.
+// The transport is the one comtype names when the exchange starts (or the
+// one SetLineTransport set); switching it meanwhile changes nothing for the
+// exchange under way.
 //
 // Sends the first count bytes of szWriteBuf and receives the reply into
 // szReadBuf (header in bytes 0 to 7, data from byte 8). 1 when a valid header
@@ -54,7 +55,7 @@ int GetHeaderFrame(std::uint8_t& order, std::uint16_t& argument, std::uint16_t& 
 int GetDataFrame(std::uint16_t n);
 
 // Bytes the sensor sent by itself (trigger mode), outside any exchange:
-// what the serial port has queued, or what CC_ClientTCP has stored, moved
+// what has arrived on the transport behind the last exchange's reply, moved
 // into out (at most out.size() bytes; the rest stays for the next call).
 // Returns the bytes moved; 0 while an exchange waits, which owns them.
 std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out);

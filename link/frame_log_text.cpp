@@ -132,6 +132,8 @@ std::string OutcomeText(const FrameRecord& frame) {
       return "given up";
     case FrameOutcome::ByItself:
       return "by itself";
+    case FrameOutcome::Stray:
+      return "stray, thrown away";
   }
   return "?";
 }
@@ -178,18 +180,20 @@ std::string_view OrderName(std::uint8_t order) {
 
 std::string FrameLogCell(const FrameRecord& frame, FrameLogColumn column, std::int64_t epoch) {
   const bool sent = frame.direction == FrameDirection::Sent;
+  // Stray bytes make no frame: they have no header to read fields from.
+  const bool stray = frame.outcome == FrameOutcome::Stray;
   switch (column) {
     case FrameLogColumn::Time:
       return Milliseconds(frame.time - epoch);
     case FrameLogColumn::Direction:
       return std::string(DirectionText(frame.direction));
     case FrameLogColumn::Order:
-      if (frame.KeptBytes() < 2) return std::string(kNone);
+      if (stray || frame.KeptBytes() < 2) return std::string(kNone);
       return std::string(OrderName(frame.bytes[1])) + " (" + std::to_string(frame.bytes[1]) + ")";
     case FrameLogColumn::Argument:
-      return frame.KeptBytes() >= 4 ? std::to_string(Word(frame, 2)) : std::string(kNone);
+      return !stray && frame.KeptBytes() >= 4 ? std::to_string(Word(frame, 2)) : std::string(kNone);
     case FrameLogColumn::Length:
-      return frame.KeptBytes() >= 6 ? std::to_string(Word(frame, 4)) : std::string(kNone);
+      return !stray && frame.KeptBytes() >= 6 ? std::to_string(Word(frame, 4)) : std::string(kNone);
     case FrameLogColumn::HeaderCheck:
       return std::string(CheckText(sent ? SentHeaderCheck(frame) : frame.headerCheck));
     case FrameLogColumn::DataCheck:
@@ -206,7 +210,7 @@ std::string FrameLogHex(const FrameRecord& frame) {
   std::string out;
   if (frame.size == 0) return "no bytes\n";
   out = std::to_string(frame.size) + (frame.size == 1 ? " byte" : " bytes");
-  if (frame.size > FRAME_HEADER_SIZE) {
+  if (frame.size > FRAME_HEADER_SIZE && frame.outcome != FrameOutcome::Stray) {
     out += ": header 8, data " + std::to_string(frame.size - FRAME_HEADER_SIZE);
   }
   out += '\n';

@@ -1,8 +1,8 @@
 #pragma once
 // What went over the line, frame by frame, for whoever watches: the window's
-// frame log, a trace of a front end without a window. Off unless an observer
-// is set; the exchange then only tests the pointer, so a line nobody watches
-// pays nothing for it.
+// frame log, a capture file, a trace of a front end without a window. Off
+// unless someone watches; the exchange then only tests a pointer, so a line
+// nobody watches pays nothing for it.
 
 #include <cstdint>
 #include <span>
@@ -33,6 +33,7 @@ enum class FrameOutcome : std::uint8_t {
   Late,        // the late reply to an earlier request, passed over
   Abandoned,   // the program closed during the wait
   ByItself,    // a frame the sensor sent by itself
+  Stray,       // bytes that made no frame, thrown away before the next request
 };
 
 // One frame, as the observer sees it: raw facts, formatted by whoever shows them.
@@ -53,10 +54,19 @@ struct FrameEvent {
 // not start an exchange of its own.
 using FrameObserver = void (*)(const FrameEvent&);
 
-// nullptr ends the watching.
+// The window's frame log watches through this one; nullptr ends its watching.
 void SetFrameObserver(FrameObserver observer);
 
-// The observer set, or nullptr.
+// Others watch beside it, each with a context of its own (a capture file);
+// the same rules hold for them. At most kMaxFrameWatchers at once: false when
+// that many watch already.
+using FrameWatcher = void (*)(void* context, const FrameEvent&);
+inline constexpr int kMaxFrameWatchers = 4;
+bool AddFrameWatcher(FrameWatcher watcher, void* context);
+void RemoveFrameWatcher(FrameWatcher watcher, void* context);
+
+// What the exchange calls: nullptr when nobody watches, the observer set when
+// it alone watches, else a call of them all.
 extern FrameObserver frameObserver;
 
 // The clock of FrameEvent::time.

@@ -23,8 +23,7 @@ struct SensorLine {
   FrameHeader head{FRAME_START, ORD_SEND_RAM, 0, 0, 0, 0};
   FrameBuffer writeBuf{};
   FrameBuffer readBuf{};
-  // RS-232: the input-queue length last seen. TCP: the bytes of the current
-  // reply stored in readBuf, header included.
+  // The bytes of the current reply stored in readBuf, header included.
   std::int32_t received = 0;
   bool exchangeBusy = false;
   std::int32_t stopFlag = LOOP_IDLE;

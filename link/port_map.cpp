@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ui/utility.h"
+#include "common/program_paths.h"
 
 namespace {
 

@@ -17,6 +17,8 @@ case "${1:-test}" in
   test) packages+=(clang libclang-rt-14-dev mosquitto mosquitto-clients openssl xvfb) ;;
   package) packages+=(file dpkg-dev) ;;
 esac
+# The capture dissector's test decodes captures with Wireshark's own tshark.
+if [ "${1:-test}" = test ]; then packages+=(tshark); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -33,6 +33,7 @@ grep -q '^Exec=velmar-vudad$' /usr/share/applications/velmar-vudad.desktop
 test -s /usr/share/icons/hicolor/scalable/apps/velmar-vudad.svg
 test -s "/usr/share/doc/velmar-vudad/examples/velmar-vudad-cli@.service"
 test -s /usr/share/doc/velmar-vudad/modbus-registers.csv
+dpkg -L velmar-vudad | grep -q '^/usr/lib/.*/wireshark/plugins/velmar-vudad\.lua$'
 
 # The window against the simulated sensor, as an operator starts it from the menu.
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends xvfb xauth x11-utils xdotool socat > /dev/null
@@ -75,8 +76,15 @@ case "$orders" in
 esac
 kill -TERM "$app"
 wait "$app" 2> /dev/null || true
-# The command line finds the same sensor.
-velmar-vudad-cli --tcp "127.0.0.1:$port" identify
+# The command line finds the same sensor, and captures the line for Wireshark:
+# tshark decodes it with the dissector the package installed.
+velmar-vudad-cli --tcp "127.0.0.1:$port" --capture "$workdir/line.pcapng" identify
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends tshark > /dev/null
+decoded="$(tshark -r "$workdir/line.pcapng" 2> /dev/null)"
+case "$decoded" in
+  *"VUDAD"*"out ECHO (5)"*"in ECHO (5)"*"answered"*) ;;
+  *) echo "package-check: tshark did not decode the capture with the dissector: $decoded" >&2; exit 1 ;;
+esac
 # ... and serves it over Modbus TCP with the libmodbus the package declares.
 velmar-vudad-cli --tcp "127.0.0.1:$port" serve --modbus 0 --count 20
-echo "package-check: installed, the window came up and identified the sensor, so did the command line"
+echo "package-check: installed, the window came up and identified the sensor, so did the command line; tshark decoded its capture, and serve served Modbus TCP"

@@ -69,6 +69,9 @@ std::string Usage() {
          "                      end closed, the next client taken), as a sensor that looks\n"
          "                      at its line between measurements (default 0)\n"
          "  --pty               also play the sensor on a pseudo-terminal\n"
+         "  --replay FILE       serve a capture instead of the simulated surface: each\n"
+         "                      request answered as the capture holds it\n"
+         "  --speed S           the capture's timing: 1 as recorded (default), 0 at once\n"
          "  --pty-link PATH     symlink to the pseudo-terminal (implies --pty)\n"
          "  --control PATH      control socket for run-time commands\n"
          "  --pace              send at the wire speed of the current baud rate\n"
@@ -124,10 +127,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.taught = true;
       continue;
     }
-    static constexpr std::array<std::string_view, 16> kValued = {
-        "--tcp-port",   "--listen",  "--pty-link", "--control",   "--baud",   "--family",
-        "--firmware",   "--serial",  "--hwtype",   "--board",     "--pixels", "--adcmax",
-        "--trigger-ms", "--idle-ms", "--fault",    "--release-ms"};
+    static constexpr std::array<std::string_view, 18> kValued = {
+        "--tcp-port",   "--listen",  "--pty-link", "--control",    "--baud",   "--family",
+        "--firmware",   "--serial",  "--hwtype",   "--board",      "--pixels", "--adcmax",
+        "--trigger-ms", "--idle-ms", "--fault",    "--release-ms", "--replay", "--speed"};
     if (std::find(kValued.begin(), kValued.end(), a) == kValued.end()) {
       error = "unknown option " + a;
       return std::nullopt;
@@ -203,6 +206,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--release-ms") {
       if (!(n = number(0, 60000))) return std::nullopt;
       o.release_ms = static_cast<int>(*n);
+    } else if (a == "--replay") {
+      if (v.empty()) {
+        error = "empty path for --replay";
+        return std::nullopt;
+      }
+      o.replay = v;
+    } else if (a == "--speed") {
+      double speed = 0.0;
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), speed);
+      if (ec != std::errc() || end != v.data() + v.size() || !(speed >= 0.0 && speed <= 1000.0)) {
+        error = "bad value '" + v + "' for --speed (0 to 1000)";
+        return std::nullopt;
+      }
+      o.speed = speed;
     } else if (a == "--fault") {
       std::string why;
       auto rule = ParseFaultRule(v, why);

@@ -26,6 +26,8 @@ struct Options {
   int idle_ms = 200;
   Identity identity;
   std::vector<FaultRule> faults;
+  std::string replay;  // a capture to serve instead of the simulated surface
+  double speed = 1.0;  // its timing: 1 as recorded, 0 every answer at once
   bool help = false;
 };
 

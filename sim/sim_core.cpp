@@ -1,5 +1,7 @@
 #include "sim/sim_core.h"
 
+#include <iostream>
+
 #include "sim/orders.h"
 
 namespace sim {
@@ -49,6 +51,13 @@ std::string OrderLog::Text() const {
 }
 
 SendPlan Respond(SimCore& core, const ParsedEvent& event) {
+  if (core.recording) {
+    if (!event.damaged) core.log.Add(event.request.order, event.request.argument);
+    std::string why;
+    SendPlan plan = core.recording->Answer(event, why);
+    if (!why.empty()) std::cerr << "velmar-sensor-sim: " << why << std::endl;
+    return plan;
+  }
   if (event.damaged) {
     return ShapeFrame(BuildErrorFrame(ErrorCode::kDamagedRequest), core.faults.Take(ORD_ERROR));
   }

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "sim/faults.h"
+#include "sim/recording_player.h"
 #include "sim/request_parser.h"
 #include "sim/sensor_state.h"
 
@@ -56,6 +58,8 @@ struct SimCore {
   FaultList faults;
   OrderLog log;
   SurfaceClock clock;
+  // --replay: a capture answers instead of the simulated surface.
+  std::shared_ptr<RecordingPlayer> recording;
 };
 
 // The answer to one parsed request (or damaged one), faults applied.

@@ -1,5 +1,7 @@
 #include "sim/simulator.h"
 
+#include "files/capture_file.h"
+
 #include <vector>
 
 #include <QHostAddress>
@@ -27,6 +29,15 @@ Simulator::Simulator(const Options& options, QObject* parent) : QObject(parent),
 }
 
 bool Simulator::Start(std::string& error) {
+  if (!options_.replay.empty()) {
+    CaptureContents capture = ReadCapture(options_.replay);
+    if (!capture.readable) {
+      error = "cannot replay '" + options_.replay + "': " + capture.error;
+      return false;
+    }
+    core_.recording =
+        std::make_shared<RecordingPlayer>(std::move(capture.frames), options_.speed, capture.cut);
+  }
   const SessionOptions session{.idle_ms = options_.idle_ms, .pace = options_.pace};
   if (options_.tcp) {
     QHostAddress address;

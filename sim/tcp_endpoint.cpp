@@ -138,6 +138,8 @@ void TcpEndpoint::Serve(QTcpSocket* socket) {
     socket->disconnectFromHost();
     return true;
   };
+  // A capture served plays from its start for each client (one connection each).
+  if (core_.recording) core_.recording->Restart();
   auto* session = new Session(core_, options_, std::move(io), this);
   socket->setParent(session);
   session_ = session;

@@ -49,6 +49,7 @@ inline constexpr int FRAMELOG_BTNlogPause = 4;
 inline constexpr int FRAMELOG_BTNlogClear = 5;
 inline constexpr int FRAMELOG_BTNlogSave = 6;
 inline constexpr int FRAMELOG_TEXTframeCount = 7;
+inline constexpr int FRAMELOG_BTNlogCapture = 8;
 
 // The window that compares RAM, EEPROM and a parameter file.
 inline constexpr int COMPARE_TABLEcompare = 2;
@@ -147,6 +148,10 @@ inline constexpr int CONN_RINGmqttQos = 24;
 inline constexpr int CONN_CHECKsendPreview = 25;
 // The window comparing RAM, EEPROM and a parameter file.
 inline constexpr int CONN_CBTNCompare = 26;
+// Keeping a capture of every connection in a folder.
+inline constexpr int CONN_CHECKcaptureKeep = 41;
+inline constexpr int CONN_STRINGcaptureFolder = 42;
+inline constexpr int CONN_NUMcaptureLimit = 43;
 
 // Small video and spectrum page (pVisp).
 inline constexpr int VISP_GRAPHVideoSmall = 2;

@@ -1,15 +1,13 @@
-// Clock, delays, date and time texts, program directory and file helpers.
+// Clock, delays, date and time texts and file helpers.
 
 #include "ui/utility.h"
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -27,28 +25,12 @@ void Delay(double seconds) {
   if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-std::string DateStr() { return QDate::currentDate().toString("MM-dd-yyyy").toStdString(); }
-
-std::string TimeStr() { return QTime::currentTime().toString("HH:mm:ss").toStdString(); }
-
-std::string GetProjectDir() {
-  if (QCoreApplication::instance() != nullptr) {
-    return QCoreApplication::applicationDirPath().toStdString();
-  }
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string(".") : exe.parent_path().string();
+std::string DateStr() {
+  return QDate::currentDate().toString("MM-dd-yyyy").toStdString();
 }
 
-std::string MakePathname(std::string_view dir, std::string_view fileName) {
-  std::string path(dir);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  std::string_view name = fileName;
-  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
-  if (path.empty()) return std::string(name);
-  if (path != "/") path += '/';
-  path += name;
-  return path;
+std::string TimeStr() {
+  return QTime::currentTime().toString("HH:mm:ss").toStdString();
 }
 
 int GetFileInfo(const std::string& path, std::int64_t* size) {

@@ -1,9 +1,12 @@
 #pragma once
-// Clock, delays, date and time texts, program directory and file helpers.
+// Clock, delays, date and time texts and file helpers; the program directory
+// and path joining of common/program_paths.h with them.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "common/program_paths.h"
 
 // Seconds since the program started, from a monotonic clock.
 double Timer();
@@ -13,11 +16,6 @@ void Delay(double seconds);
 // "MM-DD-YYYY" and "HH:MM:SS" of the local time.
 std::string DateStr();
 std::string TimeStr();
-
-// The directory that holds the program.
-std::string GetProjectDir();
-// Joins a directory and a file name with exactly one separator.
-std::string MakePathname(std::string_view dir, std::string_view fileName);
 
 // 1 with the size when the file exists, 0 when it does not, negative on an error.
 int GetFileInfo(const std::string& path, std::int64_t* size);

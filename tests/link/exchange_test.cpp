@@ -12,6 +12,7 @@
 #include "link/connection.h"
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/frame_observer.h"
 #include "link/rs232.h"
 #include "link_peers.h"
 #include "ui/events.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr std::string_view kOldText = "old status text";
 
-class ExchangeTest : public ::testing::TestWithParam<Transport> {
+class ExchangeTest : public ::testing::TestWithParam<PeerLine> {
  protected:
   void SetUp() override {
     peer_ = Peer::Make(GetParam());
@@ -34,7 +35,7 @@ class ExchangeTest : public ::testing::TestWithParam<Transport> {
     exit_flag = 0;
   }
 
-  bool serial() const { return GetParam() == Transport::Serial; }
+  bool serial() const { return GetParam() == PeerLine::Serial; }
   double waitLimit() const { return serial() ? 1.5 : 2.0; }
 
   int Exchange(std::uint8_t order, std::uint16_t argument, const Bytes& data = {}) {
@@ -50,9 +51,9 @@ class ExchangeTest : public ::testing::TestWithParam<Transport> {
   std::unique_ptr<Peer> peer_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Link, ExchangeTest, ::testing::Values(Transport::Tcp, Transport::Serial),
+INSTANTIATE_TEST_SUITE_P(Link, ExchangeTest, ::testing::Values(PeerLine::Tcp, PeerLine::Serial),
                          [](const auto& info) {
-                           return info.param == Transport::Tcp ? "Tcp" : "Serial";
+                           return info.param == PeerLine::Tcp ? "Tcp" : "Serial";
                          });
 
 TEST_P(ExchangeTest, GoodReplyInOnePieceInThreeAndByteByByte) {
@@ -270,6 +271,40 @@ TEST_P(ExchangeTest, UnfetchedLateBytesDoNotLeadTheNextReply) {
   EXPECT_EQ(ReadData(40), data);
 }
 
+// What came behind a reply is thrown away before the next request goes, and
+// the frame observer hears of it: a trace of the line holds every byte.
+std::vector<std::pair<FrameOutcome, Bytes>> observed;
+void KeepObserved(const FrameEvent& e) {
+  observed.emplace_back(e.outcome, Bytes(e.bytes.begin(), e.bytes.end()));
+}
+
+TEST_P(ExchangeTest, BytesThrownAwayBeforeARequestAreToldAsStray) {
+  const Bytes reply = Frame(ORD_ECHO, 1);
+  const Bytes junk{0x13, 0x55, 0x01, 0x02};
+  Bytes first = reply;
+  first.insert(first.end(), junk.begin(), junk.end());
+  observed.clear();
+  SetFrameObserver(KeepObserved);
+  peer_->Answer({first});
+  ASSERT_EQ(Exchange(ORD_ECHO, 0), 1) << szStatus.str();
+  // Every byte of it has come before the next request goes.
+  const auto arrived = [&] {
+    const int queued = serial() ? std::max(GetInQLen(kPtyPort), 0) : 0;
+    return static_cast<std::size_t>(dataSizeRec + queued) >= first.size();
+  };
+  const double t0 = Timer();
+  while (!arrived() && Timer() - t0 < 10.0) ProcessSystemEvents();
+  ASSERT_TRUE(arrived());
+  peer_->Answer({Frame(ORD_RAW, 0, Pattern(4))});
+  ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
+  SetFrameObserver(nullptr);
+  ASSERT_EQ(observed.size(), 5U);
+  EXPECT_EQ(observed[1], std::make_pair(FrameOutcome::Answered, reply));
+  EXPECT_EQ(observed[2], std::make_pair(FrameOutcome::Stray, junk));
+  EXPECT_EQ(observed[3].first, FrameOutcome::Sent);
+  EXPECT_EQ(observed[4].first, FrameOutcome::Answered);
+}
+
 TEST_P(ExchangeTest, NoReplyTimesOut) {
   const double t0 = Timer();
   EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);
@@ -351,7 +386,7 @@ TEST_P(ExchangeTest, ExchangeFromACallbackDuringTheWaitIsRefused) {
 
 // Serial error bits: taken after the wait, texts appended to what stands.
 class SerialErrorTest : public ExchangeTest {};
-INSTANTIATE_TEST_SUITE_P(Link, SerialErrorTest, ::testing::Values(Transport::Serial),
+INSTANTIATE_TEST_SUITE_P(Link, SerialErrorTest, ::testing::Values(PeerLine::Serial),
                          [](const auto&) { return "Serial"; });
 
 TEST_P(SerialErrorTest, ErrorBitsFailTheExchange) {
@@ -385,7 +420,7 @@ TEST_P(SerialErrorTest, ErrorBitsFailTheExchange) {
 
 // The server closing the conversation while an exchange waits.
 class TcpCloseTest : public ExchangeTest {};
-INSTANTIATE_TEST_SUITE_P(Link, TcpCloseTest, ::testing::Values(Transport::Tcp),
+INSTANTIATE_TEST_SUITE_P(Link, TcpCloseTest, ::testing::Values(PeerLine::Tcp),
                          [](const auto&) { return "Tcp"; });
 
 // Nothing more can come on a closed conversation: the wait ends at once and

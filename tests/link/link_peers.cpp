@@ -205,7 +205,7 @@ class PtyPeer : public Peer {
 
 }  // namespace
 
-std::unique_ptr<Peer> Peer::Make(Transport transport) {
-  if (transport == Transport::Tcp) return std::make_unique<TcpPeer>();
+std::unique_ptr<Peer> Peer::Make(PeerLine transport) {
+  if (transport == PeerLine::Tcp) return std::make_unique<TcpPeer>();
   return std::make_unique<PtyPeer>();
 }

@@ -32,15 +32,15 @@ struct Reply {
   bool closeInstead = false;          // TCP: close the connection instead of answering
 };
 
-enum class Transport { Tcp, Serial };
-inline void PrintTo(Transport t, std::ostream* os) {
-  *os << (t == Transport::Tcp ? "TCP" : "serial");
+enum class PeerLine { Tcp, Serial };
+inline void PrintTo(PeerLine t, std::ostream* os) {
+  *os << (t == PeerLine::Tcp ? "TCP" : "serial");
 }
 
 class Peer {
  public:
   virtual ~Peer() = default;
-  static std::unique_ptr<Peer> Make(Transport transport);
+  static std::unique_ptr<Peer> Make(PeerLine transport);
 
   // Opens the program's side of the transport and makes it the current one.
   virtual bool Attach() = 0;

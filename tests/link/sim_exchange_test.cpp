@@ -33,7 +33,7 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
   return out;
 }
 
-class SimExchangeTest : public ::testing::TestWithParam<Transport> {
+class SimExchangeTest : public ::testing::TestWithParam<PeerLine> {
  protected:
   static void SetUpTestSuite() { sim_ = std::make_unique<SimProcess>(); }
   static void TearDownTestSuite() { sim_.reset(); }
@@ -42,7 +42,7 @@ class SimExchangeTest : public ::testing::TestWithParam<Transport> {
     ASSERT_TRUE(sim_->started()) << sim_->error();
     ASSERT_EQ(sim_->command("fault clear"), "OK");
     szStatus = "";
-    if (GetParam() == Transport::Tcp) {
+    if (GetParam() == PeerLine::Tcp) {
       comtype = COMTYPE_TCP;
       ASSERT_EQ(ConnectToTCPServer(&tcp_hconversation, sim_->tcpPort(), "127.0.0.1", CC_ClientTCP,
                                    nullptr, 2 * TCP_TIMEOUT),
@@ -87,10 +87,9 @@ class SimExchangeTest : public ::testing::TestWithParam<Transport> {
 
 std::unique_ptr<SimProcess> SimExchangeTest::sim_;
 
-INSTANTIATE_TEST_SUITE_P(Link, SimExchangeTest,
-                         ::testing::Values(Transport::Tcp, Transport::Serial),
+INSTANTIATE_TEST_SUITE_P(Link, SimExchangeTest, ::testing::Values(PeerLine::Tcp, PeerLine::Serial),
                          [](const auto& info) {
-                           return info.param == Transport::Tcp ? "Tcp" : "Serial";
+                           return info.param == PeerLine::Tcp ? "Tcp" : "Serial";
                          });
 
 TEST_P(SimExchangeTest, IdentifiesAndMovesAParameterSet) {
@@ -240,7 +239,7 @@ TEST_P(SimExchangeTest, FrameObserverSeesEachExchange) {
   // The reply to the request the wait gave up on comes in front of the next
   // one's: the observer sees it passed over, then the reply asked for.
   // Late by half the next wait: after the next request went, well before its wait ends.
-  const int lateMs = GetParam() == Transport::Tcp ? 3000 : 2250;
+  const int lateMs = GetParam() == PeerLine::Tcp ? 3000 : 2250;
   ASSERT_EQ(
       sim_->command("fault delay " + std::to_string(lateMs) + " order 8 count 1").substr(0, 2),
       "OK");
@@ -263,7 +262,7 @@ TEST_P(SimExchangeTest, FrameObserverSeesEachExchange) {
 }
 
 class SimHangUpTest : public SimExchangeTest {};
-INSTANTIATE_TEST_SUITE_P(Link, SimHangUpTest, ::testing::Values(Transport::Tcp),
+INSTANTIATE_TEST_SUITE_P(Link, SimHangUpTest, ::testing::Values(PeerLine::Tcp),
                          [](const auto&) { return "Tcp"; });
 
 TEST_P(SimHangUpTest, ServerHangsUpDuringAnExchange) {

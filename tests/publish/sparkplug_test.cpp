@@ -111,8 +111,10 @@ void SendRebirth(int port, const std::string& topic, const std::string& dir) {
   m.set_boolean_value(true);
   const std::string file = dir + "/rebirth.bin";
   std::ofstream(file, std::ios::binary) << command.SerializeAsString();
+  // The broker's address as a number: a machine without a hosts file
+  // resolves no "localhost".
   ASSERT_EQ(QProcess::execute("mosquitto_pub",
-                              {"-p", QString::number(port), "-q", "1", "-t",
+                              {"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-t",
                                QString::fromStdString(topic), "-f", QString::fromStdString(file)}),
             0);
 }

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <algorithm>
 
 #include <cerrno>
 #include <chrono>
@@ -127,13 +128,13 @@ bool RawConnection::ClosedByServer(int timeoutMs) {
 
 std::vector<std::uint8_t> Adu(std::uint8_t unit, const std::vector<std::uint8_t>& pdu) {
   const std::size_t length = pdu.size() + 1;
-  std::vector<std::uint8_t> adu{0x12,
-                                0x34,
-                                0x00,
-                                0x00,
-                                static_cast<std::uint8_t>(length >> 8),
-                                static_cast<std::uint8_t>(length & 0xFF),
-                                unit};
-  adu.insert(adu.end(), pdu.begin(), pdu.end());
+  // The MBAP header, then the PDU.
+  std::vector<std::uint8_t> adu(7 + pdu.size());
+  adu[0] = 0x12;
+  adu[1] = 0x34;
+  adu[4] = static_cast<std::uint8_t>(length >> 8);
+  adu[5] = static_cast<std::uint8_t>(length & 0xFF);
+  adu[6] = unit;
+  std::copy(pdu.begin(), pdu.end(), adu.begin() + 7);
   return adu;
 }

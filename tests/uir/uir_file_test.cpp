@@ -171,6 +171,7 @@ const std::vector<Expected>& ExpectedControls() {
       CB(FRAMELOG, BTNlogPause, "QPushButton"),
       CB(FRAMELOG, BTNlogClear, "QPushButton"),
       CB(FRAMELOG, BTNlogSave, "QPushButton"),
+      CB(FRAMELOG, BTNlogCapture, "QPushButton"),
       NOCB(FRAMELOG, TEXTframeCount, "QLabel"),
       NOCB(COMPARE, TABLEcompare, "QTableWidget"),
       CB(COMPARE, BTNcompareRead, "QPushButton"),
@@ -248,6 +249,9 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(CONN, RINGmqttQos, "QComboBox"),
       NOCB(CONN, CHECKsendPreview, "QCheckBox"),
       CB(CONN, CBTNCompare, "QPushButton"),
+      NOCB(CONN, CHECKcaptureKeep, "QCheckBox"),
+      NOCB(CONN, STRINGcaptureFolder, "QLineEdit"),
+      NOCB(CONN, NUMcaptureLimit, "QDoubleSpinBox"),
       // small video and spectrum graphs
       NOCB(VISP, GRAPHVideoSmall, "GraphControl"),
       CB(VISP, GRAPHSpectraSmall, "GraphControl"),
