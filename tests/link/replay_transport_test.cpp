@@ -213,7 +213,6 @@ TEST_F(ReplayTest, FramesSentByItselfComeAtTheirRecordedTime) {
     speed_ = speed;
     Play(r);
     ASSERT_EQ(Exchange(ORD_GET_RAM, 0), 1) << szStatus.str();
-    const std::int64_t answeredAt = replay_->RecordedNow();
     Bytes got;
     std::array<std::uint8_t, FRAME_BUFFER_SIZE> buffer{};
     while (got.size() < a.size() + b.size() && !replay_->Ended()) {
@@ -224,8 +223,9 @@ TEST_F(ReplayTest, FramesSentByItselfComeAtTheirRecordedTime) {
     Bytes both = a;
     both.insert(both.end(), b.begin(), b.end());
     EXPECT_EQ(got, both);
-    // The second came no sooner than the recording had it behind the reply.
-    EXPECT_GE(replay_->RecordedNow() - answeredAt, 100'000 - 2000);
+    // The second came no sooner than the recording has it, whenever the
+    // reply was taken in (the clock runs on meanwhile at speed 1).
+    EXPECT_GE(replay_->RecordedNow(), r.frames.back().microseconds);
   }
 }
 

@@ -103,6 +103,10 @@ bool Offline(const QJsonObject& o) {
   return o.value("online") == QJsonValue(false);
 }
 
+bool Goodbye(const QJsonObject& o) {
+  return Offline(o) && o.contains("time");
+}
+
 bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&)) {
   return std::any_of(messages.begin(), messages.end(), [condition](const Received& m) {
     return m.topic.ends_with("/status") && condition(JsonOf(m.payload));

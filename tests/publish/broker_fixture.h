@@ -55,6 +55,9 @@ Delivery Compare(const std::vector<std::string>& lines, const std::vector<Receiv
 // A status that says the publisher is online, or that it is not.
 bool Online(const QJsonObject& o);
 bool Offline(const QJsonObject& o);
+// The "offline" status a clean end sends, with its time: the last will
+// (which a broker also sends when it stops) carries none.
+bool Goodbye(const QJsonObject& o);
 
 // True when a status message satisfies the condition on its JSON object.
 bool AnyStatus(const std::vector<Received>& messages, bool (*condition)(const QJsonObject&));

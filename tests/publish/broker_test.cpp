@@ -7,6 +7,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -136,8 +137,14 @@ TEST_F(BrokerTest, AFullQueueDropsItsOldestRecordsAndTellsHowMany) {
       << r.err;
   const std::vector<std::string> lines = SplitLines(r.out).whole;
   ASSERT_TRUE(LastLineArrived(records, lines.back()));
-  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Offline); }));
-  const int dropped = JsonOf(status.messages().back().payload).value("dropped").toInt();
+  // The broker sent the last will when it stopped; the count is the goodbye's,
+  // as records went on being dropped after the reconnect's "online".
+  ASSERT_TRUE(status.WaitFor([](const auto& m) { return AnyStatus(m, Goodbye); }));
+  const std::vector<Received> states = status.messages();
+  const auto goodbye = std::find_if(states.begin(), states.end(), [](const Received& m) {
+    return m.topic.ends_with("/status") && Goodbye(JsonOf(m.payload));
+  });
+  const int dropped = JsonOf(goodbye->payload).value("dropped").toInt();
   EXPECT_GT(dropped, 0);
 
   // One run of records is missing, as many as were counted: the oldest of the outage.

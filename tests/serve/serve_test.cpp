@@ -138,7 +138,15 @@ TEST_F(ServeTest, MailboxCommandsReachTheSensorOnceBetweenTwoRecords) {
     // Written again with the same number: not carried out again.
     ASSERT_TRUE(client_->WriteRegisters(map::COMMAND_SEQUENCE, {sequence_}));
     ASSERT_TRUE(WaitForLines(static_cast<int>(serve_->lines()) + 3));
-    const std::string orders = SimOrders(*sim_);
+    std::string orders = SimOrders(*sim_);
+    // The lines read may have been printed before the command: a record asked
+    // for after its order is what shows the order came between two.
+    for (int tries = 0;
+         *c.order != 0 && orders.find(std::string(c.order) + " 8:0") == std::string::npos;
+         ++tries) {
+      ASSERT_LT(tries, 10000) << "no record asked for after the command: " << orders;
+      orders = SimOrders(*sim_);
+    }
     std::string others = orders;
     if (*c.order != 0) {
       const std::string between = std::string("8:0 ") + c.order + " 8:0";
