@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "common/json_string.h"
 #include "model/parameter_names.h"
 
 namespace {
@@ -18,35 +19,7 @@ std::string SetName(std::uint16_t set) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
+  out += JsonString(text);
 }
 
 void AppendJsonField(std::string& out, std::string_view key, std::string_view text) {

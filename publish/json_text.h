@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/json_string.h"
+
 // A JSON object built a member at a time, on one line.
 class JsonObject {
  public:
@@ -32,6 +34,3 @@ class JsonObject {
   void Name(std::string_view name);
   std::string text_;
 };
-
-// A text as a JSON string, quotes included.
-std::string JsonString(std::string_view text);
