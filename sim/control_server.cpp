@@ -80,6 +80,9 @@ void ControlServer::Accept() {
         }
         reply += '\n';
         socket->write(reply.data(), static_cast<qint64>(reply.size()));
+        // Out at once: a client that sent its command and closed its side
+        // (echo CMD | socat ...) is gone before the event loop would write it.
+        socket->flush();
       }
     });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {

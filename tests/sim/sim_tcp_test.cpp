@@ -1,5 +1,12 @@
 // The simulator over TCP, driven with literal request bytes.
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -443,6 +450,37 @@ TEST_F(SimTcp, SurvivesFloodsOnTheLineAndTheControlChannel) {
   EXPECT_EQ(Command(std::string("x\0\x01\xFF", 4)),
             "ERR unknown command 'x" + std::string(3, '?') + "'");
   EXPECT_EQ(Command("ping"), "OK pong");
+}
+
+}  // namespace
+
+namespace {
+
+// A control client that sends one command and closes its side at once, as
+// `echo CMD | socat - UNIX-CONNECT:...` does in scripts, still gets its reply.
+TEST_F(SimTcp, AControlClientThatClosesItsSideAtOnceGetsItsReply) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string& path = Sim().controlPath();
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::copy(path.begin(), path.end(), address.sun_path);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string command = "get log\n";
+  ASSERT_EQ(::write(fd, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+  ::shutdown(fd, SHUT_WR);
+  std::string reply;
+  std::array<char, 256> chunk{};
+  pollfd waiting{fd, POLLIN, 0};
+  // Until the simulator closes: it does once the client is gone.
+  while (::poll(&waiting, 1, 10000) == 1) {
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n <= 0) break;
+    reply.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  EXPECT_EQ(reply.substr(0, 2), "OK") << reply;
 }
 
 }  // namespace
