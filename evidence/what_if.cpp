@@ -119,7 +119,7 @@ std::string WhatIfJson(const WhatIfResult& result) {
   Json json;
   json["calc_mode"] = result.reading.calcMode;
   json["eval_mode"] = result.reading.evalMode;
-  json["rows"] = result.reading.rows;
+  json["rows"] = RowsRead(result);
   json["features"] = FeatureNames(result.reading.features);
   json["records"] = result.records;
   json["features_missing"] = result.featuresMissing;
