@@ -20,11 +20,12 @@ constexpr std::size_t kIndex(Feature f) {
   return static_cast<std::size_t>(f);
 }
 
-// Features far apart, each with its own spread (EXPT in 10 us).
+// Features far apart, each with its own spread; the exposure's is a few of
+// its words (2 of 10 us), where whole words weigh most on a spread's estimate.
 NormalSpread Spread() {
   NormalSpread s;
   s.mean = {3000, 2000, 500, 1500, 300};
-  s.sigma = {20, 30, 15, 25, 8};
+  s.sigma = {20, 30, 15, 25, 2};
   return s;
 }
 
