@@ -56,9 +56,7 @@ std::string OverlapText(const RowOverlap& pair, const OverlapReport& report) {
                      std::to_string(pair.second + 1) + " overlap in " +
                      FeatureNames(report.features);
   if (report.cloudRecords > 0) {
-    const double percent =
-        100.0 * static_cast<double>(pair.recordsInBoth) / static_cast<double>(report.cloudRecords);
-    text += "; " + std::to_string(std::lround(percent)) + " % of the last " +
+    text += "; " + WholePercentText(pair.recordsInBoth, report.cloudRecords) + " of the last " +
             GroupedNumber(report.cloudRecords) + " records fall in both";
   }
   return text;

@@ -147,6 +147,6 @@ std::string WhatIfJson(const WhatIfResult& result) {
 }
 
 std::string WhatIfPreviewLine(const WhatIfResult& result) {
-  return "with these edits, " + std::to_string(std::lround(result.NonePercent())) +
-         " % of the last " + GroupedNumber(result.records) + " records would match no row";
+  return "with these edits, " + WholePercentText(result.matchedNone, result.records) +
+         " of the last " + GroupedNumber(result.records) + " records would match no row";
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "common/grouped_number.h"
 #include "evidence/what_if.h"
 
 namespace {
@@ -172,6 +173,23 @@ TEST(WhatIf, ThePreviewLineSaysTheShareThatWouldMatchNoRow) {
   for (int i = 0; i < 80; ++i) records[i] = At(150, 255);
   EXPECT_EQ(WhatIfPreviewLine(WhatIf(records, ThreeRows(), FreqReading(3))),
             "with these edits, 4 % of the last 2,000 records would match no row");
+  // A single record out of the 2,000 is not "0 %": the operator must see that some would miss.
+  records.assign(2000, At(100, 0));
+  records[7] = At(150, 255);
+  EXPECT_EQ(WhatIfPreviewLine(WhatIf(records, ThreeRows(), FreqReading(3))),
+            "with these edits, 1 % of the last 2,000 records would match no row");
+}
+
+TEST(WhatIf, AShareInWholePercentReadsNoneOrAllOnlyWhenItIs) {
+  const struct {
+    std::uint64_t part, whole;
+    const char* text;
+  } cases[] = {{0, 0, "0 %"},        {0, 2000, "0 %"},     {1, 2000, "1 %"},
+               {9, 2000, "1 %"},     {80, 2000, "4 %"},    {1999, 2000, "99 %"},
+               {1990, 2000, "99 %"}, {2000, 2000, "100 %"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(WholePercentText(c.part, c.whole), c.text) << c.part << " of " << c.whole;
+  }
 }
 
 }  // namespace
