@@ -68,7 +68,16 @@ SendPlan RecordingPlayer::Answer(const ParsedEvent& event, std::string& why) {
         speed_ > 0.0
             ? static_cast<int>(std::lround(static_cast<double>(at - last) / 1000.0 / speed_))
             : 0;
-    plan.push_back({delayMs, Bytes(it->bytes.begin(), it->bytes.end()), false, -1});
+    if (delayMs == 0 && !plan.empty()) {
+      // What came at once goes in one write, as the sensor's bytes came in
+      // one piece: written apart, a loaded machine can let the program take
+      // the first, finish its exchange and send its next request before the
+      // rest comes, which it would then read as the next answer -- a reply
+      // the live program saw thrown away behind the one it took.
+      plan.back().bytes.insert(plan.back().bytes.end(), it->bytes.begin(), it->bytes.end());
+    } else {
+      plan.push_back({delayMs, Bytes(it->bytes.begin(), it->bytes.end()), false, -1});
+    }
     last = at;
   }
   cursor_ = static_cast<std::size_t>(it - frames_.begin());
