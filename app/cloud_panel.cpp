@@ -109,7 +109,7 @@ void ShowCloudStatistics(const RecordCloud& cloud) {
   const TeachReading reading = ppset != nullptr ? ReadingOf(*ppset) : TeachReading{};
   const std::vector<EvidenceRecord> records = cloud.Records();
   const CloudStatistics s = StatisticsOf(records, reading.features, cloud.Kinds());
-  SetCtrlVal(pCloud, CLOUD_TEXTBOXcloudStats, CloudStatisticsText(s, reading.rows));
+  ResetTextBox(pCloud, CLOUD_TEXTBOXcloudStats, CloudStatisticsText(s, reading.rows));
 }
 
 void ShowCloudSize(std::size_t size) {
