@@ -1,11 +1,12 @@
 // The cloud's cost to RUN, against the simulator with the window shown.
 //
-// RUN's records per second with the cloud hidden and shown (the CLOUD switch
-// as the operator turns it: the teach-vector view draws the last 2,000
+// RUN's records per second without the cloud (its sink out of the window's
+// record path) and with it shown (the CLOUD switch as the operator turns it:
+// the sink takes every record, the teach-vector view draws the last 2,000
 // records as it draws the live point, and the cloud's panel shows their
 // statistics), the sensor answering at once; in slices that alternate, so
 // both see the same load. The cloud is full before the first slice, so every
-// drawing draws all of it. Goal: shown at least 0.95 of hidden, as the median
+// drawing draws all of it. Goal: shown at least 0.95 of without, as the median
 // of the pairs of slices (a burst of load from elsewhere spoils one pair, not
 // the figure); the share over all slices beside it. Also the program's
 // processor time per record in each, and the time one drawing of the cloud
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/cloud_panel.h"
+#include "app/display_sink.h"
 #include "app/window_cloud.h"
 #include "bench_window.h"
 #include "evidence/record_cloud.h"
@@ -112,8 +114,10 @@ int main(int argc, char** argv) {
     // Either goes first in turn, so neither always follows the other.
     for (const bool shown : {slice % 2 == 0, slice % 2 != 0}) {
       SwitchCloud(shown ? 1 : 0);
+      if (!shown) WindowRecords().Remove(WindowCloudSink());
       Settle();
       RunSlice(shown ? pairOn : pairOff);
+      if (!shown) WindowRecords().Add(WindowCloudSink());
       Settle();
     }
     pairShares.push_back(pairOn.perSecond() / pairOff.perSecond());
@@ -126,11 +130,11 @@ int main(int argc, char** argv) {
   std::sort(pairShares.begin(), pairShares.end());
   const double median = pairShares[pairShares.size() / 2];
   std::printf(
-      "RUN at the sensor's pace: cloud hidden %.1f records/s, cloud of %zu shown %.1f "
-      "records/s (%.3f); median of %zu pairs %.3f of hidden (goal >= %.2f: %s)\n",
+      "RUN at the sensor's pace: without the cloud %.1f records/s, cloud of %zu shown %.1f "
+      "records/s (%.3f); median of %zu pairs %.3f of without (goal >= %.2f: %s)\n",
       off.perSecond(), WindowCloud().Size(), on.perSecond(), on.perSecond() / off.perSecond(),
       pairShares.size(), median, kGoal, median >= kGoal ? "met" : "NOT MET");
-  std::printf("processor time per record: cloud hidden %.1f us, shown %.1f us (%+.1f %%)\n",
+  std::printf("processor time per record: without the cloud %.1f us, shown %.1f us (%+.1f %%)\n",
               off.cpuPerRecord() * 1e6, on.cpuPerRecord() * 1e6,
               (on.cpuPerRecord() / off.cpuPerRecord() - 1.0) * 100.0);
   SwitchCloud(1);
