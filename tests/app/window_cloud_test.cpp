@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/cloud_panel.h"
 #include "app/cloud_records.h"
+#include "app/main_window.h"
 #include "app/run_loop.h"
 #include "app/window_cloud.h"
+#include "files/settings_cloud.h"
+#include "files/settings_file.h"
 #include "graphs/cloud_plot.h"
 #include "graphs/teach_vector_graphs.h"
 #include "link/evaluation_record.h"
@@ -120,6 +124,42 @@ TEST_F(WindowCloudTest, RunFillsTheCloudWithinItsSizeInTheColoursOfTheRowsMatche
   int on2D = 1;
   GetCtrlVal(pGraph3D, GRAPH3D_SWcloud, on2D);
   EXPECT_EQ(on2D, 0);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(WindowCloudTest, TheSizeIsKeptInTheSettingsFileFromOneStartToTheNext) {
+  StartProgram(false);
+  EXPECT_EQ(WindowCloudSize(), DEFAULT_CLOUD_SIZE);
+  // At the default the file keeps its sections as they were.
+  ASSERT_EQ(WriteIniFile(settingsFile_.string()).result, 0);
+  EXPECT_EQ(FileText(settingsFile_).find("[CLOUD]"), std::string::npos);
+
+  SwitchCloud(1);
+  SetSize(kSize);
+  ASSERT_EQ(WriteIniFile(settingsFile_.string()).result, 0);
+  const std::string text = FileText(settingsFile_);
+  EXPECT_NE(text.find("[CLOUD]"), std::string::npos) << text;
+  EXPECT_NE(text.find("Size = 50"), std::string::npos) << text;
+  ShutDown();
+  EXPECT_FALSE(WindowCloudShown());
+  ASSERT_EQ(StartUp(), 0);
+  EXPECT_EQ(WindowCloudSize(), kSize);
+
+  // A size out of range reads as the default.
+  for (const char* size : {"0", "100001", "-5", "many"}) {
+    std::string edited = FileText(settingsFile_);
+    const std::size_t at = edited.find("Size = ");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, edited.find('\n', at) - at, std::string("Size = ") + size);
+    std::ofstream(settingsFile_) << edited;
+    ReadIniFile(settingsFile_.string());
+    SetWindowCloudSize(CloudSizeSetting());
+    EXPECT_EQ(WindowCloudSize(), DEFAULT_CLOUD_SIZE) << size;
+  }
 }
 
 // Run's JSON lines of `count` records: FREQ 100 + i, the sensor's row 0, 1
