@@ -45,8 +45,9 @@ WindowCloudFeed& Feed() {
   return feed;
 }
 
+// The mode the views are set up for.
 std::int16_t CalcMode() {
-  return static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0);
+  return CloudViewMode(static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0));
 }
 
 void ShowSwitches() {
@@ -57,7 +58,7 @@ void ShowSwitches() {
 void Draw(bool force) {
   drawnAt = Timer();
   DrawCloud(WindowCloud(), CalcMode(), force);
-  ShowCloudStatistics(WindowCloud());
+  ShowCloudStatistics(WindowCloud(), CalcMode());
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ namespace {
 
 constexpr std::size_t kSize = 50;
 
-// The one point set of the cloud on the view of the current calculation
-// mode, on the first graph of it that holds one.
-std::vector<GraphPlotData> CloudSets() {
+// The point sets on the graphs of the 3D view or of the 2D view (by the
+// current set's calculation mode unless told).
+std::vector<GraphPlotData> CloudSets(int view = 0) {
   std::vector<GraphPlotData> sets;
-  const bool view3D = ppset->Calc_Mode >= 9 && ppset->Calc_Mode <= 13;
+  const bool view3D = view == 0 ? ppset->Calc_Mode >= 9 && ppset->Calc_Mode <= 13 : view == 3;
   const auto collect = [&](int panel, int graph) {
     std::vector<GraphPlotData> plots;
     GetGraphPlots(panel, graph, plots);
@@ -206,6 +206,27 @@ TEST_F(WindowCloudTest, OpenRecordsFillsTheCloudUntilALiveLoopStarts) {
   std::string text;
   GetCtrlVal(CloudPanel(), CLOUD_TEXTBOXcloudStats, text);
   EXPECT_EQ(text.rfind("50 records", 0), 0u) << text;
+
+  // Another calculation mode chosen: the cloud and its statistics follow the
+  // view the operator sees, before the set is sent, and stay there.
+  const std::uint16_t mode = ppset->Calc_Mode;
+  const int otherView = mode >= 9 && mode <= 13 ? 2 : 3;
+  const int otherMode = otherView == 3 ? 9 : 4;
+  SetCtrlVal(pPara1, PARA1_DROPcalcmode, otherMode);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_VAL_CHANGED);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_COMMIT);
+  EXPECT_FALSE(CloudSets(otherView).empty());
+  EXPECT_TRUE(CloudSets(otherView == 3 ? 2 : 3).empty());
+  WindowCloud().Add(cloud.At(kSize - 1));
+  DrawWindowCloud(true);
+  EXPECT_FALSE(CloudSets(otherView).empty());
+  EXPECT_TRUE(CloudSets(otherView == 3 ? 2 : 3).empty());
+  GetCtrlVal(CloudPanel(), CLOUD_TEXTBOXcloudStats, text);
+  // Mode 9 compares FREQ, AREA and AMPL; mode 4 FREQ and AMPL.
+  EXPECT_EQ(text.find("\nAREA") != std::string::npos, otherMode == 9) << text;
+  SetCtrlVal(pPara1, PARA1_DROPcalcmode, mode);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_VAL_CHANGED);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_COMMIT);
 
   // A file that cannot be read says why and leaves the cloud as it was.
   chosen = missing;
