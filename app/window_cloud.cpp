@@ -20,10 +20,14 @@ namespace {
 constexpr double kCloudPeriod = 0.25;
 
 // The cloud's sink: a live loop that starts after a recording was opened
-// replaces the recording's records with its own.
+// replaces the recording's records with its own; one that ran on meanwhile
+// leaves them alone, so live records and recorded ones never mix.
 class WindowCloudFeed : public CloudSink {
  public:
   explicit WindowCloudFeed(RecordCloud& cloud) : CloudSink(cloud), cloud_(cloud) {}
+  void OnRecord(const RecordEvent& event) override {
+    if (!fromRecording_) CloudSink::OnRecord(event);
+  }
   void OnLoopState(RecordLoop, LoopState state) override {
     if (state == LoopState::Started && fromRecording_) {
       cloud_.Clear();

@@ -217,7 +217,8 @@ TEST_F(WindowCloudTest, OpenRecordsFillsTheCloudUntilALiveLoopStarts) {
   DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_COMMIT);
   EXPECT_FALSE(CloudSets(otherView).empty());
   EXPECT_TRUE(CloudSets(otherView == 3 ? 2 : 3).empty());
-  WindowCloud().Add(cloud.At(kSize - 1));
+  const EvidenceRecord again = cloud.At(kSize - 1);
+  WindowCloud().Add(again);
   DrawWindowCloud(true);
   EXPECT_FALSE(CloudSets(otherView).empty());
   EXPECT_TRUE(CloudSets(otherView == 3 ? 2 : 3).empty());
@@ -235,7 +236,24 @@ TEST_F(WindowCloudTest, OpenRecordsFillsTheCloudUntilALiveLoopStarts) {
   EXPECT_EQ(cloud.Size(), kSize);
   EXPECT_EQ(cloud.At(kSize - 1).features[static_cast<std::size_t>(Feature::Freq)], 219);
 
-  // RUN replaces the recording with its own records.
+  // Opened while RUN runs: the recording stays as it is, RUN adds nothing to it.
+  {
+    LoopSteps steps(runRecords);
+    steps
+        .At(3,
+            [&] {
+              chosen = file;
+              DeliverEvent(CloudPanel(), CLOUD_BTNcloudOpen, EVENT_COMMIT);
+            })
+        .StopAfter(5);
+    Click(pPA, PANEL_BTNRun);
+  }
+  ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
+  ASSERT_EQ(cloud.Size(), kSize);
+  EXPECT_EQ(cloud.At(0).features[static_cast<std::size_t>(Feature::Freq)], 170);
+  EXPECT_EQ(cloud.At(kSize - 1).features[static_cast<std::size_t>(Feature::Freq)], 219);
+
+  // The next RUN replaces the recording with its own records.
   const std::uint64_t before = runRecords;
   {
     LoopSteps steps(runRecords);
