@@ -3,7 +3,8 @@
 // features and the exposure (4, FREQ/AMPL + EXPT) and one of three (9,
 // FREQ/AREA/AMPL). The records lie around the rows, most inside one, some
 // inside two, a tenth in none, so that FIRST HIT and BEST HIT read far into
-// the table as a real recording makes them. Run it pinned to one core:
+// the table as a real recording makes them. And a row proposed from the same
+// records, for comparison. Run it pinned to one core:
 //   taskset -c 3 build/reltest/bin/what_if_bench
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "evidence/row_proposal.h"
 #include "evidence/what_if.h"
 
 namespace {
@@ -80,6 +82,22 @@ BENCHMARK(BM_WhatIf)
     ->ArgsProduct({{4, 9}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// For comparison, a row proposed from all the same 1,000,000 records, as the
+// teach assistant proposes from a long recording.
+void BM_ProposeRow(benchmark::State& state) {
+  const auto calcMode = static_cast<std::uint16_t>(state.range(0));
+  const std::vector<EvidenceRecord>& records = Records();
+  const TeachTable table = Table();
+  RowProposal proposal;
+  for (auto _ : state) {
+    proposal = ProposeRow(records, 10, table[10], CalcModeFeatures(calcMode));
+    benchmark::DoNotOptimize(proposal);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records.size()));
+  state.counters["clusters"] = static_cast<double>(proposal.clusters.size());
+}
+BENCHMARK(BM_ProposeRow)->Arg(4)->Arg(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
