@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "graphs/cloud_plot.h"
 #include "graphs/scale_ranges.h"
 #include "graphs/teach_vector_graphs.h"
 #include "graphs/tolerance_box.h"
@@ -214,6 +215,7 @@ void Init2DGraph(std::int16_t mode, const TeachTable& table) {
   for (const Quantity q : k2DQuantities) CapRange(q);
   for (const int graph : k2DRedrawn) RefreshGraph(pGraph2D, graph);
   PlaceSpectrumCursor1();
+  RestoreCloudPlots(mode);
 }
 
 void Init3DGraph(std::int16_t mode, const TeachTable& table) {
@@ -235,6 +237,7 @@ void Init3DGraph(std::int16_t mode, const TeachTable& table) {
   for (const Quantity q : k3DQuantities) CapRange(q);
   for (const GraphPair& g : k3DGraphs) RefreshGraph(pGraph3D, g.graph);
   PlaceSpectrumCursor1();
+  RestoreCloudPlots(mode);
 }
 
 void InitTeachVectorView(std::int16_t mode, const TeachTable& table) {

@@ -100,7 +100,8 @@ const std::map<QString, QString>& ContainerPrefixes() {
                                                       {"PAGEgraph2d", "GRAPH2D"},
                                                       {"PAGEgraph3d", "GRAPH3D"},
                                                       {"PANELframeLog", "FRAMELOG"},
-                                                      {"PANELcompare", "COMPARE"}};
+                                                      {"PANELcompare", "COMPARE"},
+                                                      {"PANELcloud", "CLOUD"}};
   return prefixes;
 }
 
@@ -178,6 +179,10 @@ const std::vector<Expected>& ExpectedControls() {
       CB(COMPARE, BTNcompareFile, "QPushButton"),
       CB(COMPARE, CHECKcompareOnly, "QCheckBox"),
       NOCB(COMPARE, TEXTcompareState, "QLabel"),
+      NOCB(CLOUD, TEXTBOXcloudStats, "QPlainTextEdit"),
+      CB(CLOUD, NUMcloudSize, "QDoubleSpinBox"),
+      CB(CLOUD, BTNcloudOpen, "QPushButton"),
+      CB(CLOUD, BTNcloudClear, "QPushButton"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
       CB(PARA1, DROPcalcmode, "QComboBox"),
@@ -283,6 +288,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(GRAPH2D, STRINGgroup, "QLineEdit"),
       NOCB(GRAPH2D, STRINGeval, "QLineEdit"),
       NOCB(GRAPH2D, GRAPH2Dexpt, "GraphControl"),
+      CB(GRAPH2D, SWcloud, "BinarySwitch"),
       // 3D view
       NOCB(GRAPH3D, GRAPH3DSpectra, "GraphControl"),
       NOCB(GRAPH3D, GRAPH3DVlenArea, "GraphControl"),
@@ -298,6 +304,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(GRAPH3D, STRINGgroup, "QLineEdit"),
       NOCB(GRAPH3D, STRINGeval, "QLineEdit"),
       NOCB(GRAPH3D, DECOplaceA, "QFrame"),
+      CB(GRAPH3D, SWcloud, "BinarySwitch"),
       NOCB(GRAPH3D, DECOplaceB, "QFrame"),
       NOCB(GRAPH3D, DECOplaceC, "QFrame"),
   };
@@ -388,6 +395,14 @@ TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
     EXPECT_FALSE(compare->geometry().intersects(other->geometry()));
   }
   EXPECT_TRUE(root_->rect().contains(compare->geometry()));
+  QWidget* cloud = Named("PANELcloud");
+  ASSERT_NE(cloud, nullptr);
+  EXPECT_EQ(cloud->property("panelNumber").toInt(), PANELcloud);
+  EXPECT_EQ(cloud->property("callback").toString(), "CC_PANELcloud");
+  for (const QWidget* other : {main, popup, frameLog, compare}) {
+    EXPECT_FALSE(cloud->geometry().intersects(other->geometry()));
+  }
+  EXPECT_TRUE(root_->rect().contains(cloud->geometry()));
 }
 
 TEST_F(UirFile, FileOpensInDesigner) {
