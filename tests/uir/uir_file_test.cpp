@@ -100,7 +100,8 @@ const std::map<QString, QString>& ContainerPrefixes() {
                                                       {"PAGEgraph2d", "GRAPH2D"},
                                                       {"PAGEgraph3d", "GRAPH3D"},
                                                       {"PANELframeLog", "FRAMELOG"},
-                                                      {"PANELcompare", "COMPARE"}};
+                                                      {"PANELcompare", "COMPARE"},
+                                                      {"PANELproposal", "PROPOSAL"}};
   return prefixes;
 }
 
@@ -178,6 +179,13 @@ const std::vector<Expected>& ExpectedControls() {
       CB(COMPARE, BTNcompareFile, "QPushButton"),
       CB(COMPARE, CHECKcompareOnly, "QCheckBox"),
       NOCB(COMPARE, TEXTcompareState, "QLabel"),
+      NOCB(PROPOSAL, TEXTBOXproposal, "QPlainTextEdit"),
+      CB(PROPOSAL, NUMproposalSeconds, "QDoubleSpinBox"),
+      CB(PROPOSAL, NUMproposalCoverage, "QDoubleSpinBox"),
+      CB(PROPOSAL, BTNproposalTake, "QPushButton"),
+      CB(PROPOSAL, BTNproposalCancel, "QPushButton"),
+      CB(PROPOSAL, BTNproposalAgain, "QPushButton"),
+      NOCB(PROPOSAL, TEXTproposalState, "QLabel"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
       CB(PARA1, DROPcalcmode, "QComboBox"),
@@ -212,6 +220,8 @@ const std::vector<Expected>& ExpectedControls() {
       CB(TTAB, NUMrow, "QDoubleSpinBox"),
       NOCB(TTAB, STRINGparaSet, "QLineEdit"),
       NOCB(TTAB, BINSWclearAll, "BinarySwitch"),
+      CB(TTAB, BTNteachFromCloud, "QPushButton"),
+      NOCB(TTAB, TEXTBOXoverlaps, "QPlainTextEdit"),
       // data recorder
       CB(REC, NUMsample, "QDoubleSpinBox"),
       CB(REC, DROPrs232mode, "QComboBox"),
@@ -388,6 +398,14 @@ TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
     EXPECT_FALSE(compare->geometry().intersects(other->geometry()));
   }
   EXPECT_TRUE(root_->rect().contains(compare->geometry()));
+  QWidget* proposal = Named("PANELproposal");
+  ASSERT_NE(proposal, nullptr);
+  EXPECT_EQ(proposal->property("panelNumber").toInt(), PANELproposal);
+  EXPECT_EQ(proposal->property("callback").toString(), "CC_PANELproposal");
+  for (const QWidget* other : {main, popup, frameLog, compare}) {
+    EXPECT_FALSE(proposal->geometry().intersects(other->geometry()));
+  }
+  EXPECT_TRUE(root_->rect().contains(proposal->geometry()));
 }
 
 TEST_F(UirFile, FileOpensInDesigner) {
