@@ -17,12 +17,17 @@ class RecordCloud {
  public:
   explicit RecordCloud(std::size_t capacity = DEFAULT_CLOUD_SIZE);
 
-  // The oldest record goes when the cloud is full.
+  // The oldest record goes when the cloud is full (with a capacity of 0 the
+  // record is counted and not kept).
   void Add(const EvidenceRecord& record);
+  // Empties the cloud; it carries every feature and the sensor's row again,
+  // as a live loop's records do.
   void Clear();
   // Keeps the newest records when made smaller.
   void SetCapacity(std::size_t capacity);
-  // Replaces what the cloud holds with the newest `capacity` of records.
+  // Replaces what the cloud holds with the newest `capacity` of records, and
+  // takes what they carry. Added() grows by the records handed in (by one
+  // when none are), so that drawers see the change.
   void Fill(std::span<const EvidenceRecord> records, EvidenceKinds kinds);
 
   [[nodiscard]] std::size_t Capacity() const { return capacity_; }

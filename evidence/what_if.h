@@ -16,6 +16,7 @@
 
 struct WhatIfResult {
   TeachReading reading{};
+  EvidenceKinds kinds{};  // what the records carried
   // The mode compares features the records lack: nothing is counted.
   bool featuresMissing = false;
   std::uint64_t records = 0;
@@ -26,13 +27,25 @@ struct WhatIfResult {
   std::uint64_t agreeing = 0;
   [[nodiscard]] double AgreementPercent() const;
   [[nodiscard]] double NonePercent() const;
+  [[nodiscard]] double MatchedPercent(std::size_t row) const;
 };
 
 WhatIfResult WhatIf(std::span<const EvidenceRecord> records, const TeachTable& table,
                     const TeachReading& reading, EvidenceKinds kinds = {});
 
-// The report as text, a line per row in use, then "none", ending in the line
-// "agreement with the sensor: P % of N records" (P with one decimal) where the
-// agreement is known; and as one JSON object.
+// The report as text, a line per row in use ("row 3: 1,204 records (12.0 %)"),
+// then "none", ending in the line "agreement with the sensor: P % of N records"
+// (P with one decimal, rounded down, so that 100.0 % means every record
+// agrees; N plain digits) where the agreement is known, else in "agreement
+// with the sensor: not known (...)" with the reason. When the mode compares a
+// feature the records lack, the first line says so instead of the counts.
+// And the same as one JSON object.
 std::string WhatIfText(const WhatIfResult& result);
 std::string WhatIfJson(const WhatIfResult& result);
+
+// The agreement as the text gives it: tenths of a percent, rounded down.
+std::uint64_t AgreementTenths(const WhatIfResult& result);
+
+// For SEND's preview: "with these edits, 4 % of the last 2,000 records would
+// match no row" (whole percent).
+std::string WhatIfPreviewLine(const WhatIfResult& result);

@@ -56,8 +56,8 @@ TeachWord ToleranceWord(Feature f);
 
 // What of a parameter set the reading needs.
 struct TeachReading {
-  FeatureSet features = 0;  // the calculation mode's
-  std::uint16_t calcMode = 0;
+  FeatureSet features = 0;     // the calculation mode's
+  std::uint16_t calcMode = 0;  // as it counts: a mode above 13 is 13
   std::uint16_t evalMode = 1;  // 0 FIRST HIT, 1 BEST HIT, 2 MIN DIST (above 2 counts as 1)
   std::size_t rows = 1;        // rows in use, 1 .. 21
 };
@@ -72,3 +72,22 @@ std::uint64_t SquaredDistance(const FeatureValues& values, const TeachRow& row,
 inline constexpr std::uint16_t NO_ROW_MATCHED = 255;
 std::uint16_t MatchedRow(const FeatureValues& values, const TeachTable& table,
                          const TeachReading& reading);
+
+// The rows in use of one table read once, for evaluating many records against
+// it: the compared words and tolerances in a fixed array, no allocation.
+// Match() gives what MatchedRow gives.
+class TeachShapes {
+ public:
+  TeachShapes(const TeachTable& table, const TeachReading& reading);
+  [[nodiscard]] std::uint16_t Match(const FeatureValues& values) const;
+
+ private:
+  static constexpr std::size_t MAX_COMPARED = FEATURE_COUNT;
+  std::array<std::uint8_t, MAX_COMPARED> feature_{};  // the compared features' indices
+  std::size_t compared_ = 0;
+  std::size_t rows_ = 1;
+  std::uint16_t evalMode_ = 1;
+  // Per row, per compared feature: the row's word and its tolerance.
+  std::array<std::array<std::int32_t, MAX_COMPARED>, TTABLE_USED_ROWS> centre_{};
+  std::array<std::array<std::int32_t, MAX_COMPARED>, TTABLE_USED_ROWS> tolerance_{};
+};
