@@ -155,11 +155,15 @@ TEST_F(TeachAssistTest, AProposalIsShownBeforeItIsTakenAndTakingItWritesTheGridR
   EXPECT_EQ(dashed.thickness, kOverlayThickness);
   EXPECT_TRUE(
       std::any_of(dashed.y.begin(), dashed.y.end(), [](double v) { return std::isnan(v); }));
-  const auto [xLow, xHigh] = std::minmax_element(
-      dashed.x.begin(), dashed.x.end(),
-      [](double a, double b) { return !std::isnan(a) && (std::isnan(b) || a < b); });
-  EXPECT_NEAR(*xLow, (proposed[FREQ] - proposed[TOL]) / 10.0, 0.05);
-  EXPECT_NEAR(*xHigh, (proposed[FREQ] + proposed[TOL]) / 10.0, 0.05);
+  double xLow = 1e9;
+  double xHigh = -1e9;
+  for (const double x : dashed.x) {
+    if (std::isnan(x)) continue;
+    xLow = std::min(xLow, x);
+    xHigh = std::max(xHigh, x);
+  }
+  EXPECT_NEAR(xLow, (proposed[FREQ] - proposed[TOL]) / 10.0, 0.05);
+  EXPECT_NEAR(xHigh, (proposed[FREQ] + proposed[TOL]) / 10.0, 0.05);
   Init2DGraph(kFreqAmplExpt, ttable0);
   EXPECT_EQ(SeriesOf(kProposalColour).size(), 1u);
 
