@@ -31,7 +31,8 @@ bool worked = false;
 // The rows marked in the grid and the features their marks cover.
 std::array<bool, TTABLE_USED_ROWS> marked{};
 FeatureSet markedFeatures = 0;
-int markedPage = 0;  // the teach page the marks and the list are on
+int markedPage = 0;   // the teach page the marks and the list are on
+bool listed = false;  // the list on it shows listText
 
 TeachWord WordOf(Feature f) {
   switch (f) {
@@ -146,6 +147,7 @@ bool RefreshOverlaps() {
     marked = {};
     markedFeatures = 0;
     worked = false;
+    listed = false;
   }
   const EditedTeach edited = EditedTeachNow();
   const RecordCloud& cloud = WindowCloud();
@@ -156,16 +158,15 @@ bool RefreshOverlaps() {
 
   const std::vector<EvidenceRecord> records = cloud.Records();
   shown = OverlapsOf(edited.table, edited.reading, records);
-  if (shown.pairs.empty()) {
-    listText = kTextNoOverlap;
-  } else {
-    listText.clear();
-    for (const RowOverlap& p : shown.pairs) {
-      if (!listText.empty()) listText += "\n";
-      listText += OverlapText(p, shown);
-    }
+  std::string text;
+  for (const RowOverlap& p : shown.pairs) {
+    if (!text.empty()) text += "\n";
+    text += OverlapText(p, shown);
   }
-  ResetTextBox(pTTAB, TTAB_TEXTBOXoverlaps, listText);
+  if (text.empty()) text = kTextNoOverlap;
+  if (text != listText || !listed) ResetTextBox(pTTAB, TTAB_TEXTBOXoverlaps, text);
+  listText = std::move(text);
+  listed = true;
   MarkGrid(shown);
   OutlineInViews(edited, shown);
   return true;

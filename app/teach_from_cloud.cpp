@@ -19,6 +19,7 @@
 namespace {
 
 constexpr double kPercent = 100.0;
+constexpr int kWindowGap = 8;
 
 int pProposal = 0;
 std::optional<ShownProposal> current;
@@ -102,8 +103,31 @@ bool LoadWindow() {
     return false;
   }
   pProposal = panel;
-  SetPanelPos(pProposal, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
   return true;
+}
+
+// Beside the main window where the screen has room for it, so that the views
+// and the grid stay in sight; else in the middle of the screen.
+void PlaceWindow() {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int ownWidth = 0;
+  int ownHeight = 0;
+  GetPanelAttribute(pPA, Attr::Left, left);
+  GetPanelAttribute(pPA, Attr::Top, top);
+  GetPanelAttribute(pPA, Attr::Width, width);
+  GetPanelAttribute(pProposal, Attr::Width, ownWidth);
+  GetPanelAttribute(pProposal, Attr::Height, ownHeight);
+  const int beside = left + width + kWindowGap;
+  for (const ScreenArea& a : AvailableScreenAreas()) {
+    if (beside >= a.left && beside + ownWidth <= a.left + a.width && top >= a.top &&
+        top + ownHeight <= a.top + a.height) {
+      SetPanelPos(pProposal, top, beside);
+      return;
+    }
+  }
+  SetPanelPos(pProposal, VAL_AUTO_CENTER, VAL_AUTO_CENTER);
 }
 
 void Propose() {
@@ -133,6 +157,11 @@ void Propose() {
   current = std::move(shown);
 }
 
+bool PanelVisible() {
+  int visible = 0;
+  return pProposal > 0 && GetPanelAttribute(pProposal, Attr::Visible, visible) >= 0 && visible != 0;
+}
+
 void Close() {
   current.reset();
   ShowProposalShape(0, std::nullopt);
@@ -144,6 +173,7 @@ void Close() {
 void OpenTeachFromCloud() {
   if (!LoadWindow()) return;
   Propose();
+  if (!PanelVisible()) PlaceWindow();
   DisplayPanel(pProposal);
   SetActivePanel(pProposal);
 }
@@ -176,6 +206,7 @@ void CancelProposal() {
 
 void DiscardTeachFromCloud() {
   current.reset();
+  ShowProposalShape(0, std::nullopt);
   windowText.clear();
   if (pProposal > 0) DiscardPanel(pProposal);
   pProposal = 0;

@@ -81,6 +81,8 @@ void Replace(Overlay& o, std::int16_t mode, std::vector<TeachRow> rows) {
     AddViewRedrawnFunction(Redrawn);
     hooked = true;
   }
+  // The same shapes stand drawn already (a redrawn view got them again).
+  if (mode == o.mode && rows == o.rows) return;
   std::vector<Drawn> touched = o.drawn;
   for (const Drawn& d : o.drawn) DeleteGraphPlot(d.panel, d.graph, d.handle, Redraw::Delayed);
   o.drawn.clear();
