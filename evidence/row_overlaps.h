@@ -28,9 +28,11 @@ struct OverlapReport {
 // (bounds included, so shapes that touch overlap).
 bool ShapesOverlap(const TeachRow& a, const TeachRow& b, FeatureSet features);
 
+// The cloud's records are counted only where they carry every feature the
+// mode compares (`kinds`); else the report is as without a cloud.
 OverlapReport OverlapsOf(const TeachTable& table, const TeachReading& reading,
-                         std::span<const EvidenceRecord> cloud = {});
+                         std::span<const EvidenceRecord> cloud = {}, EvidenceKinds kinds = {});
 
 // "rows 3 and 5 overlap in FREQ/AMPL; 12 % of the last 2,000 records fall in both"
-// (without the cloud part when there is no cloud).
+// (rows from 1, whole percent; without the cloud part when there is no cloud).
 std::string OverlapText(const RowOverlap& pair, const OverlapReport& report);

@@ -5,6 +5,36 @@
 // share of the records falls inside the row's shape (model/teach_reading.h).
 // Refused when the records are too few, or when they are not one group: two
 // clearly separate clusters get a proposal each and no row.
+//
+// How a row is proposed from n records:
+//
+// - Centre: in each compared feature the median of the records, rounded to
+//   the row's whole word (FREQ in tenths, EXPT in 10 us).
+// - Robust spread of a feature: ROBUST_SIGMA_PER_MAD times its median absolute
+//   deviation (for a normal spread, its standard deviation), with each whole
+//   word standing for the unit interval around it, so that a spread of a few
+//   units is not rounded to whole units; at least MIN_ROBUST_SPREAD.
+// - Tolerance: a record needs TOL t (the farthest of its TOL features from the
+//   centre) and EXPT-TOL e to lie inside. With one tolerance in play (the
+//   mode does not compare the exposure) TOL is the smallest t that holds
+//   ceil(coverage * n) records. With both, TOL and EXPT-TOL grow as one
+//   multiple of their robust spreads (for TOL the widest spread of its
+//   features), so that the box is as many spreads wide in every feature: each
+//   record's reach is max(t / spread of TOL, e / spread of EXPT), the smallest
+//   reach that holds ceil(coverage * n) records is taken, and TOL and EXPT-TOL
+//   are the largest t and e of the records within it (the smallest box that
+//   holds them). For normal spreads this is the box of m equal multiples a of
+//   the standard deviations with P(|X| <= a)^m = coverage, m the compared
+//   features (a = 2.97 for one at 99.7 %, 3.17 for two, 3.29 for three).
+// - Not one group: in any compared feature, sorted, the widest gap between
+//   neighbouring values that leaves at least max(MIN_PROPOSAL_RECORDS,
+//   MIN_CLUSTER_SHARE * n) records on either side; when it is wider than
+//   CLUSTER_GAP_SPREADS robust spreads of the wider side, the records split
+//   there (where several features split, the one with the widest gap in
+//   spreads), each side is proposed for on its own (and split again if it is
+//   not one group), and `clusters` holds the proposals, largest first. A
+//   single normal group has no such gap: near its tails, where the sides are
+//   small, neighbours lie a small fraction of a spread apart.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +49,16 @@
 inline constexpr double DEFAULT_COVERAGE = 0.997;
 // Fewer records than this give no proposal.
 inline constexpr std::size_t MIN_PROPOSAL_RECORDS = 30;
+// The standard deviation of a normal spread in median absolute deviations.
+inline constexpr double ROBUST_SIGMA_PER_MAD = 1.4826;
+// The least robust spread of a feature, in the units of its word (records all
+// of one value would have 0.37).
+inline constexpr double MIN_ROBUST_SPREAD = 0.5;
+// A cluster holds at least this share of the records (and at least
+// MIN_PROPOSAL_RECORDS), and lies further than this many robust spreads of
+// the wider side from the other.
+inline constexpr double MIN_CLUSTER_SHARE = 0.01;
+inline constexpr double CLUSTER_GAP_SPREADS = 4.0;
 
 enum class ProposalOutcome : std::uint8_t {
   Proposed,
@@ -36,7 +76,12 @@ struct RowProposal {
   CloudStatistics statistics{};
   std::vector<RowProposal> clusters;  // NotOneGroup: one per cluster, largest first
   // What it is based on, or why there is none, for the operator:
-  // "row 3: FREQ 325 AMPL 640 TOL 12 EXPT-TOL 3 from 2,000 records over 41.2 s; 99.8 % inside".
+  // "row 3: FREQ 325 AMPL 640 EXPT 102 TOL 12 EXPT-TOL 3 from 2,000 records over
+  // 41.2 s, spread (MAD) FREQ 3.0 AMPL 4.5 EXPT 1.0; 99.8 % inside" (the share
+  // rounded down); "row 3: no proposal from 12 records over 0.4 s: at least 30
+  // are needed"; "row 3: no proposal: the 2,000 records over 41.2 s are not one
+  // group but 2 clusters: 1,200 records around FREQ 325 AMPL 640 EXPT 102, 800
+  // records around ..."; "row 3: no proposal: the records do not carry VLEN".
   std::string text;
 };
 

@@ -44,7 +44,11 @@ std::string FeatureNames(FeatureSet set) {
 }
 
 std::uint16_t RowValue(const TeachRow& row, Feature f) {
-  return row[kFeatureWords[static_cast<std::size_t>(f)]];
+  return row[ValueWord(f)];
+}
+
+TeachWord ValueWord(Feature f) {
+  return kFeatureWords[static_cast<std::size_t>(f)];
 }
 
 std::uint16_t RowTolerance(const TeachRow& row, Feature f) {

@@ -53,6 +53,8 @@ std::uint16_t RowValue(const TeachRow& row, Feature f);
 std::uint16_t RowTolerance(const TeachRow& row, Feature f);
 // The word of a row that holds a feature's tolerance (TOL or EXPT_TOL).
 TeachWord ToleranceWord(Feature f);
+// The word of a row that holds a feature's value (FREQ .. EXPT).
+TeachWord ValueWord(Feature f);
 
 // What of a parameter set the reading needs.
 struct TeachReading {
