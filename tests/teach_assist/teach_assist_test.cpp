@@ -150,8 +150,9 @@ TEST_F(TeachAssistTest, AProposalIsShownBeforeItIsTakenAndTakingItWritesTheGridR
   EXPECT_EQ(GridRow(3), before);
   EXPECT_EQ(ttable0[2], before);
   // Drawn dashed over the shapes, and still after the view is drawn anew.
-  ASSERT_EQ(SeriesOf(kProposalColour).size(), 1u);
-  const GraphPlotData& dashed = SeriesOf(kProposalColour)[0];
+  const std::vector<GraphPlotData> drawn = SeriesOf(kProposalColour);
+  ASSERT_EQ(drawn.size(), 1u);
+  const GraphPlotData& dashed = drawn[0];
   EXPECT_EQ(dashed.thickness, kOverlayThickness);
   EXPECT_TRUE(
       std::any_of(dashed.y.begin(), dashed.y.end(), [](double v) { return std::isnan(v); }));
