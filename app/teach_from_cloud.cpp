@@ -87,6 +87,7 @@ std::string TextOf(const ShownProposal& shown, const TeachRow& inGrid, FeatureSe
     text += "\nTAKE writes the proposal into grid row " + gridRow +
             " (not into the sensor); SEND sends it.";
   } else if (p.outcome == ProposalOutcome::NotOneGroup) {
+    text += "\neach group alone would give:";
     for (const RowProposal& cluster : p.clusters) text += "\n  " + cluster.text;
     text += "\nChoose fewer seconds, or teach each group into a row of its own.";
   }
