@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/status_line.h"
+#include "app/window_cloud.h"
 #include "graphs/record_display.h"
 #include "graphs/teach_vector_plots.h"
 #include "graphs/video_spectrum_plots.h"
@@ -128,10 +129,12 @@ void DisplaySink::DrawRecord(RecordLoop loop, bool arrow) {
       }
       if (page == kPage2D) PlotGRAPH2D(raw.freq, raw.area, raw.ampl, raw.vlen, raw.expt);
       PlotVIDEOBarGraph(page);
+      DrawWindowCloud(true);
       break;
     case RecordLoop::Polled:
     case RecordLoop::Trigger:
       PlotVIDEOBarGraph(page);
+      DrawWindowCloud(false);
       break;
     case RecordLoop::Video:
       // Drawn with its pass.
@@ -148,6 +151,7 @@ void DisplaySink::DrawPass(bool arrow) {
   const int page = ActiveGraphPage();
   DrawVideoPage(page);
   PlotVIDEOBarGraph(page);
+  DrawWindowCloud(false);
 }
 
 void DisplaySink::OnRecord(const RecordEvent& event) {
@@ -194,6 +198,7 @@ void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
       break;
     case LoopState::Stopped:
       DrawWaiting();
+      DrawWindowCloud(true);
       break;
     case LoopState::LineLost:
       // The pass that failed may have overwritten the video signal or the
@@ -203,6 +208,7 @@ void DisplaySink::OnLoopState(RecordLoop, LoopState state) {
         spectrumSI = waitingSpectrum_;
       }
       DrawWaiting();
+      DrawWindowCloud(true);
       break;
   }
 }
@@ -238,6 +244,8 @@ DisplaySink& WindowDisplay() {
 RecordPath& WindowRecords() {
   static RecordPath path = [] {
     RecordPath p;
+    // The cloud first: the display draws it with the record.
+    p.Add(WindowCloudSink());
     p.Add(WindowDisplay());
     return p;
   }();

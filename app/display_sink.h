@@ -12,9 +12,9 @@
 // next pass due (VIDEO), or at the loop's end (the status line's arrow turns
 // with each drawing); raw is always the last record.
 //
-// The window's loops hand their records to WindowRecords(), which holds this
-// sink from the start; the publisher and the recorder file join it while
-// they take records.
+// The window's loops hand their records to WindowRecords(), which holds the
+// window's cloud (app/window_cloud.h) and this sink from the start; the publisher and the recorder
+// file join it while they take records.
 
 #include "sensor/record_sink.h"
 #include "spectrum/spectrum_buffers.h"

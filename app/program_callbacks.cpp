@@ -1,6 +1,8 @@
 #include "app/program_callbacks.h"
 
 #include "app/capture_control.h"
+#include "app/cloud_panel.h"
+#include "app/cloud_records.h"
 #include "app/compare_window.h"
 #include "app/connection_tab.h"
 #include "app/frame_log_window.h"
@@ -17,6 +19,7 @@
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "app/window_cloud.h"
 #include "app/window_replay.h"
 #include "link/line_wait.h"
 #include "link/status_text.h"
@@ -60,6 +63,11 @@ void RegisterProgramCallbacks() {
       {"CC_BTNcompareRead", CC_BTNcompareRead},
       {"CC_BTNcompareFile", CC_BTNcompareFile},
       {"CC_CHECKcompareOnly", CC_CHECKcompareOnly},
+      {"CC_SWcloud", CC_SWcloud},
+      {"CC_PANELcloud", CC_PANELcloud},
+      {"CC_NUMcloudSize", CC_NUMcloudSize},
+      {"CC_BTNcloudOpen", CC_BTNcloudOpen},
+      {"CC_BTNcloudClear", CC_BTNcloudClear},
   });
   RegisterCallbacks({
       {"CC_BTNteachFromCloud", CC_BTNteachFromCloud},

@@ -24,7 +24,9 @@
 #include "app/teach_from_cloud.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
+#include "app/window_cloud.h"
 #include "app/window_replay.h"
+#include "files/settings_cloud.h"
 #include "files/settings_file.h"
 #include "graphs/graph_export.h"
 #include "graphs/graph_setup.h"
@@ -120,6 +122,7 @@ void InitVars() {
   dir_name = GetProjectDir();
   appini_pathname = MakePathname(dir_name, "VELMAR-Vudad.ini");
   ReadIniFile(appini_pathname);
+  SetWindowCloudSize(CloudSizeSetting());
 
   rec_fname = "RECORD.DAT";
   proj_dir = GetProjectDir();
@@ -264,6 +267,7 @@ void ShutDown() {
   DiscardCompare();
   StopOverlapWatch();
   DiscardTeachFromCloud();
+  DiscardWindowCloud();
   DiscardCaptures();
   StopRecordPublishing();
   if (tcp_con > 0) DisconnectFromTCPServer(tcp_hconversation);

@@ -38,3 +38,6 @@ bool DiffNeedsSensor(const Options& options);
 // audit verify and show: the audit log, without the sensor.
 Outcome AuditCommand(const Options& options);
 Outcome ServeCommand(const Options& options, const Identity& identity);
+// what-if and teach-assist: a recording against a teach table, without the sensor.
+Outcome WhatIfCommand(const Options& options);
+Outcome TeachAssistCommand(const Options& options);

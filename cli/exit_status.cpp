@@ -26,6 +26,8 @@ std::string ExitStatusTable() {
          "     (serve --modbus)\n"
          " 13  not all backed up: one sensor or more of backup --sensors was not backed up\n"
          "     (the summary table says why)\n"
+         " 14  teach-assist: too few records, or not one group (it says why, and what it\n"
+         "     would propose for each group)\n"
          " 20  not in the recording: a request the recording played back holds no answer\n"
          "     to, or the recording ended (--replay)\n"
          " 21  refused during a replay: the command would change the sensor (--replay)\n"

@@ -22,6 +22,7 @@ enum class ExitStatus : int {
   NotDelivered = 11,      // run --mqtt: records were still not delivered at the end
   NotServed = 12,         // serve: the Modbus TCP server could not listen
   NotAllBackedUp = 13,    // backup --sensors: one sensor or more was not backed up
+  NoProposal = 14,        // teach-assist: too few records, or not one group
   NotRecorded = 20,       // --replay: the recording holds no answer to a request, or ended
   ReplayRefused = 21,     // --replay: the command would change the sensor
   AuditNotWritten = 22,   // the audit log could not be written, and the settings require it

@@ -70,6 +70,11 @@ std::string ProgramHelp() {
       "                                          and parameter files differ\n"
       "  audit verify [FILE] | audit show [--sensor SERIAL] [--since TIME]\n"
       "                                          checks or prints the audit log\n"
+      "  what-if --table FILE --records FILE [--set 0|1] [--json]   how a recording\n"
+      "                                          would match a parameter file's teach table\n"
+      "  teach-assist --records FILE --row N [--set 0|1] [--coverage P] [--table FILE]\n"
+      "      [--seconds K] [--write]             a teach row and its tolerance proposed\n"
+      "                                          from a recording\n"
       "\nExit status:\n";
   text += ExitStatusTable();
   text +=
@@ -302,6 +307,47 @@ std::string CommandHelp(Command command) {
           "cut short) is not part of the log. show prints the lines readably, those of one\n"
           "sensor (its serial number) or from a UTC time on (2027-01-03, 2027-01-03T08:41,\n"
           "2027-01-03T08:41:53). Neither needs a sensor.\n";
+      break;
+    case Command::WhatIf:
+      text =
+          "usage: velmar-vudad-cli what-if --table FILE --records FILE [--set 0|1] [--json]\n\n"
+          "Evaluates the records of a recording against the teach table of SET0 (or the\n"
+          "--set) of the parameter file FILE with the program's own reading of the table\n"
+          "(the calculation and evaluation mode and Max-Vector-No of that set; see the\n"
+          "README, \"What the program's reading assumes\"), as if the sensor held it. The\n"
+          "recording is told by its content: run's JSON lines or CSV, a capture (--capture)\n"
+          "or the recorder's file. Prints a line per row in use with the records that\n"
+          "would match it, one for those that would match none, and last\n"
+          "  agreement with the sensor: P % of N records\n"
+          "how often the reading picks the row the sensor matched. The recorder's file\n"
+          "carries neither that row nor VLEN and the exposure time to the unit a row\n"
+          "holds: its agreement is not known, and a mode that compares VLEN or the\n"
+          "exposure time counts nothing. --json prints one JSON object instead. Lines or\n"
+          "frames that hold no record are passed over and counted on standard error. No\n"
+          "sensor is needed; a file that cannot be read or is refused is status 7.\n";
+      break;
+    case Command::TeachAssist:
+      text =
+          "usage: velmar-vudad-cli teach-assist --records FILE --row N [--set 0|1]\n"
+          "                        [--coverage P] [--table FILE] [--seconds K] [--write]\n\n"
+          "Proposes teach-table row N (1 to 21, row 1 being the teach vector the records\n"
+          "call 0) of SET0 (or the --set) from the records of a recording (as what-if\n"
+          "reads them): the median of each feature the set's calculation mode compares,\n"
+          "and the smallest TOL (and EXPT-TOL where the mode compares the exposure time)\n"
+          "with which at least P % of the records fall inside the row. Prints the row, the\n"
+          "records, seconds and spread it is based on.\n\n"
+          "  --table FILE          the parameter file whose set gives the modes and whose\n"
+          "                        row N the other words (default: the program's start\n"
+          "                        values)\n"
+          "  --coverage P          the share of the records inside the row, in percent\n"
+          "                        from 50 to 100 (default 99.7)\n"
+          "  --seconds K           only the records of the last K seconds of the recording\n"
+          "  --write               write the proposed row into the --table FILE, in the\n"
+          "                        form it was read in; the sensor is not touched (send\n"
+          "                        sends the file). A plain file, which carries no VLEN,\n"
+          "                        takes no row of a mode that compares VLEN (status 7)\n"
+          "Too few records, or records in separate groups, give no row: status 14, with\n"
+          "why, and for separate groups a proposal for each. No sensor is needed.\n";
       break;
   }
   return text + "\n" + kLineOptions;

@@ -54,6 +54,10 @@ Outcome RunOnSensor(const Options& options, const Identity& identity) {
       return AuditCommand(options);
     case Command::Serve:
       return ServeCommand(options, identity);
+    case Command::WhatIf:
+      return WhatIfCommand(options);
+    case Command::TeachAssist:
+      return TeachAssistCommand(options);
   }
   return Succeeded();
 }
@@ -71,6 +75,8 @@ Outcome Run(const Options& options) {
   if (Outcome o = RefuseChangesDuringReplay(options); o.status != ExitStatus::Done) return o;
   UseAuditSettings(options);
   if (options.command == Command::Audit) return AuditCommand(options);
+  if (options.command == Command::WhatIf) return WhatIfCommand(options);
+  if (options.command == Command::TeachAssist) return TeachAssistCommand(options);
   if (Outcome o = CheckParameterFile(options); o.status != ExitStatus::Done) return o;
   if (Outcome o = CheckRestoreFile(options); o.status != ExitStatus::Done) return o;
   if (Outcome o = CheckGoldenFile(options); o.status != ExitStatus::Done) return o;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "files/audit_log.h"
+#include "model/teach_table.h"
 #include "sensor/commands.h"
 #include "sensor/recording.h"
 
@@ -20,7 +21,7 @@ struct CommandNameEntry {
   Command command;
   const char* name;
 };
-constexpr std::array<CommandNameEntry, 16> kCommands{{
+constexpr std::array<CommandNameEntry, 18> kCommands{{
     {Command::Identify, "identify"},
     {Command::Get, "get"},
     {Command::Send, "send"},
@@ -37,6 +38,8 @@ constexpr std::array<CommandNameEntry, 16> kCommands{{
     {Command::Diff, "diff"},
     {Command::Audit, "audit"},
     {Command::Serve, "serve"},
+    {Command::WhatIf, "what-if"},
+    {Command::TeachAssist, "teach-assist"},
 }};
 
 // Baud rates the sensor's serial line runs at, by their index.
@@ -97,6 +100,15 @@ bool IsIpv6Address(const std::string& text) {
 bool TakesRecords(Command c) {
   return c == Command::Run || c == Command::Serve;
 }
+
+// what-if and teach-assist: a recording and a teach table, no sensor.
+bool ReadsEvidence(Command c) {
+  return c == Command::WhatIf || c == Command::TeachAssist;
+}
+
+// teach-assist --coverage: percent of the records, from 50 up to 100.
+constexpr double kLeastCoverage = 50.0;
+constexpr double kPercent = 100.0;
 
 // Walks the arguments; every problem ends the walk with its message.
 class Parser {
@@ -538,14 +550,14 @@ class Parser {
   void CommandArgument(const std::string& arg) {
     if (!arg.starts_with("-") || arg == "-") return Positional(arg);
     const Command c = o_.command;
-    if ((c == Command::Identify || c == Command::Diff) && arg == "--json") {
+    if ((c == Command::Identify || c == Command::Diff || c == Command::WhatIf) && arg == "--json") {
       o_.format = Format::Jsonl;
     } else if (c == Command::Get && arg == "--from") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if (c == Command::Send && arg == "--to") {
       if (const auto m = MemoryName(arg)) o_.memory = *m, memoryGiven_ = true;
     } else if ((c == Command::Get || c == Command::Send || c == Command::Teach ||
-                c == Command::Reset || c == Command::Diff) &&
+                c == Command::Reset || c == Command::Diff || ReadsEvidence(c)) &&
                arg == "--set") {
       if (const auto s = SetNumber(arg)) o_.set = *s;
     } else if ((c == Command::Get || c == Command::Record || c == Command::HwInfo) &&
@@ -560,6 +572,7 @@ class Parser {
         if (!n) return Fail("--count takes a whole number of records from 1, not '" + *v + "'");
         o_.count = *n;
       }
+    } else if (ReadsEvidence(c) && EvidenceOption(arg)) {
     } else if (TakesRecords(c) && arg == "--seconds") {
       if (const auto v = Value(arg)) {
         const auto s = Number(*v, 0.0, 1e9);
@@ -645,6 +658,51 @@ class Parser {
     }
   }
 
+  // The options of what-if and teach-assist; false for any other.
+  bool EvidenceOption(const std::string& arg) {
+    const bool assist = o_.command == Command::TeachAssist;
+    if (arg == "--records" || arg == "--table") {
+      if (const auto v = Value(arg)) {
+        if (v->empty()) Fail(arg + " needs a file name");
+        (arg == "--records" ? o_.recordsFile : o_.tableFile) = *v;
+      }
+    } else if (assist && arg == "--row") {
+      if (const auto v = Value(arg)) {
+        const auto n = WholeNumber(*v, 1, TTABLE_USED_ROWS);
+        if (!n) {
+          Fail("--row takes a teach-table row from 1 to 21, not '" + *v + "'");
+        } else {
+          o_.row = static_cast<std::uint16_t>(*n);
+          rowGiven_ = true;
+        }
+      }
+    } else if (assist && arg == "--coverage") {
+      if (const auto v = Value(arg)) {
+        const auto p = Number(*v, kLeastCoverage, kPercent);
+        if (!p) {
+          Fail("--coverage takes a percentage of the records from 50 to 100 (99.7), not '" + *v +
+               "'");
+        } else {
+          o_.coverage = *p / kPercent;
+        }
+      }
+    } else if (assist && arg == "--seconds") {
+      if (const auto v = Value(arg)) {
+        const auto s = Number(*v, 0.0, 1e9);
+        if (!s || *s <= 0.0) {
+          Fail("--seconds takes a time above 0, not '" + *v + "'");
+        } else {
+          o_.seconds = *s;
+        }
+      }
+    } else if (assist && arg == "--write") {
+      o_.writeTable = true;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   void SetAuditAction(const std::string& name) {
     auditActionGiven_ = true;
     if (name == "verify") {
@@ -715,6 +773,12 @@ class Parser {
     }
     if (c == Command::Audit && !auditActionGiven_) return Fail("audit needs verify or show");
     if (c == Command::Serve && !modbusGiven_) return Fail("--modbus [HOST:]PORT is missing");
+    if (ReadsEvidence(c) && o_.recordsFile.empty()) return Fail("--records FILE is missing");
+    if (c == Command::WhatIf && o_.tableFile.empty()) return Fail("--table FILE is missing");
+    if (c == Command::TeachAssist && !rowGiven_) return Fail("--row N is missing");
+    if (c == Command::TeachAssist && o_.writeTable && o_.tableFile.empty()) {
+      return Fail("--write writes the proposed row into the --table FILE: give --table FILE");
+    }
     if (TakesRecords(c) && o_.count && o_.seconds) {
       return Fail("--count and --seconds exclude each other");
     }

@@ -29,6 +29,8 @@ enum class Command {
   Diff,
   Audit,
   Serve,
+  WhatIf,
+  TeachAssist,
 };
 
 // audit verify [FILE], audit show.
@@ -101,6 +103,15 @@ struct Options {
 
   // run --sparkplug GROUP[/NODE]: the records in Sparkplug B's shape.
   std::optional<SparkplugIds> sparkplug;
+
+  // what-if and teach-assist: a recording read as evidence, the parameter
+  // file of the teach table; teach-assist's share of the records a proposed
+  // row is to hold (a fraction; --coverage gives it in percent) and --write.
+  // teach-assist's --row N is `row`, from 1; --seconds K is `seconds`.
+  std::string recordsFile;  // --records FILE
+  std::string tableFile;    // --table FILE
+  std::optional<double> coverage;
+  bool writeTable = false;
 };
 
 // The arguments after the program's name: the options, or why they are not

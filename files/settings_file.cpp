@@ -14,6 +14,7 @@
 #include "files/audit_trail.h"
 #include "files/ini_store.h"
 #include "files/settings_capture.h"
+#include "files/settings_cloud.h"
 #include "files/settings_mqtt.h"
 #include "link/connection.h"
 #include "model/sensor_limits.h"
@@ -226,6 +227,9 @@ void ReadIniFile(const std::string& path) {
     ShowConnectionValues();
     ReadAutoReconnect(nullptr);
     ReadSendPreview(nullptr);
+    // An empty store reads as every start value.
+    store = Ini_New(0);
+    if (store) ReadCloudSettings(store);
     return;
   }
 
@@ -238,6 +242,7 @@ void ReadIniFile(const std::string& path) {
   ReadMqttSettings(store);
   ReadAuditSettings(store, file);
   ReadCaptureSettings(store);
+  ReadCloudSettings(store);
 
   ReadGeometry(store);
   ShowConnectionValues();
@@ -263,6 +268,7 @@ SettingsSave WriteIniFile(const std::string& path) {
   PutMqttSettings(store);
   PutAuditSettings(store);
   PutCaptureSettings(store);
+  PutCloudSettings(store);
 
   const std::string fallbackDir = FallbackDir();
   std::string file = SettingsFilePath(path, fallbackDir);

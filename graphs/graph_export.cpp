@@ -128,6 +128,8 @@ std::string ShapesCsv(int panel, int graph, const std::vector<GraphPlotData>& pl
     out += '\n';
   };
   for (const GraphPlotData& p : plots) {
+    // The cloud of records is no shape of the table.
+    if (p.shape == PlotShape::PointSet) continue;
     if (p.x.size() < 2 || p.y.size() < 2) continue;
     const auto vector = VectorRowOfPlot(panel, graph, p.handle);
     const std::string item = vector ? "vector " + std::to_string(*vector + 1) : "";

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graphs/cloud_plot.h"
 #include "graphs/scale_ranges.h"
 #include "graphs/teach_vector_graphs.h"
 #include "graphs/tolerance_box.h"
@@ -244,6 +245,7 @@ void Init2DGraph(std::int16_t mode, const TeachTable& table) {
   TellViewRedrawn(TeachView::View2D);
   for (const int graph : k2DRedrawn) RefreshGraph(pGraph2D, graph);
   PlaceSpectrumCursor1();
+  RestoreCloudPlots(mode);
 }
 
 void Init3DGraph(std::int16_t mode, const TeachTable& table) {
@@ -264,6 +266,7 @@ void Init3DGraph(std::int16_t mode, const TeachTable& table) {
   TellViewRedrawn(TeachView::View3D);
   for (const GraphPair& g : k3DGraphs) RefreshGraph(pGraph3D, g.graph);
   PlaceSpectrumCursor1();
+  RestoreCloudPlots(mode);
 }
 
 void InitTeachVectorView(std::int16_t mode, const TeachTable& table) {

@@ -58,18 +58,44 @@ VideoSignal ScanVideo(double t, int adc_max) {
   return video;
 }
 
+namespace {
+
+// The cosine and sine of the transform's kPixels angles, computed once: a
+// spectrum then costs no trigonometry, so the simulator answers ORD_RAW at
+// the pace of its line rather than of its arithmetic.
+struct Twiddles {
+  std::array<double, kPixels> cos{};
+  std::array<double, kPixels> sin{};
+};
+
+const Twiddles& TwiddleTable() {
+  static const Twiddles table = [] {
+    Twiddles t;
+    for (std::size_t m = 0; m < kPixels; ++m) {
+      const double angle = kTwoPi * static_cast<double>(m) / kPixels;
+      t.cos[m] = std::cos(angle);
+      t.sin[m] = std::sin(angle);
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 SpectrumWords SpectrumOf(const VideoSignal& video) {
   const double mean = std::accumulate(video.begin(), video.end(), 0.0) / kPixels;
+  const Twiddles& twiddles = TwiddleTable();
   SpectrumWords spectrum{};
   spectrum[0] = ToWord(mean, 65535.0);
   for (std::size_t k = 1; k < kLines; ++k) {
     double re = 0.0;
     double im = 0.0;
     for (std::size_t i = 0; i < kPixels; ++i) {
-      const double angle = kTwoPi * static_cast<double>((k * i) % kPixels) / kPixels;
+      const std::size_t m = (k * i) % kPixels;
       const double v = video[i] - mean;
-      re += v * std::cos(angle);
-      im -= v * std::sin(angle);
+      re += v * twiddles.cos[m];
+      im -= v * twiddles.sin[m];
     }
     spectrum[k] = ToWord(2.0 * std::hypot(re, im) / kPixels, 65535.0);
   }

@@ -55,6 +55,20 @@ int PlotPoint(int panel, int control, double x, double y, int color) {
   return g->plotPoint(x, y, color);
 }
 
+int PlotPointSet(int panel, int control, std::span<const double> x, std::span<const double> y,
+                 std::span<const int> colors, std::span<const std::uint8_t> opacities) {
+  GraphControl* g = nullptr;
+  if (const int r = FindGraph(panel, control, g); r < 0) return r;
+  return g->plotPointSet(x, y, colors, opacities);
+}
+
+int GraphHasPlot(int panel, int control, int plotHandle, bool* held) {
+  GraphControl* g = nullptr;
+  if (const int r = FindGraph(panel, control, g); r < 0) return r;
+  if (held != nullptr) *held = g->hasPlot(plotHandle);
+  return UIE_NO_ERROR;
+}
+
 int DeleteGraphPlot(int panel, int control, int plotHandle, Redraw redraw) {
   GraphControl* g = nullptr;
   if (const int r = FindGraph(panel, control, g); r < 0) return r;

@@ -5,6 +5,7 @@
 // Colours are 0xRRGGBB or VAL_TRANSPARENT; others give UIE_BAD_VALUE.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,12 +28,22 @@ int PlotRectangle(int panel, int control, double x1, double y1, double x2, doubl
 int PlotArc(int panel, int control, double x1, double y1, double x2, double y2, int frameColor,
             int fillColor);
 int PlotPoint(int panel, int control, double x, double y, int color);
+// A set of round marks in one plot, each with its own colour (0xRRGGBB) and
+// opacity (0 clear .. 255 solid), drawn in the order given, so a later mark
+// lies over an earlier one: a cloud of thousands of points costs one plot.
+// The four spans are of one length (else UIE_BAD_VALUE); a point with a value
+// that is not finite is left out.
+int PlotPointSet(int panel, int control, std::span<const double> x, std::span<const double> y,
+                 std::span<const int> colors, std::span<const std::uint8_t> opacities);
 
 constexpr int VAL_ALL_PLOTS = -1;
 enum class Redraw { Delayed, Immediate };
 // Deletes one plot, or all with VAL_ALL_PLOTS; a handle the graph does not hold
 // gives UIE_BAD_VALUE. Delayed leaves the repaint to the next change.
 int DeleteGraphPlot(int panel, int control, int plotHandle, Redraw redraw = Redraw::Immediate);
+// Whether the graph holds a plot of that handle (a set-up that cleared the
+// graph took its plots away); UIE_ errors as for every graph call.
+int GraphHasPlot(int panel, int control, int plotHandle, bool* held);
 // Redraws now (needed when the graph's RefreshGraph attribute is 0).
 int RefreshGraph(int panel, int control);
 // Number of plots on the graph.
@@ -58,8 +69,9 @@ int GetAxisScalingMode(int panel, int control, Axis axis, AxisScaling* mode, dou
 // What a graph shows, read back: its plots in drawing order (with automatic
 // redraw off, those of the last refresh). A series keeps its x values (empty:
 // against the index) and y values as plotted, non-finite ones included; a
-// rectangle, ellipse or point its corners as given.
-enum class PlotShape { Series, Rectangle, Ellipse, Point };
+// rectangle, ellipse or point its corners as given; a point set its points
+// with their colours and opacities.
+enum class PlotShape { Series, Rectangle, Ellipse, Point, PointSet };
 struct GraphPlotData {
   int handle = 0;
   PlotShape shape = PlotShape::Series;
@@ -69,6 +81,8 @@ struct GraphPlotData {
   int thickness = 1;
   std::vector<double> x;
   std::vector<double> y;
+  std::vector<int> colors;
+  std::vector<std::uint8_t> opacities;
 };
 int GetGraphPlots(int panel, int control, std::vector<GraphPlotData>& plots);
 

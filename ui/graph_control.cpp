@@ -63,9 +63,10 @@ AxisRange AutoRange(const GraphControl::PlotList& plots, int axis, AxisRange fal
 // Plots that draw the same, whatever their handles.
 bool SameLook(const GraphControl::PlotList& a, const GraphControl::PlotList& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& p, const auto& q) {
-    return p == q || (p->shape == q->shape && p->style == q->style && p->color == q->color &&
-                      p->fillColor == q->fillColor && p->thickness == q->thickness &&
-                      p->x == q->x && p->y == q->y);
+    return p == q ||
+           (p->shape == q->shape && p->style == q->style && p->color == q->color &&
+            p->fillColor == q->fillColor && p->thickness == q->thickness && p->x == q->x &&
+            p->y == q->y && p->colors == q->colors && p->opacities == q->opacities);
   });
 }
 
@@ -420,6 +421,39 @@ int GraphControl::plotPoint(double x, double y, int color) {
   return addPlot(std::move(plot));
 }
 
+int GraphControl::plotPointSet(std::span<const double> x, std::span<const double> y,
+                               std::span<const int> colors,
+                               std::span<const std::uint8_t> opacities) {
+  if (x.size() != y.size() || colors.size() != y.size() || opacities.size() != y.size()) {
+    return UIE_BAD_VALUE;
+  }
+  if (!std::all_of(colors.begin(), colors.end(), [](int c) { return c >= 0 && c <= 0xFFFFFF; })) {
+    return UIE_BAD_VALUE;
+  }
+  auto plot = std::make_shared<Plot>();
+  plot->shape = Shape::PointSet;
+  plot->style = PlotStyle::Dots;
+  plot->x.assign(x.begin(), x.end());
+  plot->y.assign(y.begin(), y.end());
+  plot->colors.assign(colors.begin(), colors.end());
+  plot->opacities.assign(opacities.begin(), opacities.end());
+  plot->monotonicX = false;
+  double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo, ylo = xlo, yhi = -xlo;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    if (!std::isfinite(x[i]) || !std::isfinite(y[i])) continue;
+    xlo = std::min(xlo, ClampAxis(x[i]));
+    xhi = std::max(xhi, ClampAxis(x[i]));
+    ylo = std::min(ylo, ClampAxis(y[i]));
+    yhi = std::max(yhi, ClampAxis(y[i]));
+  }
+  if (xlo <= xhi) {
+    plot->hasExtent = true;
+    plot->xExtent = {xlo, xhi};
+    plot->yExtent = {ylo, yhi};
+  }
+  return addPlot(std::move(plot));
+}
+
 int GraphControl::deletePlot(int handle, Redraw redraw) {
   if (handle == VAL_ALL_PLOTS) {
     plots_.clear();
@@ -452,16 +486,19 @@ std::vector<GraphPlotData> GraphControl::shownPlotData() const {
   for (const auto& p : shownPlots()) {
     GraphPlotData d;
     d.handle = p->handle;
-    d.shape = p->shape == Shape::Rectangle ? PlotShape::Rectangle
-              : p->shape == Shape::Ellipse ? PlotShape::Ellipse
-              : p->shape == Shape::Point   ? PlotShape::Point
-                                           : PlotShape::Series;
+    d.shape = p->shape == Shape::Rectangle  ? PlotShape::Rectangle
+              : p->shape == Shape::Ellipse  ? PlotShape::Ellipse
+              : p->shape == Shape::Point    ? PlotShape::Point
+              : p->shape == Shape::PointSet ? PlotShape::PointSet
+                                            : PlotShape::Series;
     d.style = p->style;
     d.color = p->color;
     d.fillColor = p->fillColor;
     d.thickness = p->thickness;
     d.x = p->x;
     d.y = p->y;
+    d.colors = p->colors;
+    d.opacities = p->opacities;
     out.push_back(std::move(d));
   }
   return out;
@@ -806,6 +843,30 @@ void DrawMarks(QPainter& painter, const Plot& p, std::span<const QPointF> points
   painter.drawPoints(marks);
 }
 
+// A point set: its marks in the order given, those of one colour and
+// opacity in a row drawn with one call (a cloud's marks come grouped so).
+void DrawPointSet(QPainter& painter, const Plot& p, const Mapping& m, const QRectF& box,
+                  QPolygonF& marks) {
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  constexpr double kMarkSize = 3.0;
+  std::size_t i = 0;
+  while (i < p.y.size()) {
+    const int color = p.colors[i];
+    const std::uint8_t opacity = p.opacities[i];
+    marks.clear();
+    for (; i < p.y.size() && p.colors[i] == color && p.opacities[i] == opacity; ++i) {
+      const QPointF q = m.map(p.x[i], p.y[i]);
+      if (Finite(q) && box.contains(q)) marks << q;
+    }
+    if (marks.isEmpty() || opacity == 0) continue;
+    QColor c = ToQColor(color);
+    c.setAlpha(opacity);
+    painter.setPen(QPen(c, kMarkSize, Qt::SolidLine, Qt::RoundCap));
+    painter.drawPoints(marks);
+  }
+}
+
 // Lines: a gap at every value left out, cut where they leave the box.
 void DrawLines(QPainter& painter, const Plot& p, std::span<const QPointF> points, const QRectF& box,
                QPolygonF& run) {
@@ -903,6 +964,9 @@ void GraphControl::drawPlots(QPainter& painter, const Layout& l) const {
         break;
       case Shape::Point:
         DrawPoint(painter, p, m, box);
+        break;
+      case Shape::PointSet:
+        DrawPointSet(painter, p, m, box, run_);
         break;
       case Shape::Series:
         if (p.color == VAL_TRANSPARENT || p.y.empty()) break;

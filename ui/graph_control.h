@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,8 @@ class GraphControl : public QWidget {
   int plotRectangle(double x1, double y1, double x2, double y2, int frameColor, int fillColor);
   int plotArc(double x1, double y1, double x2, double y2, int frameColor, int fillColor);
   int plotPoint(double x, double y, int color);
+  int plotPointSet(std::span<const double> x, std::span<const double> y,
+                   std::span<const int> colors, std::span<const std::uint8_t> opacities);
   // One handle or VAL_ALL_PLOTS; UIE_BAD_VALUE for a handle the graph does not hold.
   // Delayed leaves the repaint to the next change.
   int deletePlot(int handle, Redraw redraw);
@@ -104,7 +107,7 @@ class GraphControl : public QWidget {
 
  public:
   // Internal records, public only so the drawing helpers of the .cpp file can take them.
-  enum class Shape { Series, Rectangle, Ellipse, Point };
+  enum class Shape { Series, Rectangle, Ellipse, Point, PointSet };
   struct Plot {
     int handle = 0;
     Shape shape = Shape::Series;
@@ -114,6 +117,8 @@ class GraphControl : public QWidget {
     int thickness = 1;
     std::vector<double> x;  // empty: the index
     std::vector<double> y;
+    std::vector<int> colors;  // a point set's, one per point
+    std::vector<std::uint8_t> opacities;
     bool monotonicX = true;
     bool hasExtent = false;  // false when no value is finite
     AxisRange xExtent, yExtent;

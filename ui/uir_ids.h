@@ -8,6 +8,7 @@ inline constexpr int PANEL = 1;
 inline constexpr int PANELpopup = 2;
 inline constexpr int PANELframeLog = 3;
 inline constexpr int PANELcompare = 4;
+inline constexpr int PANELcloud = 5;
 inline constexpr int PANELproposal = 6;
 
 // Main panel.
@@ -59,6 +60,11 @@ inline constexpr int COMPARE_BTNcompareFile = 4;
 inline constexpr int COMPARE_CHECKcompareOnly = 5;
 inline constexpr int COMPARE_TEXTcompareState = 6;
 
+// The cloud's statistics panel (PANELcloud).
+inline constexpr int CLOUD_TEXTBOXcloudStats = 2;
+inline constexpr int CLOUD_NUMcloudSize = 3;
+inline constexpr int CLOUD_BTNcloudOpen = 4;
+inline constexpr int CLOUD_BTNcloudClear = 5;
 // The proposal of a teach row from the cloud, before it is taken.
 inline constexpr int PROPOSAL_TEXTBOXproposal = 2;
 inline constexpr int PROPOSAL_NUMproposalSeconds = 3;
@@ -200,6 +206,7 @@ inline constexpr int GRAPH2D_STRINGcalc = 8;
 inline constexpr int GRAPH2D_STRINGgroup = 9;
 inline constexpr int GRAPH2D_STRINGeval = 10;
 inline constexpr int GRAPH2D_GRAPH2Dexpt = 11;
+inline constexpr int GRAPH2D_SWcloud = 12;
 
 // 3D teach-vector view (pGraph3D); DECOplaceA..C mark the places GRAPH3DVlenAmpl moves to.
 inline constexpr int GRAPH3D_GRAPH3DSpectra = 2;
@@ -218,3 +225,4 @@ inline constexpr int GRAPH3D_STRINGeval = 14;
 inline constexpr int GRAPH3D_DECOplaceA = 15;
 inline constexpr int GRAPH3D_DECOplaceB = 16;
 inline constexpr int GRAPH3D_DECOplaceC = 17;
+inline constexpr int GRAPH3D_SWcloud = 18;

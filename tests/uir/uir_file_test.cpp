@@ -101,6 +101,7 @@ const std::map<QString, QString>& ContainerPrefixes() {
                                                       {"PAGEgraph3d", "GRAPH3D"},
                                                       {"PANELframeLog", "FRAMELOG"},
                                                       {"PANELcompare", "COMPARE"},
+                                                      {"PANELcloud", "CLOUD"},
                                                       {"PANELproposal", "PROPOSAL"}};
   return prefixes;
 }
@@ -179,6 +180,10 @@ const std::vector<Expected>& ExpectedControls() {
       CB(COMPARE, BTNcompareFile, "QPushButton"),
       CB(COMPARE, CHECKcompareOnly, "QCheckBox"),
       NOCB(COMPARE, TEXTcompareState, "QLabel"),
+      NOCB(CLOUD, TEXTBOXcloudStats, "QPlainTextEdit"),
+      CB(CLOUD, NUMcloudSize, "QDoubleSpinBox"),
+      CB(CLOUD, BTNcloudOpen, "QPushButton"),
+      CB(CLOUD, BTNcloudClear, "QPushButton"),
       NOCB(PROPOSAL, TEXTBOXproposal, "QPlainTextEdit"),
       CB(PROPOSAL, NUMproposalSeconds, "QDoubleSpinBox"),
       CB(PROPOSAL, NUMproposalCoverage, "QDoubleSpinBox"),
@@ -293,6 +298,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(GRAPH2D, STRINGgroup, "QLineEdit"),
       NOCB(GRAPH2D, STRINGeval, "QLineEdit"),
       NOCB(GRAPH2D, GRAPH2Dexpt, "GraphControl"),
+      CB(GRAPH2D, SWcloud, "BinarySwitch"),
       // 3D view
       NOCB(GRAPH3D, GRAPH3DSpectra, "GraphControl"),
       NOCB(GRAPH3D, GRAPH3DVlenArea, "GraphControl"),
@@ -308,6 +314,7 @@ const std::vector<Expected>& ExpectedControls() {
       NOCB(GRAPH3D, STRINGgroup, "QLineEdit"),
       NOCB(GRAPH3D, STRINGeval, "QLineEdit"),
       NOCB(GRAPH3D, DECOplaceA, "QFrame"),
+      CB(GRAPH3D, SWcloud, "BinarySwitch"),
       NOCB(GRAPH3D, DECOplaceB, "QFrame"),
       NOCB(GRAPH3D, DECOplaceC, "QFrame"),
   };
@@ -398,11 +405,19 @@ TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
     EXPECT_FALSE(compare->geometry().intersects(other->geometry()));
   }
   EXPECT_TRUE(root_->rect().contains(compare->geometry()));
+  QWidget* cloud = Named("PANELcloud");
+  ASSERT_NE(cloud, nullptr);
+  EXPECT_EQ(cloud->property("panelNumber").toInt(), PANELcloud);
+  EXPECT_EQ(cloud->property("callback").toString(), "CC_PANELcloud");
+  for (const QWidget* other : {main, popup, frameLog, compare}) {
+    EXPECT_FALSE(cloud->geometry().intersects(other->geometry()));
+  }
+  EXPECT_TRUE(root_->rect().contains(cloud->geometry()));
   QWidget* proposal = Named("PANELproposal");
   ASSERT_NE(proposal, nullptr);
   EXPECT_EQ(proposal->property("panelNumber").toInt(), PANELproposal);
   EXPECT_EQ(proposal->property("callback").toString(), "CC_PANELproposal");
-  for (const QWidget* other : {main, popup, frameLog, compare}) {
+  for (const QWidget* other : {main, popup, frameLog, compare, cloud}) {
     EXPECT_FALSE(proposal->geometry().intersects(other->geometry()));
   }
   EXPECT_TRUE(root_->rect().contains(proposal->geometry()));
