@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/window_cloud.h"
+#include "common/grouped_number.h"
 #include "evidence/what_if.h"
 #include "files/audit_trail.h"
 #include "files/parameter_file.h"
@@ -22,15 +23,6 @@ constexpr std::size_t kShownLines = 24;
 
 std::string TargetName(Memory memory, std::uint16_t set) {
   return std::string(memory == Memory::Eeprom ? "EEPROM" : "RAM") + (set == 0 ? " SET0" : " SET1");
-}
-
-// 2000 as "2,000".
-std::string WithThousands(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
-  }
-  return digits;
 }
 
 }  // namespace
@@ -63,7 +55,7 @@ std::string ChangesText(const ParameterDifferences& differences) {
 
 std::string WhatIfLine(const ParameterSet& set, const TeachTable& table, const RecordCloud& cloud) {
   if (cloud.Empty()) return {};
-  const std::string records = "the last " + WithThousands(cloud.Size()) + " records";
+  const std::string records = "the last " + GroupedNumber(cloud.Size()) + " records";
   const TeachReading reading = ReadingOf(set);
   const FeatureSet lacking = reading.features & static_cast<FeatureSet>(~cloud.Kinds().features);
   if (lacking != 0) {
