@@ -51,8 +51,8 @@ std::string SpreadLines(const CloudStatistics& s) {
   std::string text;
   for (std::size_t i = 0; i < s.spreadCount; ++i) {
     const FeatureSpread& f = s.spread[i];
-    text += std::string("\n  ") + FeatureName(f.feature) + ": median " + Number(f.median) +
-            ", MAD " + Number(f.mad) + ", 0.15 % .. 99.85 %: " + Number(f.low) + " .. " +
+    text += std::string("\n  ") + FeatureName(f.feature) + " median " + Number(f.median) +
+            ", MAD " + Number(f.mad) + ", 0.15 .. 99.85 %: " + Number(f.low) + " .. " +
             Number(f.high);
   }
   return text;

@@ -3,7 +3,8 @@
 # README: the simulator starts taught on its surface, its RAM table then made
 # tighter (TOL 40) through its control socket before the window reads it. The
 # window runs under Xvfb and is driven with xdotool clicks like an operator
-# would: RUN fills the cloud for a few seconds, STOP; on the teach page the
+# would: the 2D view shows the cloud over its full ranges, RUN fills the
+# cloud for a few seconds, STOP; on the teach page the
 # active row becomes row 3 and FROM CLOUD proposes it from the cloud: the
 # proposal window beside the main window, the proposal dashed in the 2D view
 # (docs/teach-proposal.png). TAKE writes it into the grid, where it collides
@@ -96,6 +97,11 @@ shoot_window() {
 }
 
 click 713 79  # the 2D view
+click 788 362 # CLOUD on: the cloud's panel opens beside the window
+cloud="$(find_window '^CLOUD$')"
+[ -n "$cloud" ] || { echo "no cloud panel" >&2; exit 1; }
+xdotool windowmove "$cloud" 830 600 # below the pictures
+click 752 388 # SCALE off: the full ranges, where the whole proposal shows
 click 150 79  # the TEACH-TABLE page
 click 498 457 # RUN
 sleep "${RUN_SECONDS:-6}"
@@ -108,9 +114,13 @@ proposal="$(find_window '^TEACH FROM CLOUD$')"
 [ -n "$proposal" ] || { echo "no proposal window" >&2; exit 1; }
 xdotool windowmove "$proposal" 830 0 # beside the main window
 sleep "${SHOT_DELAY:-2}"
-import -window root -crop 1252x552+0+0 +repage "$out/teach-proposal.png"
+# The two windows side by side on a light ground, tops aligned.
+import -window "$window" "$workdir/main.png"
+import -window "$proposal" "$workdir/proposal.png"
+convert "$workdir/main.png" \( "$workdir/proposal.png" -background '#e8e8e8' -gravity east \
+  -splice 8x0 \) -background '#e8e8e8' -gravity north +append "$out/teach-proposal.png"
 echo "$out/teach-proposal.png"
-xdotool mousemove --window "$proposal" 56 232 click 1 # TAKE
+xdotool mousemove --window "$proposal" 56 262 click 1 # TAKE
 shoot_window row-overlap.png
 
 kill -TERM "$app"

@@ -142,7 +142,7 @@ TEST_F(TeachAssistTest, AProposalIsShownBeforeItIsTakenAndTakingItWritesTheGridR
   const std::string text = ProposalWindowText();
   EXPECT_NE(text.find(shown.proposal.text), std::string::npos) << text;
   EXPECT_NE(text.find("all the records of the cloud"), std::string::npos) << text;
-  EXPECT_NE(text.find("FREQ: median"), std::string::npos) << text;
+  EXPECT_NE(text.find("FREQ median"), std::string::npos) << text;
   EXPECT_NE(text.find("row 3 in the grid now: FREQ 500 AMPL 250 EXPT 100 TOL 20 EXPT-TOL 20"),
             std::string::npos)
       << text;
