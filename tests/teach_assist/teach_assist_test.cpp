@@ -258,8 +258,12 @@ TEST_F(TeachAssistTest, OverlappingRowsAreListedMarkedAndOutlinedAsTheGridChange
   EXPECT_NE(CellColour(1, 4), kOverlapTextColour);
   EXPECT_NE(CellColour(8, 3), kOverlapTextColour) << "GROUP is not compared";
   EXPECT_EQ(SeriesOf(kOverlapColour).size(), 2u);
-  // Nothing changed: nothing is worked out again.
+  // Nothing changed: nothing is worked out again; a cloud refreshed is counted anew.
   EXPECT_FALSE(RefreshOverlaps());
+  FillCloud(std::vector<EvidenceRecord>(records.begin(), records.begin() + 1200));
+  EXPECT_TRUE(RefreshOverlaps());
+  EXPECT_EQ(OverlapList(),
+            "rows 3 and 5 overlap in FREQ/AMPL/EXPT; 20 % of the last 1,200 records fall in both");
 
   // Row 5 moved clear of row 3 in the grid.
   SetRow(5, Row(700, 420, 40));
@@ -270,7 +274,7 @@ TEST_F(TeachAssistTest, OverlappingRowsAreListedMarkedAndOutlinedAsTheGridChange
   EXPECT_TRUE(SeriesOf(kOverlapColour).empty());
 
   // Back again, with a calculation mode that compares AMPL only: the
-  // overlap is in AMPL, and the cloud refreshed is counted anew.
+  // overlap is in AMPL alone.
   SetRow(5, Row(660, 420, 40));
   SetCtrlVal(pPara1, PARA1_DROPcalcmode, 1);
   records.resize(1000);
