@@ -8,14 +8,17 @@
 #include <random>
 #include <vector>
 
+#include "app/main_window.h"
 #include "app/overlap_list.h"
 #include "app/panel_mapping.h"
 #include "app/teach_from_cloud.h"
+#include "app/teach_grid.h"
 #include "app/window_cloud.h"
 #include "graphs/graph_setup.h"
 #include "graphs/teach_overlays.h"
 #include "model/parameter_model.h"
 #include "support/panel_fixture.h"
+#include "support/test_support.h"
 #include "ui/panel_handles.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
@@ -333,6 +336,52 @@ TEST_F(TeachAssistTest, SendsPreviewTellsWhatTheCloudWouldMatch) {
     EXPECT_EQ(text.find("with these edits") == std::string::npos, c.line.empty()) << text;
     ForgetDialogs();
   }
+}
+
+// The program as started: the overlap list follows the grid by itself.
+class StartedWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = SetDialogResponder([](const DialogRequest&) { return DialogAnswer{}; });
+    ASSERT_EQ(StartUp(), 0);
+  }
+  void TearDown() override {
+    ShutDown();
+    SetDialogResponder(previous_);
+  }
+  // Runs the event loop's passes until the list shows what `done` looks for;
+  // false when it never does.
+  template <typename Done>
+  static bool ListShows(Done done) {
+    const double deadline = Timer() + 30.0;
+    while (!done(OverlapList())) {
+      if (Timer() > deadline) return false;
+      ProcessSystemEvents();
+    }
+    return true;
+  }
+
+  ProgramSandbox sandbox_;
+  DialogResponder previous_;
+};
+
+TEST_F(StartedWindowTest, TheListFollowsTheGridWithoutBeingAsked) {
+  // Two rows in use, both the cleared row: they overlap in whatever the mode compares.
+  SetCtrlVal(pTTAB, TTAB_NUMmaxvec, 2);
+  ShowClearedRow(1);
+  ShowClearedRow(2);
+  EXPECT_TRUE(ListShows([](const std::string& list) {
+    return list.rfind("rows 1 and 2 overlap in ", 0) == 0 && list.find('\n') == std::string::npos;
+  })) << OverlapList();
+  EXPECT_TRUE(GridRowMarked(1));
+
+  // Row 2 moved clear of row 1 in every feature.
+  for (int column = 1; column <= 5; ++column) {
+    SetTableCellVal(pTTAB, TTAB_TABLEteach, MakePoint(column, 2), column == 5 ? 9.0 : 900.0);
+  }
+  EXPECT_TRUE(ListShows([](const std::string& list) { return list == kTextNoOverlap; }))
+      << OverlapList();
+  EXPECT_FALSE(GridRowMarked(1));
 }
 
 }  // namespace
