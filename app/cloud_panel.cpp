@@ -59,7 +59,6 @@ void OpenCloudPanel() {
   if (!LoadCloudPanel()) return;
   DisplayPanel(pCloud);
   panelShown = true;
-  ShowCloudStatistics(WindowCloud());
 }
 
 void CloseCloudPanel() {
@@ -104,12 +103,12 @@ std::string CloudStatisticsText(const CloudStatistics& s, std::size_t rows) {
   return out;
 }
 
-void ShowCloudStatistics(const RecordCloud& cloud) {
+void ShowCloudStatistics(const RecordCloud& cloud, std::uint16_t calcMode) {
   if (!panelShown || pCloud <= 0) return;
   const TeachReading reading = ppset != nullptr ? ReadingOf(*ppset) : TeachReading{};
   const std::vector<EvidenceRecord> records = cloud.Records();
-  const CloudStatistics s = StatisticsOf(records, reading.features, cloud.Kinds());
-  SetCtrlVal(pCloud, CLOUD_TEXTBOXcloudStats, CloudStatisticsText(s, reading.rows));
+  const CloudStatistics s = StatisticsOf(records, CalcModeFeatures(calcMode), cloud.Kinds());
+  ResetTextBox(pCloud, CLOUD_TEXTBOXcloudStats, CloudStatisticsText(s, reading.rows));
 }
 
 void ShowCloudSize(std::size_t size) {

@@ -4,9 +4,10 @@
 // 0.15 % and 99.85 % quantiles, per row in use the share of the records the
 // sensor matched with it, and none; with the cloud's size (RECORDS IN CLOUD),
 // OPEN RECORDS... and CLEAR. It opens when the cloud is switched on and is
-// refreshed whenever the cloud is drawn.
+// refreshed whenever the cloud is drawn (and when the calculation mode changes).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "evidence/cloud_statistics.h"
@@ -19,9 +20,9 @@ void DiscardCloudPanel();
 int CloudPanel();
 bool CloudPanelShown();
 
-// The statistics of the cloud for the current set's calculation mode and
+// The statistics of the cloud for a calculation mode and the current set's
 // rows, while the panel is shown.
-void ShowCloudStatistics(const RecordCloud& cloud);
+void ShowCloudStatistics(const RecordCloud& cloud, std::uint16_t calcMode);
 void ShowCloudSize(std::size_t size);
 
 // The panel's text: a line per feature, a line per row in use and one for none.

@@ -4,7 +4,9 @@
 
 #include <string>
 
-// Reads the recording into the cloud (its newest N records) and shows it;
+// Reads the recording into the cloud (its newest N records) and shows it
+// (a loop running meanwhile adds nothing to it, the next one to start
+// replaces it);
 // returns what the status line shows: "2,000 of 12,345 records of run's JSON
 // lines from FILE", or why the file was not read (the cloud then stays as
 // it was).

@@ -8,6 +8,7 @@
 #include "app/teach_grid.h"
 #include "app/transfer.h"
 #include "app/vector_limit.h"
+#include "app/window_cloud.h"
 #include "graphs/graph_setup.h"
 #include "model/parameter_model.h"
 #include "model/sensor_limits.h"
@@ -49,8 +50,9 @@ void CalcModeChanged(int, int) {
                    CtrlValue<std::uint16_t>(pTTAB, TTAB_NUMmaxvec));
   // Grid edits not sent yet give way to the table as the sensor has it.
   ShowTeachGrid(*pttable);
-  // The view's shapes belong to the new mode.
+  // The view's shapes belong to the new mode, and so do the cloud's statistics.
   InitTeachVectorView(static_cast<std::int16_t>(calcMode), *pttable);
+  RedrawWindowCloud();
 }
 
 void OutputModeChanged(int, int) {

@@ -20,10 +20,14 @@ namespace {
 constexpr double kCloudPeriod = 0.25;
 
 // The cloud's sink: a live loop that starts after a recording was opened
-// replaces the recording's records with its own.
+// replaces the recording's records with its own; one that ran on meanwhile
+// leaves them alone, so live records and recorded ones never mix.
 class WindowCloudFeed : public CloudSink {
  public:
   explicit WindowCloudFeed(RecordCloud& cloud) : CloudSink(cloud), cloud_(cloud) {}
+  void OnRecord(const RecordEvent& event) override {
+    if (!fromRecording_) CloudSink::OnRecord(event);
+  }
   void OnLoopState(RecordLoop, LoopState state) override {
     if (state == LoopState::Started && fromRecording_) {
       cloud_.Clear();
@@ -45,8 +49,9 @@ WindowCloudFeed& Feed() {
   return feed;
 }
 
+// The mode the views are set up for.
 std::int16_t CalcMode() {
-  return static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0);
+  return CloudViewMode(static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0));
 }
 
 void ShowSwitches() {
@@ -57,7 +62,7 @@ void ShowSwitches() {
 void Draw(bool force) {
   drawnAt = Timer();
   DrawCloud(WindowCloud(), CalcMode(), force);
-  ShowCloudStatistics(WindowCloud());
+  ShowCloudStatistics(WindowCloud(), CalcMode());
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ void RedrawWindowCloud();
 void DiscardWindowCloud();
 
 // The records of a recording in place of what the cloud holds (the newest N
-// of them), shown at once; the next live loop replaces them with its own.
+// of them), shown at once; the next live loop to start replaces them with
+// its own (one running meanwhile adds nothing to them).
 void FillWindowCloud(std::span<const EvidenceRecord> records, EvidenceKinds kinds);
 
 // The CLOUD switches and the statistics panel.

@@ -12,7 +12,7 @@
 #include "model/teach_reading.h"
 
 struct RowOverlap {
-  std::size_t first = 0;   // rows from 0, first < second
+  std::size_t first = 0;  // rows from 0, first < second
   std::size_t second = 0;
   std::size_t recordsInBoth = 0;  // of the cloud handed in
 };

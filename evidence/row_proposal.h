@@ -33,8 +33,11 @@
 //   there (where several features split, the one with the widest gap in
 //   spreads), each side is proposed for on its own (and split again if it is
 //   not one group), and `clusters` holds the proposals, largest first. A
-//   single normal group has no such gap: near its tails, where the sides are
-//   small, neighbours lie a small fraction of a spread apart.
+//   single normal group has no such gap: where a side holds 1 % of 2,000
+//   records, neighbours lie some 0.013 standard deviations apart on average,
+//   and a tail's own spread is still a third of the group's; two normal
+//   groups of a thousand records are told apart once their centres lie more
+//   than some ten standard deviations apart.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +61,7 @@ inline constexpr double MIN_ROBUST_SPREAD = 0.5;
 // MIN_PROPOSAL_RECORDS), and lies further than this many robust spreads of
 // the wider side from the other.
 inline constexpr double MIN_CLUSTER_SHARE = 0.01;
-inline constexpr double CLUSTER_GAP_SPREADS = 4.0;
+inline constexpr double CLUSTER_GAP_SPREADS = 3.0;
 
 enum class ProposalOutcome : std::uint8_t {
   Proposed,
@@ -69,10 +72,10 @@ enum class ProposalOutcome : std::uint8_t {
 
 struct RowProposal {
   ProposalOutcome outcome = ProposalOutcome::TooFew;
-  TeachRow row{};            // the current row with the compared features, TOL and EXPT-TOL set
-  std::size_t records = 0;   // records it is based on
-  double seconds = 0.0;      // from the first to the last of them
-  double coverage = 0.0;     // the share of them inside the proposed row
+  TeachRow row{};           // the current row with the compared features, TOL and EXPT-TOL set
+  std::size_t records = 0;  // records it is based on
+  double seconds = 0.0;     // from the first to the last of them
+  double coverage = 0.0;    // the share of them inside the proposed row
   CloudStatistics statistics{};
   std::vector<RowProposal> clusters;  // NotOneGroup: one per cluster, largest first
   // What it is based on, or why there is none, for the operator:

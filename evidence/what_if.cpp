@@ -1,5 +1,6 @@
 #include "evidence/what_if.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,11 @@ std::string TenthsText(std::uint64_t tenths) {
 std::string CountLine(const std::string& what, std::uint64_t count, std::uint64_t records) {
   return what + ": " + GroupedNumber(count) + (count == 1 ? " record (" : " records (") +
          OneDecimal(Percent(count, records)) + " %)\n";
+}
+
+// The rows the reading reads, as TeachShapes reads them.
+std::size_t RowsRead(const WhatIfResult& result) {
+  return std::clamp<std::size_t>(result.reading.rows, 1, TTABLE_USED_ROWS);
 }
 
 FeatureSet Missing(const WhatIfResult& result) {
@@ -90,11 +96,12 @@ std::uint64_t AgreementTenths(const WhatIfResult& result) {
 std::string WhatIfText(const WhatIfResult& result) {
   std::string text;
   if (result.featuresMissing) {
-    text += std::string(szCalcMode[result.reading.calcMode]) + " compares " +
-            FeatureNames(Missing(result)) + ", which the records do not carry: of " +
-            GroupedNumber(result.records) + " records nothing is counted\n";
+    const std::size_t mode = std::min<std::size_t>(result.reading.calcMode, szCalcMode.size() - 1);
+    text += std::string(szCalcMode[mode]) + " compares " + FeatureNames(Missing(result)) +
+            ", which the records do not carry: of " + GroupedNumber(result.records) +
+            " records nothing is counted\n";
   } else {
-    for (std::size_t r = 0; r < result.reading.rows && r < result.matched.size(); ++r) {
+    for (std::size_t r = 0; r < RowsRead(result); ++r) {
       text += CountLine("row " + std::to_string(r + 1), result.matched[r], result.records);
     }
     text += CountLine("none", result.matchedNone, result.records);
@@ -112,7 +119,7 @@ std::string WhatIfJson(const WhatIfResult& result) {
   Json json;
   json["calc_mode"] = result.reading.calcMode;
   json["eval_mode"] = result.reading.evalMode;
-  json["rows"] = result.reading.rows;
+  json["rows"] = RowsRead(result);
   json["features"] = FeatureNames(result.reading.features);
   json["records"] = result.records;
   json["features_missing"] = result.featuresMissing;
@@ -120,7 +127,7 @@ std::string WhatIfJson(const WhatIfResult& result) {
     json["missing"] = FeatureNames(Missing(result));
   } else {
     Json rows = Json::array();
-    for (std::size_t r = 0; r < result.reading.rows && r < result.matched.size(); ++r) {
+    for (std::size_t r = 0; r < RowsRead(result); ++r) {
       rows.push_back(Json{
           {"row", r + 1}, {"records", result.matched[r]}, {"percent", result.MatchedPercent(r)}});
     }

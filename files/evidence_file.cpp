@@ -401,24 +401,24 @@ bool ReadRecorderFile(std::string_view text, EvidenceFile& file, std::string& pr
       static_cast<FeatureSet>(Bit(Feature::Freq) | Bit(Feature::Ampl) | Bit(Feature::Area)), false};
   std::array<std::string_view, kRecorderHeaderLines> header{};
   int line = 0;
-  std::optional<Clock::time_point> start;
+  Clock::time_point start{};
+  bool started = false;  // the header gave the start
   double increment = 0.0;
   std::uint64_t sample = 0;
   ForEachLine(text, [&](std::string_view l, bool) {
     if (line < kRecorderHeaderLines) {
       header[static_cast<std::size_t>(line++)] = l;
       if (line == kRecorderHeaderLines) {
-        start = RecorderStart(HeaderValue(header[0]), HeaderValue(header[1]));
+        const auto first = RecorderStart(HeaderValue(header[0]), HeaderValue(header[1]));
         const std::string_view inc = HeaderValue(header[2]);
         const auto [end, ec] = std::from_chars(inc.data(), inc.data() + inc.size(), increment);
-        if (ec != std::errc() || end != inc.data() + inc.size() || !(increment >= 0.0)) {
-          increment = 0.0;
-          start.reset();
-        }
+        started = first && ec == std::errc() && end == inc.data() + inc.size() && increment >= 0.0;
+        if (started) start = *first;
       }
       return;
     }
-    if (l.empty()) return;
+    // Without a start there is no arrival to give: the file is refused below.
+    if (l.empty() || !started) return;
     const std::uint64_t index = sample++;
     const auto record = RecorderLine(l);
     if (!record) {
@@ -427,9 +427,9 @@ bool ReadRecorderFile(std::string_view text, EvidenceFile& file, std::string& pr
     }
     const auto offset = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(increment * static_cast<double>(index)));
-    file.records.push_back(EvidenceOf(*record, *start + offset));
+    file.records.push_back(EvidenceOf(*record, start + offset));
   });
-  if (line < kRecorderHeaderLines || !start) {
+  if (!started) {
     problem = "a recorder file without its whole header (date, time, increment)";
     return false;
   }

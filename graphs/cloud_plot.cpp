@@ -113,6 +113,7 @@ struct Drawn {
   std::int16_t mode = -1;
 };
 Drawn drawn;
+std::int16_t viewMode = -1;
 
 void TakeOff(CloudGraph& g) {
   if (g.handle <= 0 || g.panelDrawn != *g.panel) {
@@ -218,5 +219,10 @@ void ClearCloudPlots() {
 }
 
 void RestoreCloudPlots(std::int16_t calcMode) {
+  viewMode = calcMode;
   if (drawn.cloud != nullptr) DrawCloud(*drawn.cloud, calcMode, true);
+}
+
+std::int16_t CloudViewMode(std::int16_t otherwise) {
+  return viewMode >= 0 ? viewMode : otherwise;
 }

@@ -51,6 +51,11 @@ CloudPoints CloudStripPointsOf(const RecordCloud& cloud);
 void DrawCloud(const RecordCloud& cloud, std::int16_t calcMode, bool force = false);
 // Takes the cloud off every graph (until the next DrawCloud).
 void ClearCloudPlots();
-// The views' set-up cleared their graphs: the cloud drawn last goes back on
-// them, on the view of calcMode; nothing while no cloud is drawn.
+// The views' set-up cleared their graphs for calcMode: the cloud drawn last
+// goes back on them, on the view of that mode (nothing while no cloud is
+// drawn), and the mode is the views' from now on.
 void RestoreCloudPlots(std::int16_t calcMode);
+// The calculation mode of the views' last set-up (the one the operator sees,
+// which may not be the set's yet while a choice is being edited), or
+// `otherwise` before the first.
+std::int16_t CloudViewMode(std::int16_t otherwise);

@@ -10,7 +10,8 @@
 # connection page during RUN over TCP with "reconnect automatically" on, the
 # simulator killed: the status line counts down to the next try. Then the
 # compare window and SEND's preview, after the simulator's RAM was changed
-# through its control socket.
+# through its control socket. Between the first two sessions, RUN with the
+# cloud of records shown on the 2D view, and the cloud's panel.
 # The simulator starts taught on its surface (--taught), the window runs under
 # Xvfb and is driven with xdotool clicks and keys like an operator would.
 # Usage: scripts/screenshots.sh [FOLDER]   (default docs/)
@@ -121,6 +122,21 @@ show_3d_view
 shoot view-3d.png
 xdotool key --window "$window" ctrl+r
 shoot recorder-page.png
+end_session
+
+# RUN with the cloud of records shown on the 2D view; the cloud's panel,
+# beside the main window, with its statistics.
+start_session 1
+click 713 79  # the 2D view
+click 770 359 # its CLOUD switch
+cloud="$(find_window '^CLOUD$')"
+[ -n "$cloud" ] || { echo "no cloud panel" >&2; exit 1; }
+xdotool windowmove "$cloud" 830 0 # beside the main window
+click 498 457 # RUN
+sleep 8       # the cloud fills, the surface drifts
+shoot cloud-run.png
+shoot cloud-statistics.png "$cloud"
+click 556 457 # STOP
 end_session
 
 # About one record in 30 answered with error reply 3, which ends RUN; the

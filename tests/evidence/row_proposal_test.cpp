@@ -20,11 +20,12 @@ constexpr std::size_t kIndex(Feature f) {
   return static_cast<std::size_t>(f);
 }
 
-// Features far apart, each with its own spread (EXPT in 10 us).
+// Features far apart, each with its own spread; the exposure's is a few of
+// its words (2 of 10 us), where whole words weigh most on a spread's estimate.
 NormalSpread Spread() {
   NormalSpread s;
   s.mean = {3000, 2000, 500, 1500, 300};
-  s.sigma = {20, 30, 15, 25, 8};
+  s.sigma = {20, 30, 15, 25, 2};
   return s;
 }
 
@@ -142,18 +143,19 @@ TEST(RowProposal, NormalCloudsGiveTheAnalyticRowInEveryCalculationMode) {
   }
 }
 
-// Two groups apart along each compared feature in turn (40 spreads between
-// the centres): refused, with a proposal for each near its own centre.
+// Two groups apart along each compared feature in turn (13 and 40 spreads
+// between the centres): refused, with a proposal for each near its own centre.
 TEST(RowProposal, TwoClustersAreRefusedWithAProposalForEach) {
   const NormalSpread spread = Spread();
   for (std::uint16_t mode = 0; mode <= 13; ++mode) {
     const FeatureSet features = CalcModeFeatures(mode);
     for (const Feature apart : kAllFeatures) {
       if (!Has(features, apart)) continue;
+      const double sigmas = mode % 2 == 0 ? 13 : 40;
       SCOPED_TRACE("calc mode " + std::to_string(mode) + ", apart in " + FeatureName(apart));
       NormalSource source(77 + mode);
       NormalSpread second = spread;
-      second.mean[kIndex(apart)] += 40 * spread.sigma[kIndex(apart)];
+      second.mean[kIndex(apart)] += sigmas * spread.sigma[kIndex(apart)];
       auto records = NormalCloud(1200, spread, source);
       const auto other = NormalCloud(800, second, source);
       records.insert(records.begin() + 500, other.begin(), other.end());
@@ -203,9 +205,9 @@ TEST(RowProposal, ThreeClustersGetThreeProposalsLargestFirst) {
   EXPECT_EQ(p.clusters[2].records, 200U);
 }
 
-// A small outlying group below the cluster share, or a single group whose
-// tails are thin, is one group.
-TEST(RowProposal, AFewOutliersOrThinTailsDoNotSplitAGroup) {
+// A small outlying group below the cluster share, groups whose tails meet,
+// or a single group of narrow spread on whole words, is one group.
+TEST(RowProposal, OutliersMeetingTailsAndNarrowSpreadsAreOneGroup) {
   const NormalSpread spread = Spread();
   NormalSource source(4);
   auto records = NormalCloud(5000, spread, source);
@@ -217,6 +219,14 @@ TEST(RowProposal, AFewOutliersOrThinTailsDoNotSplitAGroup) {
     const RowProposal p = ProposeRow(records, 0, kCurrent, CalcModeFeatures(mode));
     EXPECT_EQ(p.outcome, ProposalOutcome::Proposed) << mode << ": " << p.text;
   }
+  // Two groups whose tails meet are one.
+  NormalSpread near = spread;
+  near.mean[kIndex(Feature::Freq)] += 6 * spread.sigma[kIndex(Feature::Freq)];
+  auto touching = NormalCloud(1000, spread, source);
+  const auto second = NormalCloud(1000, near, source);
+  touching.insert(touching.end(), second.begin(), second.end());
+  EXPECT_EQ(ProposeRow(touching, 0, kCurrent, CalcModeFeatures(4)).outcome,
+            ProposalOutcome::Proposed);
   // Narrow spreads on whole words: neighbouring values one unit apart.
   NormalSpread narrow = spread;
   narrow.sigma = {0.4, 0.4, 0.4, 0.4, 0.4};

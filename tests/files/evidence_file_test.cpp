@@ -249,11 +249,14 @@ TEST_F(EvidenceFileTest, FilesThatAreNoRecordingAreRefusedWithTheReason) {
   };
   std::string shortHeader = RecordFileHeader("01-03-2027", "14:05:09", 0.25, 3, 1.5f);
   shortHeader.resize(shortHeader.find("Number"));
+  const std::string badStart =
+      RecordFileHeader("2027-01-03", "14:05:09", 0.25, 1, 1.5f) + RecordFileLine(kRecords[0]);
   const std::vector<Case> cases = {
       {"empty", "", "not a recording of records (the file is empty)"},
       {"text", "hello\nworld\n", "not a recording of records"},
       {"csv of another program", "a,b,c\n1,2,3\n", "not a recording of records"},
       {"recorder header cut", shortHeader, "a recorder file without its whole header"},
+      {"recorder start unreadable", badStart, "a recorder file without its whole header"},
       {"pcapng cut in its first block",
        std::string("\x0A\x0D\x0D\x0A\x1C\0\0\0\x4D\x3C\x2B\x1A", 12),
        "the file ends inside its first block"},
