@@ -2,9 +2,11 @@
 
 #include "graphs/teach_overlays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "graphs/graph_setup.h"
 #include "ui/panel_handles.h"
@@ -12,12 +14,11 @@
 
 namespace {
 
-// Points around an ellipse, and of them drawn and left out in turn when dashed.
-constexpr int kEllipsePoints = 96;
-constexpr int kDashPoints = 3;
-constexpr int kGapPoints = 2;
-// Pieces of each side of a box; dashed, every other one is left out.
+// Pieces of an ellipse, and of each side of a box.
+constexpr int kEllipsePieces = 96;
 constexpr int kBoxPieces = 24;
+constexpr Dashes kProposalDashes = {3, 2};
+constexpr Dashes kOverlapDashes = {1, 1};
 
 struct Drawn {
   int panel;
@@ -26,15 +27,15 @@ struct Drawn {
 };
 
 struct Overlay {
-  bool dashed = false;
+  Dashes dashes{};
   int colour = 0;
   std::int16_t mode = 0;
   std::vector<TeachRow> rows;
   std::vector<Drawn> drawn;
 };
 
-Overlay proposal{true, kProposalColour, 0, {}, {}};
-Overlay overlaps{false, kOverlapColour, 0, {}, {}};
+Overlay proposal{kProposalDashes, kProposalColour, 0, {}, {}};
+Overlay overlaps{kOverlapDashes, kOverlapColour, 0, {}, {}};
 bool hooked = false;
 
 int PanelOf(TeachView view) {
@@ -45,7 +46,7 @@ void Draw(Overlay& o, int onlyPanel, std::vector<Drawn>& touched) {
   for (const TeachRow& row : o.rows) {
     for (const RowShape& s : RowShapesOf(o.mode, row)) {
       if (onlyPanel != 0 && s.panel != onlyPanel) continue;
-      const Outline line = OutlineOf(s.ellipse, s.x1, s.y1, s.x2, s.y2, o.dashed);
+      const Outline line = OutlineOf(s.ellipse, s.x1, s.y1, s.x2, s.y2, o.dashes);
       const int handle =
           PlotXY(s.panel, s.graph, line.x, line.y, o.colour, PlotStyle::Line, kOverlayThickness);
       if (handle <= 0) continue;
@@ -92,48 +93,57 @@ void Replace(Overlay& o, std::int16_t mode, std::vector<TeachRow> rows) {
   Refresh(touched);
 }
 
-void Add(Outline& o, double x, double y) {
-  o.x.push_back(x);
-  o.y.push_back(y);
-}
-
-void Gap(Outline& o) {
-  Add(o, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+// Adds the pieces of a closed line through `points` (the last one is the
+// first again) that the dashes draw.
+template <typename Point>
+void AddDashed(Outline& o, int pieces, Dashes dashes, Point point) {
+  bool drawing = false;
+  for (int p = 0; p < pieces; ++p) {
+    const bool drawn = dashes.off <= 0 || p % (dashes.on + dashes.off) < dashes.on;
+    if (!drawn) {
+      drawing = false;
+      continue;
+    }
+    if (!drawing) {
+      if (!o.x.empty()) {
+        o.x.push_back(std::numeric_limits<double>::quiet_NaN());
+        o.y.push_back(std::numeric_limits<double>::quiet_NaN());
+      }
+      const auto [x, y] = point(p);
+      o.x.push_back(x);
+      o.y.push_back(y);
+      drawing = true;
+    }
+    const auto [x, y] = point(p + 1);
+    o.x.push_back(x);
+    o.y.push_back(y);
+  }
 }
 
 }  // namespace
 
-Outline OutlineOf(bool ellipse, double x1, double y1, double x2, double y2, bool dashed) {
+Outline OutlineOf(bool ellipse, double x1, double y1, double x2, double y2, Dashes dashes) {
   Outline o;
   if (ellipse) {
     const double cx = (x1 + x2) / 2.0;
     const double cy = (y1 + y2) / 2.0;
     const double rx = std::abs(x2 - x1) / 2.0;
     const double ry = std::abs(y2 - y1) / 2.0;
-    for (int i = 0; i <= kEllipsePoints; ++i) {
-      if (dashed && i % (kDashPoints + kGapPoints) >= kDashPoints) {
-        // The point closing a dash is drawn; the rest of the gap is not.
-        if (i % (kDashPoints + kGapPoints) == kDashPoints) Gap(o);
-        continue;
-      }
-      const double a = 2.0 * std::numbers::pi * i / kEllipsePoints;
-      Add(o, cx + rx * std::cos(a), cy + ry * std::sin(a));
-    }
+    AddDashed(o, kEllipsePieces, dashes, [&](int p) {
+      const double a = 2.0 * std::numbers::pi * p / kEllipsePieces;
+      return std::pair{cx + rx * std::cos(a), cy + ry * std::sin(a)};
+    });
     return o;
   }
+  // Around the box, side by side, so that a dash may turn a corner.
   const double corners[5][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
-  for (int side = 0; side < 4; ++side) {
+  AddDashed(o, 4 * kBoxPieces, dashes, [&](int p) {
+    const int side = std::min(p / kBoxPieces, 3);
+    const double t = static_cast<double>(p - side * kBoxPieces) / kBoxPieces;
     const double* from = corners[side];
     const double* to = corners[side + 1];
-    for (int p = 0; p < kBoxPieces; ++p) {
-      if (dashed && p % 2 == 1) continue;
-      const double t0 = static_cast<double>(p) / kBoxPieces;
-      const double t1 = static_cast<double>(p + 1) / kBoxPieces;
-      Add(o, from[0] + (to[0] - from[0]) * t0, from[1] + (to[1] - from[1]) * t0);
-      Add(o, from[0] + (to[0] - from[0]) * t1, from[1] + (to[1] - from[1]) * t1);
-      if (dashed) Gap(o);
-    }
-  }
+    return std::pair{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t};
+  });
   return o;
 }
 
