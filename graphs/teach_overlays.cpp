@@ -29,13 +29,14 @@ struct Drawn {
 struct Overlay {
   Dashes dashes{};
   int colour = 0;
+  int thickness = 1;
   std::int16_t mode = 0;
   std::vector<TeachRow> rows;
   std::vector<Drawn> drawn;
 };
 
-Overlay proposal{kProposalDashes, kProposalColour, 0, {}, {}};
-Overlay overlaps{kOverlapDashes, kOverlapColour, 0, {}, {}};
+Overlay proposal{kProposalDashes, kProposalColour, kOverlayThickness, 0, {}, {}};
+Overlay overlaps{kOverlapDashes, kOverlapColour, kOverlapThickness, 0, {}, {}};
 bool hooked = false;
 
 int PanelOf(TeachView view) {
@@ -48,7 +49,7 @@ void Draw(Overlay& o, int onlyPanel, std::vector<Drawn>& touched) {
       if (onlyPanel != 0 && s.panel != onlyPanel) continue;
       const Outline line = OutlineOf(s.ellipse, s.x1, s.y1, s.x2, s.y2, o.dashes);
       const int handle =
-          PlotXY(s.panel, s.graph, line.x, line.y, o.colour, PlotStyle::Line, kOverlayThickness);
+          PlotXY(s.panel, s.graph, line.x, line.y, o.colour, PlotStyle::Line, o.thickness);
       if (handle <= 0) continue;
       o.drawn.push_back({s.panel, s.graph, handle});
       touched.push_back({s.panel, s.graph, handle});

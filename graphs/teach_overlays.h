@@ -12,7 +12,9 @@
 
 inline constexpr int kProposalColour = 0xFFFFFF;
 inline constexpr int kOverlapColour = 0xFF3030;
-inline constexpr int kOverlayThickness = 2;
+inline constexpr int kOverlayThickness = 2;  // of the proposal
+// The overlaps' dashes lie on the row's own line, so that it shows between them.
+inline constexpr int kOverlapThickness = 1;
 
 // The proposed row under a calculation mode; nullopt takes it away.
 void ShowProposalShape(std::int16_t mode, const std::optional<TeachRow>& row);
