@@ -312,7 +312,7 @@ std::string CommandHelp(Command command) {
       text =
           "usage: velmar-vudad-cli what-if --table FILE --records FILE [--set 0|1] [--json]\n\n"
           "Evaluates the records of a recording against the teach table of SET0 (or the\n"
-          "--set) of the parameter file FILE with the program's own reading of the table\n"
+          "--set) of the --table FILE with the program's own reading of the table\n"
           "(the calculation and evaluation mode and Max-Vector-No of that set; see the\n"
           "README, \"What the program's reading assumes\"), as if the sensor held it. The\n"
           "recording is told by its content: run's JSON lines or CSV, a capture (--capture)\n"
