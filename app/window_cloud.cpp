@@ -49,9 +49,11 @@ WindowCloudFeed& Feed() {
   return feed;
 }
 
-// The mode the views are set up for.
+// The calculation mode the parameter page shows: the set's, or the one the
+// operator has just chosen there (its view is the one shown).
 std::int16_t CalcMode() {
-  return CloudViewMode(static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0));
+  if (pPara1 > 0) return CtrlValue<std::int16_t>(pPara1, PARA1_DROPcalcmode);
+  return static_cast<std::int16_t>(ppset != nullptr ? ppset->Calc_Mode : 0);
 }
 
 void ShowSwitches() {

@@ -113,7 +113,22 @@ struct Drawn {
   std::int16_t mode = -1;
 };
 Drawn drawn;
-std::int16_t viewMode = -1;
+
+bool PageShown(int page) {
+  int visible = 0;
+  return pPA > 0 && GetTabPageAttribute(pPA, PANEL_TABgraph, page, Attr::Visible, visible) >= 0 &&
+         visible != 0;
+}
+
+// The view the window shows: the operator may have chosen a mode on the
+// parameter page that the set does not hold yet, and the page of its view
+// is the one shown.
+bool View3D(std::int16_t calcMode) {
+  const bool shows2D = PageShown(TABGRAPH_PAGE_GRAPH2D);
+  const bool shows3D = PageShown(TABGRAPH_PAGE_GRAPH3D);
+  if (shows2D != shows3D) return shows3D;
+  return calcMode >= kFirst3DMode && calcMode <= kLast3DMode;
+}
 
 void TakeOff(CloudGraph& g) {
   if (g.handle <= 0 || g.panelDrawn != *g.panel) {
@@ -200,7 +215,7 @@ CloudPoints CloudStripPointsOf(const RecordCloud& cloud) {
 }
 
 void DrawCloud(const RecordCloud& cloud, std::int16_t calcMode, bool force) {
-  const bool view3D = calcMode >= kFirst3DMode && calcMode <= kLast3DMode;
+  const bool view3D = View3D(calcMode);
   const bool fresh = force || drawn.cloud != &cloud || drawn.added != cloud.Added() ||
                      drawn.size != cloud.Size() || drawn.mode != calcMode;
   for (CloudGraph& g : Graphs()) {
@@ -219,10 +234,5 @@ void ClearCloudPlots() {
 }
 
 void RestoreCloudPlots(std::int16_t calcMode) {
-  viewMode = calcMode;
   if (drawn.cloud != nullptr) DrawCloud(*drawn.cloud, calcMode, true);
-}
-
-std::int16_t CloudViewMode(std::int16_t otherwise) {
-  return viewMode >= 0 ? viewMode : otherwise;
 }

@@ -43,19 +43,15 @@ CloudPoints CloudPointsOf(const RecordCloud& cloud, Quantity x, Quantity y);
 // the record's age across the strip, the oldest at its left end.
 CloudPoints CloudStripPointsOf(const RecordCloud& cloud);
 
-// Draws the cloud on the view of the calculation mode (the 2D view for
-// modes 0 to 8, the 3D view for 9 to 13), in its graphs that are shown, and
-// takes it off the other view. Without force only when the cloud took
+// Draws the cloud on the teach-vector view the window shows (of the 2D and
+// the 3D page the one that is not hidden; where both or neither are, the
+// view of the calculation mode: 2D for modes 0 to 8, 3D for 9 to 13), in its
+// graphs that are shown, and takes it off the other view. Without force only when the cloud took
 // records since the last drawing, or a graph lost its cloud (a set-up
 // cleared it).
 void DrawCloud(const RecordCloud& cloud, std::int16_t calcMode, bool force = false);
 // Takes the cloud off every graph (until the next DrawCloud).
 void ClearCloudPlots();
-// The views' set-up cleared their graphs for calcMode: the cloud drawn last
-// goes back on them, on the view of that mode (nothing while no cloud is
-// drawn), and the mode is the views' from now on.
+// The views' set-up cleared their graphs: the cloud drawn last goes back on
+// them (nothing while no cloud is drawn).
 void RestoreCloudPlots(std::int16_t calcMode);
-// The calculation mode of the views' last set-up (the one the operator sees,
-// which may not be the set's yet while a choice is being edited), or
-// `otherwise` before the first.
-std::int16_t CloudViewMode(std::int16_t otherwise);

@@ -14,6 +14,7 @@
 #include "app/cloud_records.h"
 #include "app/main_window.h"
 #include "app/run_loop.h"
+#include "app/video_loop.h"
 #include "app/window_cloud.h"
 #include "files/settings_cloud.h"
 #include "files/settings_file.h"
@@ -305,6 +306,35 @@ TEST(CloudStatisticsText, FeaturesOfTheModeThenEachRowInUseAndNone) {
             std::string::npos)
       << noRow;
   EXPECT_EQ(noRow.find("row  1"), std::string::npos) << noRow;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowCloudTest, VideoFillsTheCloudOnTheViewOfTheModeChosen) {
+  StartProgram(true);
+  ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
+  // A 3D mode chosen on the parameter page, not sent: its view is shown,
+  // and VIDEO draws its live point there.
+  ASSERT_LT(ppset->Calc_Mode, 9);
+  SetCtrlVal(pPara1, PARA1_DROPcalcmode, 9);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_VAL_CHANGED);
+  DeliverEvent(pPara1, PARA1_DROPcalcmode, EVENT_COMMIT);
+  SetCtrlVal(pGraph3D, GRAPH3D_SWcloud, 1);
+  DeliverEvent(pGraph3D, GRAPH3D_SWcloud, EVENT_COMMIT);
+  const std::uint64_t before = videoPasses;
+  {
+    LoopSteps steps(videoPasses);
+    steps.StopAfter(4);
+    Click(pPA, PANEL_BTNVideo);
+  }
+  ASSERT_EQ(stop_flag, LOOP_IDLE) << Status();
+  EXPECT_EQ(WindowCloud().Size(), videoPasses - before);
+  const auto sets = CloudSets(3);
+  ASSERT_FALSE(sets.empty());
+  for (const GraphPlotData& s : sets) EXPECT_EQ(s.x.size(), WindowCloud().Size());
+  EXPECT_TRUE(CloudSets(2).empty());
 }
 
 }  // namespace

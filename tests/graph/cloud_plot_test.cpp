@@ -177,9 +177,6 @@ TEST_F(CloudViewTest, OnePointSetOnEachShownGraphOfTheModesView) {
   EXPECT_TRUE(Sets(pGraph2D, GRAPH2D_GRAPH2DFreqArea).empty());
   EXPECT_TRUE(Sets(pGraph2D, GRAPH2D_GRAPH2Dexpt).empty());
 
-  // The views' mode is the last set-up's, whatever the set says yet.
-  EXPECT_EQ(CloudViewMode(4), 9);
-
   ClearCloudPlots();
   for (const GraphPair& g : k3DGraphs) EXPECT_TRUE(Sets(pGraph3D, g.graph).empty()) << g.graph;
 }

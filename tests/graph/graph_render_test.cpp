@@ -183,3 +183,35 @@ TEST_F(GraphRenderTest, OddSizesAndDimmingStillDraw) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GraphRenderTest, APointSetDrawsEachMarkInItsColourAndOpacity) {
+  // Solid red, half-opaque white, clear green, a point left out, one outside the axes.
+  const std::vector<double> x{20, 50, 80, std::nan(""), 150};
+  const std::vector<double> y{20, 50, 80, 30, 50};
+  const std::vector<int> colors{VAL_RED, VAL_WHITE, VAL_GREEN, VAL_BLUE, VAL_BLUE};
+  const std::vector<std::uint8_t> opacities{255, 128, 0, 255, 255};
+  ASSERT_GT(g().plotPointSet(x, y, colors, opacities), 0);
+  const QImage image = render();
+  EXPECT_TRUE(Near(colorAt(image, 20, 20), VAL_RED, 10))
+      << colorAt(image, 20, 20).name().toStdString();
+  const QColor half = colorAt(image, 50, 50);
+  EXPECT_NEAR(half.red(), 128, 12) << half.name().toStdString();
+  EXPECT_TRUE(Near(colorAt(image, 80, 80), VAL_BLACK, 10));
+  EXPECT_TRUE(Near(colorAt(image, 50, 30), VAL_BLACK, 10));
+
+  // Its spans of one length, colours plain 0xRRGGBB.
+  const std::vector<double> two{1, 2};
+  const std::vector<int> twoColors{VAL_RED, VAL_RED};
+  const std::vector<std::uint8_t> twoOpacities{255, 255};
+  const std::vector<std::uint8_t> oneOpacity{255};
+  const std::vector<int> clear{VAL_RED, VAL_TRANSPARENT};
+  const int before = g().plotCount();
+  EXPECT_EQ(g().plotPointSet(two, y, twoColors, twoOpacities), UIE_BAD_VALUE);
+  EXPECT_EQ(g().plotPointSet(two, two, twoColors, oneOpacity), UIE_BAD_VALUE);
+  EXPECT_EQ(g().plotPointSet(two, two, clear, twoOpacities), UIE_BAD_VALUE);
+  EXPECT_EQ(g().plotCount(), before);
+}
+
+}  // namespace
