@@ -206,7 +206,7 @@ void ShowSwitchAndView(const ParameterSet& p) {
 
 }  // namespace
 
-void GetPanelValues(ParameterSet* set, TeachTable* table) {
+void ReadPanelValues(ParameterSet* set, TeachTable* table) {
   if (set == nullptr || table == nullptr) return;
   ParameterSet& p = *set;
 
@@ -225,9 +225,14 @@ void GetPanelValues(ParameterSet* set, TeachTable* table) {
   ReadWord(kMaxVectorNo, p);
   ReadWord(kRs232Mode, p);
   ReadWord(kRs232Baudrate, p);
-
-  DimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
   ReadTeachGrid(*table);
+}
+
+void GetPanelValues(ParameterSet* set, TeachTable* table) {
+  if (set == nullptr || table == nullptr) return;
+  ReadPanelValues(set, table);
+  const ParameterSet& p = *set;
+  DimmTableColumns(p.Calc_Mode, p.Eval_Mode, p.Max_Vector_No);
 
   InitTeachVectorView(static_cast<std::int16_t>(p.Calc_Mode), *table);
 

@@ -10,3 +10,6 @@
 void SetPanelValues(ParameterSet* set, TeachTable* table);
 // Copies the controls into the set and the table.
 void GetPanelValues(ParameterSet* set, TeachTable* table);
+// The same copy and nothing else: the set and table as SEND would take them,
+// with nothing on the pages changed.
+void ReadPanelValues(ParameterSet* set, TeachTable* table);

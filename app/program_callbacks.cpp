@@ -15,6 +15,7 @@
 #include "app/recorder.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
+#include "app/teach_from_cloud.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
@@ -67,6 +68,15 @@ void RegisterProgramCallbacks() {
       {"CC_NUMcloudSize", CC_NUMcloudSize},
       {"CC_BTNcloudOpen", CC_BTNcloudOpen},
       {"CC_BTNcloudClear", CC_BTNcloudClear},
+  });
+  RegisterCallbacks({
+      {"CC_BTNteachFromCloud", CC_BTNteachFromCloud},
+      {"CC_PANELproposal", CC_PANELproposal},
+      {"CC_NUMproposalSeconds", CC_NUMproposalSeconds},
+      {"CC_NUMproposalCoverage", CC_NUMproposalCoverage},
+      {"CC_BTNproposalTake", CC_BTNproposalTake},
+      {"CC_BTNproposalCancel", CC_BTNproposalCancel},
+      {"CC_BTNproposalAgain", CC_BTNproposalAgain},
   });
   RegisterCallbacks({
       {"CC_BTNGet", CC_BTNGet},

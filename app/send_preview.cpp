@@ -2,8 +2,12 @@
 
 #include "app/send_preview.h"
 
+#include <cmath>
 #include <string_view>
 
+#include "app/window_cloud.h"
+#include "common/grouped_number.h"
+#include "evidence/what_if.h"
 #include "files/audit_trail.h"
 #include "files/parameter_file.h"
 #include "model/parameter_model.h"
@@ -49,14 +53,32 @@ std::string ChangesText(const ParameterDifferences& differences) {
   return text;
 }
 
+std::string WhatIfLine(const ParameterSet& set, const TeachTable& table, const RecordCloud& cloud) {
+  if (cloud.Empty()) return {};
+  const std::string records = "the last " + GroupedNumber(cloud.Size()) + " records";
+  const TeachReading reading = ReadingOf(set);
+  const FeatureSet lacking = reading.features & static_cast<FeatureSet>(~cloud.Kinds().features);
+  if (lacking != 0) {
+    return "with these edits: " + records + " do not carry " + FeatureNames(lacking) +
+           ", which the calculation mode compares; what they would match is not known";
+  }
+  const WhatIfResult result = WhatIf(cloud.Records(), table, reading, cloud.Kinds());
+  return "with these edits, " + std::to_string(std::lround(result.NonePercent())) + " % of " +
+         records + " would match no row";
+}
+
 bool ConfirmSend(Memory memory, std::uint16_t set, const TargetChanges& changes) {
   const std::string target = TargetName(memory, set);
   const std::string what =
       changes.differences
           ? ChangesText(*changes.differences)
           : "What " + target + " holds now could not be read (" + changes.failure + ").";
-  return ConfirmPopup(std::string(kPreviewTitle),
-                      "SEND to " + target + ": " + what + "\n\nSend?") == 1;
+  // SEND read the pages into the set's records just before.
+  const std::string whatIf =
+      WhatIfLine(set == 0 ? pset0 : pset1, set == 0 ? ttable0 : ttable1, WindowCloud());
+  return ConfirmPopup(std::string(kPreviewTitle), "SEND to " + target + ": " + what +
+                                                      (whatIf.empty() ? "" : "\n\n" + whatIf) +
+                                                      "\n\nSend?") == 1;
 }
 
 std::string OverwriteQuestion(const std::string& question, const std::string& path) {

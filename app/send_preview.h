@@ -8,7 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "evidence/record_cloud.h"
 #include "model/parameter_differences.h"
+#include "model/parameter_set.h"
+#include "model/teach_table.h"
 #include "sensor/transfer.h"
 
 // The text when SEND would change nothing in its target.
@@ -30,8 +33,15 @@ TargetChanges ChangesInSensor(Memory memory, std::uint16_t set);
 // screenful, then how many more), or kTextNothingChanges.
 std::string ChangesText(const ParameterDifferences& differences);
 
+// What the cloud's records say of a set and table about to be sent: "with
+// these edits, 4 % of the last 2,000 records would match no row" (the
+// program's own reading of the table); what the records lack when the mode
+// compares a feature they do not carry; "" with an empty cloud.
+std::string WhatIfLine(const ParameterSet& set, const TeachTable& table, const RecordCloud& cloud);
+
 // Asks whether set `set` may go to memory, showing the changes read before
-// (or why they could not be read). true: send it.
+// (or why they could not be read), and the window cloud's what-if line for
+// the set as it is about to be sent. true: send it.
 bool ConfirmSend(Memory memory, std::uint16_t set, const TargetChanges& changes);
 
 // The overwrite question for an existing parameter file, with what writing

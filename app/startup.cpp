@@ -15,11 +15,13 @@
 #include "app/logo.h"
 #include "app/main_window.h"
 #include "app/operation_queue.h"
+#include "app/overlap_list.h"
 #include "app/program_callbacks.h"
 #include "app/reconnect.h"
 #include "app/record_publishing.h"
 #include "app/recorder_page.h"
 #include "app/spectrum_steps.h"
+#include "app/teach_from_cloud.h"
 #include "app/teach_table_editor.h"
 #include "app/transfer.h"
 #include "app/window_cloud.h"
@@ -249,6 +251,7 @@ int StartUp(const ProgramOptions& options) {
   }
 
   ShowLineAndSet();
+  StartOverlapWatch();
   // The identification brings the parameter page to the front; the page
   // asked for on the command line comes before it.
   if (options.showRecorder) ShowRecorderPage(true);
@@ -262,6 +265,8 @@ void ShutDown() {
   DiscardOperations();
   DiscardFrameLog();
   DiscardCompare();
+  StopOverlapWatch();
+  DiscardTeachFromCloud();
   DiscardWindowCloud();
   DiscardCaptures();
   StopRecordPublishing();

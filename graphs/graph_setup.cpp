@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "graphs/cloud_plot.h"
 #include "graphs/scale_ranges.h"
@@ -21,6 +22,7 @@
 namespace {
 
 ShowHideGraphFunction showHideGraph = nullptr;
+std::vector<ViewRedrawnFunction> viewRedrawn;
 
 // One axis of a shape: a quantity's tolerance box, or a fixed span across
 // the whole axis (the bands of the one-feature modes).
@@ -153,12 +155,12 @@ void ClearGraph(int panel, int graph) {
   ForgetVectorPlots(panel, graph);
 }
 
-void DrawShape(int panel, int graph, bool ellipse, double x1, double y1, double x2, double y2,
-               std::size_t row) {
+void DrawShape(const RowShape& s, std::size_t row) {
   const int color = colArr[row];
-  const int handle = ellipse ? PlotArc(panel, graph, x1, y1, x2, y2, color, VAL_TRANSPARENT)
-                             : PlotRectangle(panel, graph, x1, y1, x2, y2, color, VAL_TRANSPARENT);
-  if (handle > 0) RememberVectorPlot(panel, graph, handle, static_cast<int>(row));
+  const int handle =
+      s.ellipse ? PlotArc(s.panel, s.graph, s.x1, s.y1, s.x2, s.y2, color, VAL_TRANSPARENT)
+                : PlotRectangle(s.panel, s.graph, s.x1, s.y1, s.x2, s.y2, color, VAL_TRANSPARENT);
+  if (handle > 0) RememberVectorPlot(s.panel, s.graph, handle, static_cast<int>(row));
 }
 
 bool PassesDrawTest(ToleranceBox b, DrawTest test) {
@@ -173,6 +175,34 @@ ToleranceBox SpanOf(const Span& s, const TeachRow& row, Quantity expt) {
 
 void PlaceSpectrumCursor1() {
   for (const GraphRef& g : kSpectrumGraphs) SetGraphCursor(*g.panel, g.control, 1, 1.0, 5.0);
+}
+
+constexpr std::int16_t kFirst3DMode = 9;
+constexpr std::int16_t kLast3DMode = 13;
+
+bool Is3DMode(std::int16_t mode) {
+  return mode >= kFirst3DMode && mode <= kLast3DMode;
+}
+
+void AddShapes2D(std::int16_t mode, const TeachRow& row, std::vector<RowShape>& shapes) {
+  const ModeShape& shape = ModeShapeOf(mode);
+  if (!PassesDrawTest(ToleranceBoxOf(row, shape.tested), shape.test)) return;
+  const ToleranceBox x = SpanOf(shape.x, row, Quantity::Expt2D);
+  const ToleranceBox y = SpanOf(shape.y, row, Quantity::Expt2D);
+  shapes.push_back({pGraph2D, shape.graph, shape.ellipse, x.lower, y.lower, x.upper, y.upper});
+}
+
+void AddShapes3D(const TeachRow& row, std::vector<RowShape>& shapes) {
+  for (const GraphPair& g : k3DGraphs) {
+    const ToleranceBox x = ToleranceBoxOf(row, g.x);
+    if (!(x.lower > 0.0 && x.upper > 0.0)) continue;
+    const ToleranceBox y = ToleranceBoxOf(row, g.y);
+    shapes.push_back({pGraph3D, g.graph, true, x.lower, y.lower, x.upper, y.upper});
+  }
+}
+
+void TellViewRedrawn(TeachView view) {
+  for (const ViewRedrawnFunction f : viewRedrawn) f(view);
 }
 
 constexpr std::array<Quantity, 5> k2DQuantities = {Quantity::Freq, Quantity::Ampl, Quantity::Area,
@@ -196,13 +226,12 @@ void Init2DGraph(std::int16_t mode, const TeachTable& table) {
     SetCtrlAttribute(pGraph2D, graph, Attr::Visible, graph == shape.graph ? 1 : 0);
   }
 
+  std::vector<RowShape> shapes;
   for (std::size_t i = 0; i < RowsDrawn(); ++i) {
     const TeachRow& row = table[i];
-    if (PassesDrawTest(ToleranceBoxOf(row, shape.tested), shape.test)) {
-      const ToleranceBox x = SpanOf(shape.x, row, Quantity::Expt2D);
-      const ToleranceBox y = SpanOf(shape.y, row, Quantity::Expt2D);
-      DrawShape(pGraph2D, shape.graph, shape.ellipse, x.lower, y.lower, x.upper, y.upper, i);
-    }
+    shapes.clear();
+    AddShapes2D(mode, row, shapes);
+    for (const RowShape& s : shapes) DrawShape(s, i);
     for (const Quantity q : k2DQuantities) WidenRange(q, ToleranceBoxOf(row, q));
   }
 
@@ -213,6 +242,7 @@ void Init2DGraph(std::int16_t mode, const TeachTable& table) {
   }
 
   for (const Quantity q : k2DQuantities) CapRange(q);
+  TellViewRedrawn(TeachView::View2D);
   for (const int graph : k2DRedrawn) RefreshGraph(pGraph2D, graph);
   PlaceSpectrumCursor1();
   RestoreCloudPlots(mode);
@@ -223,29 +253,44 @@ void Init3DGraph(std::int16_t mode, const TeachTable& table) {
   for (const Quantity q : k3DQuantities) StartRange(q);
   if (showHideGraph != nullptr) showHideGraph(static_cast<std::uint16_t>(mode));
 
+  std::vector<RowShape> shapes;
   for (std::size_t i = 0; i < RowsDrawn(); ++i) {
     const TeachRow& row = table[i];
-    for (const GraphPair& g : k3DGraphs) {
-      const ToleranceBox x = ToleranceBoxOf(row, g.x);
-      if (!(x.lower > 0.0 && x.upper > 0.0)) continue;
-      const ToleranceBox y = ToleranceBoxOf(row, g.y);
-      DrawShape(pGraph3D, g.graph, true, x.lower, y.lower, x.upper, y.upper, i);
-    }
+    shapes.clear();
+    AddShapes3D(row, shapes);
+    for (const RowShape& s : shapes) DrawShape(s, i);
     for (const Quantity q : k3DQuantities) WidenRange(q, ToleranceBoxOf(row, q));
   }
 
   for (const Quantity q : k3DQuantities) CapRange(q);
+  TellViewRedrawn(TeachView::View3D);
   for (const GraphPair& g : k3DGraphs) RefreshGraph(pGraph3D, g.graph);
   PlaceSpectrumCursor1();
   RestoreCloudPlots(mode);
 }
 
 void InitTeachVectorView(std::int16_t mode, const TeachTable& table) {
-  constexpr std::int16_t kFirst3DMode = 9;
-  constexpr std::int16_t kLast3DMode = 13;
-  if (mode >= kFirst3DMode && mode <= kLast3DMode) {
+  if (Is3DMode(mode)) {
     Init3DGraph(mode, table);
   } else {
     Init2DGraph(mode, table);
   }
+}
+
+std::vector<RowShape> RowShapesOf(std::int16_t mode, const TeachRow& row) {
+  std::vector<RowShape> shapes;
+  if (Is3DMode(mode)) {
+    AddShapes3D(row, shapes);
+  } else {
+    AddShapes2D(mode, row, shapes);
+  }
+  return shapes;
+}
+
+void AddViewRedrawnFunction(ViewRedrawnFunction function) {
+  if (function == nullptr) return;
+  for (const ViewRedrawnFunction f : viewRedrawn) {
+    if (f == function) return;
+  }
+  viewRedrawn.push_back(function);
 }

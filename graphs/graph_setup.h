@@ -3,6 +3,7 @@
 // vectors and the value ranges they cover, which the live plots scale by.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/teach_table.h"
 
@@ -20,3 +21,25 @@ void InitTeachVectorView(std::int16_t mode, const TeachTable& table);
 // through this function, which the program sets at start-up.
 using ShowHideGraphFunction = void (*)(std::uint16_t calcMode);
 void SetShowHideGraphFunction(ShowHideGraphFunction function);
+
+// One tolerance shape of a row on a graph of the views, between two corners
+// in the units the graph plots: an ellipse inscribed in them, or a box.
+struct RowShape {
+  int panel = 0;
+  int graph = 0;
+  bool ellipse = true;
+  double x1 = 0.0;
+  double y1 = 0.0;
+  double x2 = 0.0;
+  double y2 = 0.0;
+};
+// The shapes the set-up draws for a row under a calculation mode: on the one
+// graph of the 2D view the mode uses, or on the graphs of the 3D view (modes
+// 9 to 13); none where the set-up leaves the row out.
+std::vector<RowShape> RowShapesOf(std::int16_t mode, const TeachRow& row);
+
+// What draws over the tolerance shapes is told when a view was redrawn from
+// scratch (its earlier plots are gone then), before its graphs are refreshed.
+enum class TeachView { View2D, View3D };
+using ViewRedrawnFunction = void (*)(TeachView view);
+void AddViewRedrawnFunction(ViewRedrawnFunction function);

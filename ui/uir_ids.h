@@ -9,6 +9,7 @@ inline constexpr int PANELpopup = 2;
 inline constexpr int PANELframeLog = 3;
 inline constexpr int PANELcompare = 4;
 inline constexpr int PANELcloud = 5;
+inline constexpr int PANELproposal = 6;
 
 // Main panel.
 inline constexpr int PANEL_TABmain = 2;
@@ -64,6 +65,14 @@ inline constexpr int CLOUD_TEXTBOXcloudStats = 2;
 inline constexpr int CLOUD_NUMcloudSize = 3;
 inline constexpr int CLOUD_BTNcloudOpen = 4;
 inline constexpr int CLOUD_BTNcloudClear = 5;
+// The proposal of a teach row from the cloud, before it is taken.
+inline constexpr int PROPOSAL_TEXTBOXproposal = 2;
+inline constexpr int PROPOSAL_NUMproposalSeconds = 3;
+inline constexpr int PROPOSAL_NUMproposalCoverage = 4;
+inline constexpr int PROPOSAL_BTNproposalTake = 5;
+inline constexpr int PROPOSAL_BTNproposalCancel = 6;
+inline constexpr int PROPOSAL_BTNproposalAgain = 7;
+inline constexpr int PROPOSAL_TEXTproposalState = 8;
 
 // Pages of TABmain and TABgraph, counted from 0.
 inline constexpr int TABMAIN_PAGE_PARA1 = 0;
@@ -113,6 +122,9 @@ inline constexpr int TTAB_NUMmaxvec = 7;
 inline constexpr int TTAB_NUMrow = 8;
 inline constexpr int TTAB_STRINGparaSet = 9;
 inline constexpr int TTAB_BINSWclearAll = 12;
+// TEACH FROM CLOUD, and the list of rows whose shapes overlap.
+inline constexpr int TTAB_BTNteachFromCloud = 13;
+inline constexpr int TTAB_TEXTBOXoverlaps = 14;
 
 // Data-recorder page (pRec).
 inline constexpr int REC_NUMsample = 2;

@@ -6,6 +6,7 @@
 // two recordings giving the same report. The simulator evaluates with a model
 // of its own (sim/evaluation.cpp), so this checks one against the other.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -65,46 +66,91 @@ EvidenceFile Read(const std::string& path) {
   return std::move(r.file);
 }
 
-// The share of the records no row takes, read as BEST HIT.
-double NoneShare(const std::vector<EvidenceRecord>& records, const TeachTable& table,
-                 const TeachReading& reading) {
-  TeachReading best = reading;
-  best.evalMode = 1;
-  const TeachShapes shapes(table, best);
-  std::size_t none = 0;
-  for (const EvidenceRecord& r : records) none += shapes.Match(r.features) == NO_ROW_MATCHED;
-  return static_cast<double>(none) / static_cast<double>(records.size());
+// The row the program's reading picks in an evaluation mode.
+std::uint16_t RowIn(const TeachShapes& shapes, const EvidenceRecord& r) {
+  return shapes.Match(r.features);
 }
 
-// Rows made of records from the first part of the sample, their tolerances
-// chosen so that about half of that part falls in no row: the runs then meet
-// records inside rows, records between them and records the drift took
-// elsewhere.
+TeachReading InMode(TeachReading reading, std::uint16_t evalMode) {
+  reading.evalMode = evalMode;
+  return reading;
+}
+
+struct TableFigures {
+  double none = 0.0;          // share of the records in no row (BEST HIT)
+  std::size_t differing = 0;  // records FIRST HIT and BEST HIT give different rows
+};
+
+TableFigures FiguresOf(const std::vector<EvidenceRecord>& records, const TeachTable& table,
+                       const TeachReading& reading) {
+  const TeachShapes first(table, InMode(reading, 0));
+  const TeachShapes best(table, InMode(reading, 1));
+  TableFigures f;
+  std::size_t none = 0;
+  for (const EvidenceRecord& r : records) {
+    const std::uint16_t row = RowIn(best, r);
+    none += row == NO_ROW_MATCHED;
+    f.differing += row != RowIn(first, r);
+  }
+  f.none = static_cast<double>(none) / static_cast<double>(records.size());
+  return f;
+}
+
+// Rows made of records of the sample, in three pairs:
+// a record's features, and the same shifted up by the tolerances, so that the
+// two shapes overlap by half and the records in both lie nearer to one or
+// the other (where FIRST HIT and BEST HIT part). The tolerances are chosen
+// so that a good part of the sample falls in no row and as much as may in
+// both rows of a pair. The runs, four times as long from the same start,
+// meet records inside one row, inside two, between rows, and where the
+// drift took them elsewhere.
 void TeachFrom(const std::vector<EvidenceRecord>& sample, const TeachReading& reading,
                TeachTable& table) {
-  const std::vector<EvidenceRecord> early(sample.begin(), sample.begin() + sample.size() / 4);
-  for (std::size_t r = 0; r < kRows; ++r) {
-    const FeatureValues& f = early[early.size() * (2 * r + 1) / (2 * kRows)].features;
-    table[r] = {f[0], f[1], f[2], f[3], f[4], 0, 0, 0};
-  }
+  constexpr std::size_t kPairs = kRows / 2;
+  std::array<FeatureValues, kPairs> centres{};
+  for (std::size_t p = 0; p < kPairs; ++p)
+    centres[p] = sample[sample.size() * (2 * p + 1) / (2 * kPairs)].features;
   // Beyond Max-Vector-No: a row that holds everything, which a reading of
   // more rows than the set uses would match.
-  table[kRows] = table[0];
-  table[kRows][TOL] = 65535;
-  table[kRows][EXPT_TOL] = 65535;
+  const FeatureValues& c = centres[0];
+  table[kRows] = {c[0], c[1], c[2], c[3], c[4], 65535, 65535, 0};
 
+  const auto set = [&](std::uint16_t tol, std::uint16_t exptTol) {
+    for (std::size_t p = 0; p < kPairs; ++p) {
+      const FeatureValues& f = centres[p];
+      const auto up = [](std::uint16_t word, std::uint16_t by) {
+        return static_cast<std::uint16_t>(std::min(65535, word + by));
+      };
+      table[2 * p] = {f[0], f[1], f[2], f[3], f[4], tol, exptTol, 0};
+      table[2 * p + 1] = {up(f[0], tol),     up(f[1], tol), up(f[2], tol), up(f[3], tol),
+                          up(f[4], exptTol), tol,           exptTol,       0};
+    }
+  };
   static constexpr std::array<std::uint16_t, 16> kTolerances = {0,  1,  2,  3,  5,   8,   12,  18,
                                                                 27, 40, 60, 90, 135, 200, 300, 450};
-  double bestDistance = 2.0;
+  // The tolerances with the most records where the two modes part, of those
+  // that leave 10 % to 90 % of the sample to no row, else of those that leave
+  // any; else those nearest to half in no row.
+  const auto tier = [](const TableFigures& f) {
+    if (f.differing == 0) return 0;
+    return f.none >= 0.1 && f.none <= 0.9 ? 2 : f.none > 0.0 ? 1 : 0;
+  };
   std::array<std::uint16_t, 2> best{};
+  TableFigures chosen{2.0, 0};
+  int chosenTier = -1;
   for (const std::uint16_t tol : kTolerances) {
     for (const std::uint16_t exptTol : kTolerances) {
-      for (std::size_t r = 0; r < kRows; ++r) table[r][TOL] = tol, table[r][EXPT_TOL] = exptTol;
-      const double distance = std::abs(NoneShare(early, table, reading) - 0.5);
-      if (distance < bestDistance) bestDistance = distance, best = {tol, exptTol};
+      set(tol, exptTol);
+      const TableFigures f = FiguresOf(sample, table, reading);
+      const int t = tier(f);
+      const bool better =
+          t > chosenTier ||
+          (t == chosenTier && (t > 0 ? f.differing > chosen.differing
+                                     : std::abs(f.none - 0.5) < std::abs(chosen.none - 0.5)));
+      if (better) chosen = f, chosenTier = t, best = {tol, exptTol};
     }
   }
-  for (std::size_t r = 0; r < kRows; ++r) table[r][TOL] = best[0], table[r][EXPT_TOL] = best[1];
+  set(best[0], best[1]);
 }
 
 TEST_P(WhatIfAgreementTest, ReadingAgreesWithTheSensorInEveryEvaluationMode) {
@@ -161,9 +207,15 @@ TEST_P(WhatIfAgreementTest, ReadingAgreesWithTheSensorInEveryEvaluationMode) {
         rows.insert(r.sensorRow);
       }
     }
+    // Records where FIRST HIT and BEST HIT pick different rows: where the
+    // reading of the evaluation mode is put to the test.
+    const std::size_t differing =
+        FiguresOf(run.records, parameters.table(0), ReadingOf(set)).differing;
     std::cout << "calc " << calcMode << " eval " << evalMode << ": " << kRecords - none
-              << " records in " << rows.size() << " rows, " << none << " in none\n";
+              << " records in " << rows.size() << " rows, " << none << " in none, " << differing
+              << " where FIRST HIT and BEST HIT part\n";
     EXPECT_GE(rows.size(), 2u);
+    EXPECT_GT(differing, 0u);
     if (evalMode == 2) {
       EXPECT_EQ(none, 0u);  // MIN DIST takes the nearest row in any case
     } else {

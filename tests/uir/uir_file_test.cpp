@@ -101,7 +101,8 @@ const std::map<QString, QString>& ContainerPrefixes() {
                                                       {"PAGEgraph3d", "GRAPH3D"},
                                                       {"PANELframeLog", "FRAMELOG"},
                                                       {"PANELcompare", "COMPARE"},
-                                                      {"PANELcloud", "CLOUD"}};
+                                                      {"PANELcloud", "CLOUD"},
+                                                      {"PANELproposal", "PROPOSAL"}};
   return prefixes;
 }
 
@@ -183,6 +184,13 @@ const std::vector<Expected>& ExpectedControls() {
       CB(CLOUD, NUMcloudSize, "QDoubleSpinBox"),
       CB(CLOUD, BTNcloudOpen, "QPushButton"),
       CB(CLOUD, BTNcloudClear, "QPushButton"),
+      NOCB(PROPOSAL, TEXTBOXproposal, "QPlainTextEdit"),
+      CB(PROPOSAL, NUMproposalSeconds, "QDoubleSpinBox"),
+      CB(PROPOSAL, NUMproposalCoverage, "QDoubleSpinBox"),
+      CB(PROPOSAL, BTNproposalTake, "QPushButton"),
+      CB(PROPOSAL, BTNproposalCancel, "QPushButton"),
+      CB(PROPOSAL, BTNproposalAgain, "QPushButton"),
+      NOCB(PROPOSAL, TEXTproposalState, "QLabel"),
       // parameter page 1
       CB(PARA1, DROPevalmode, "QComboBox"),
       CB(PARA1, DROPcalcmode, "QComboBox"),
@@ -217,6 +225,8 @@ const std::vector<Expected>& ExpectedControls() {
       CB(TTAB, NUMrow, "QDoubleSpinBox"),
       NOCB(TTAB, STRINGparaSet, "QLineEdit"),
       NOCB(TTAB, BINSWclearAll, "BinarySwitch"),
+      CB(TTAB, BTNteachFromCloud, "QPushButton"),
+      NOCB(TTAB, TEXTBOXoverlaps, "QPlainTextEdit"),
       // data recorder
       CB(REC, NUMsample, "QDoubleSpinBox"),
       CB(REC, DROPrs232mode, "QComboBox"),
@@ -403,6 +413,14 @@ TEST_F(UirFile, PanelsCarryTheirNumbersCallbacksAndSizes) {
     EXPECT_FALSE(cloud->geometry().intersects(other->geometry()));
   }
   EXPECT_TRUE(root_->rect().contains(cloud->geometry()));
+  QWidget* proposal = Named("PANELproposal");
+  ASSERT_NE(proposal, nullptr);
+  EXPECT_EQ(proposal->property("panelNumber").toInt(), PANELproposal);
+  EXPECT_EQ(proposal->property("callback").toString(), "CC_PANELproposal");
+  for (const QWidget* other : {main, popup, frameLog, compare, cloud}) {
+    EXPECT_FALSE(proposal->geometry().intersects(other->geometry()));
+  }
+  EXPECT_TRUE(root_->rect().contains(proposal->geometry()));
 }
 
 TEST_F(UirFile, FileOpensInDesigner) {
