@@ -96,20 +96,21 @@ TableFigures FiguresOf(const std::vector<EvidenceRecord>& records, const TeachTa
   return f;
 }
 
-// Rows made of records of the sample, in three pairs:
-// a record's features, and the same shifted up by the tolerances, so that the
-// two shapes overlap by half and the records in both lie nearer to one or
-// the other (where FIRST HIT and BEST HIT part). The tolerances are chosen
-// so that a good part of the sample falls in no row and as much as may in
-// both rows of a pair. The runs, four times as long from the same start,
-// meet records inside one row, inside two, between rows, and where the
-// drift took them elsewhere.
+// Rows made of records of the sample, in three pairs: a record's features,
+// after the same shifted down by the tolerances, so that the two shapes
+// overlap by half and the records about the record lie in both and nearer
+// to the second (where FIRST HIT and BEST HIT part, whatever the pace of the
+// runs). The tolerances are chosen so that a good part of the sample falls
+// in no row and as much as may in both rows of a pair. The runs, four times
+// as long from the same start, meet records inside one row, inside two,
+// between rows, and where the drift took them elsewhere.
 void TeachFrom(const std::vector<EvidenceRecord>& sample, const TeachReading& reading,
                TeachTable& table) {
   constexpr std::size_t kPairs = kRows / 2;
   std::array<FeatureValues, kPairs> centres{};
-  for (std::size_t p = 0; p < kPairs; ++p)
+  for (std::size_t p = 0; p < kPairs; ++p) {
     centres[p] = sample[sample.size() * (2 * p + 1) / (2 * kPairs)].features;
+  }
   // Beyond Max-Vector-No: a row that holds everything, which a reading of
   // more rows than the set uses would match.
   const FeatureValues& c = centres[0];
@@ -118,12 +119,18 @@ void TeachFrom(const std::vector<EvidenceRecord>& sample, const TeachReading& re
   const auto set = [&](std::uint16_t tol, std::uint16_t exptTol) {
     for (std::size_t p = 0; p < kPairs; ++p) {
       const FeatureValues& f = centres[p];
-      const auto up = [](std::uint16_t word, std::uint16_t by) {
-        return static_cast<std::uint16_t>(std::min(65535, word + by));
+      const auto down = [](std::uint16_t word, std::uint16_t by) {
+        return static_cast<std::uint16_t>(word > by ? word - by : 0);
       };
-      table[2 * p] = {f[0], f[1], f[2], f[3], f[4], tol, exptTol, 0};
-      table[2 * p + 1] = {up(f[0], tol),     up(f[1], tol), up(f[2], tol), up(f[3], tol),
-                          up(f[4], exptTol), tol,           exptTol,       0};
+      table[2 * p] = {down(f[0], tol),
+                      down(f[1], tol),
+                      down(f[2], tol),
+                      down(f[3], tol),
+                      down(f[4], exptTol),
+                      tol,
+                      exptTol,
+                      0};
+      table[2 * p + 1] = {f[0], f[1], f[2], f[3], f[4], tol, exptTol, 0};
     }
   };
   static constexpr std::array<std::uint16_t, 16> kTolerances = {0,  1,  2,  3,  5,   8,   12,  18,
