@@ -14,7 +14,7 @@ constexpr std::string_view kHelp =
     "OK ping | fault RULE | fault clear | fault list | set family|version|version-size|"
     "firmware|serial|hwtype|board|ident|pixels|adcmax VALUE | set ram|ee N HEX | "
     "get baud|log|vthd|identity | get ram|ee N | get flash ADDR COUNT | log clear | "
-    "surface freeze|run|at SECONDS | state reset";
+    "surface freeze|run|at SECONDS|step MICROSECONDS | state reset";
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
@@ -222,7 +222,15 @@ std::string SurfaceCommand(SimCore& core, std::string_view rest) {
     core.clock.Set(static_cast<double>(*t));
     return "OK";
   }
-  return "ERR usage: surface freeze|run|at SECONDS";
+  if (what == "step") {
+    const auto us = ToInt(rest, 1, 60'000'000);
+    if (!us) {
+      return "ERR usage: surface step MICROSECONDS";
+    }
+    core.clock.Step(static_cast<double>(*us) / 1e6);
+    return "OK";
+  }
+  return "ERR usage: surface freeze|run|at SECONDS|step MICROSECONDS";
 }
 
 }  // namespace

@@ -13,15 +13,31 @@ double SurfaceClock::Now() const {
   return std::chrono::duration<double>(Clock::now() - origin_).count();
 }
 
+double SurfaceClock::Take() {
+  const double t = Now();
+  if (step_ > 0.0) {
+    frozen_at_ += step_;
+  }
+  return t;
+}
+
 void SurfaceClock::Freeze() {
   frozen_at_ = Now();
   frozen_ = true;
+  step_ = 0.0;
+}
+
+void SurfaceClock::Step(double seconds) {
+  frozen_at_ = Now();
+  frozen_ = true;
+  step_ = seconds;
 }
 
 void SurfaceClock::Run() {
   if (frozen_) {
     Set(frozen_at_);
     frozen_ = false;
+    step_ = 0.0;
   }
 }
 
@@ -67,7 +83,7 @@ SendPlan Respond(SimCore& core, const ParsedEvent& event) {
   if (faults.error) {  // refused: the order is not carried out
     return ShapeFrame(BuildFrame(ORD_ERROR, *faults.error, {}), faults);
   }
-  Reply reply = AnswerRequest(core.state, r, core.clock.Now());
+  Reply reply = AnswerRequest(core.state, r, core.clock.Take());
   return ShapeFrame(std::move(reply.frame), faults, reply.baud_after);
 }
 
@@ -76,7 +92,7 @@ SendPlan TriggerPlan(SimCore& core) {
   if (faults.error) {
     return ShapeFrame(BuildFrame(ORD_ERROR, *faults.error, {}), faults);
   }
-  return ShapeFrame(EvaluationFrame(core.state, core.clock.Now()), faults);
+  return ShapeFrame(EvaluationFrame(core.state, core.clock.Take()), faults);
 }
 
 }  // namespace sim

@@ -17,19 +17,25 @@
 
 namespace sim {
 
-// Surface time in seconds; can be frozen so a test sees the same scan twice.
+// Surface time in seconds; can be frozen so a test sees the same scan twice,
+// or stepped: each request answered moves it on by a fixed step, so a run of
+// records sees the same stretch of surface however fast it asks.
 class SurfaceClock {
  public:
   [[nodiscard]] double Now() const;
+  // The time for the request being answered; a stepping clock moves on after it.
+  double Take();
   void Freeze();
   void Run();
   void Set(double t);
+  void Step(double seconds);
 
  private:
   using Clock = std::chrono::steady_clock;
   Clock::time_point origin_ = Clock::now();
   bool frozen_ = false;
   double frozen_at_ = 0.0;
+  double step_ = 0.0;  // > 0: stepping (frozen_ too)
 };
 
 // The orders received, with their arguments; the oldest fall out beyond kMax,

@@ -25,14 +25,17 @@ namespace {
 constexpr std::uint64_t kRecords = 10000;
 constexpr std::uint64_t kSampleRecords = 2500;
 constexpr int kRunMs = 600000;
-// Where the surface's clock stands when each run starts: every run sees the
-// stretch of the drift the sample saw.
+// Where the surface's clock stands when each run starts, and how far each
+// request answered moves it on (half a millisecond): every run sees the very records the sample
+// saw, however fast or slow the machine lets it ask.
 constexpr const char* kSurfaceStart = "surface at 1000";
+constexpr const char* kSurfaceStep = "surface step 500";
 // Rows in use; a seventh row beyond them would catch every record.
 constexpr std::size_t kRows = 6;
 
 class WhatIfAgreementTest : public CliSuite, public testing::WithParamInterface<std::uint16_t> {
  protected:
+  void TearDown() override { Sim("surface run"); }
   static CliResult Long(const std::vector<std::string>& args) {
     return RunCli(args, CliEnvironment(dir_.string()), kRunMs);
   }
@@ -51,6 +54,7 @@ class WhatIfAgreementTest : public CliSuite, public testing::WithParamInterface<
   // run --count N from the surface's start, as JSON lines into `lines` and,
   // when given, as a capture.
   static void Record(std::uint64_t count, const std::string& lines, const std::string& capture) {
+    Sim(kSurfaceStep);
     Sim(kSurfaceStart);
     std::vector<std::string> args = {"run", "--format", "jsonl", "--count", std::to_string(count)};
     if (!capture.empty()) args.insert(args.begin(), {"--capture", capture});
