@@ -15,13 +15,12 @@ bool IsRequest(const CapturedFrame& f) {
 // A reply that came whole came when the program had it; what a wait gave up
 // on had come by then at the latest, and goes at once.
 bool CameWhenTold(const CapturedFrame& f) {
-  if (f.kind == CapturedKind::ByItself || f.kind == CapturedKind::Stray) return true;
+  if (f.kind == CapturedKind::ByItself) return true;
   switch (f.outcome) {
     case FrameOutcome::Answered:
     case FrameOutcome::ErrorReply:
     case FrameOutcome::Late:
     case FrameOutcome::BadData:
-    case FrameOutcome::Stray:
       return true;
     default:
       return false;
@@ -60,9 +59,24 @@ SendPlan RecordingPlayer::Answer(const ParsedEvent& event, std::string& why) {
   SendPlan plan;
   const std::int64_t sentAt = match->microseconds;
   std::int64_t last = sentAt;
+  bool gaveUp = false;  // the program's wait for this answer ran out
   auto it = match + 1;
   for (; it != frames_.end() && !IsRequest(*it); ++it) {
+    if (it->kind == CapturedKind::Received && it->outcome == FrameOutcome::Timeout) gaveUp = true;
     if (it->kind == CapturedKind::Note || it->bytes.empty()) continue;
+    if (it->kind == CapturedKind::Stray) {
+      // Stamped when the program threw it away before its next request, not
+      // when it came: it had come by then, behind what came before it, and
+      // goes with that in one write. With a pause of its own, a client
+      // quicker than the program was could send its next request first and
+      // take it for the answer. What came after the wait had run out cannot
+      // be shown to a client that waits as long without becoming the answer
+      // the program never had: it is not sent.
+      if (!gaveUp && !plan.empty()) {
+        plan.back().bytes.insert(plan.back().bytes.end(), it->bytes.begin(), it->bytes.end());
+      }
+      continue;
+    }
     const std::int64_t at = std::max(last, CameWhenTold(*it) ? it->microseconds : sentAt);
     const int delayMs =
         speed_ > 0.0

@@ -2,9 +2,10 @@
 // A capture played back as the sensor: each request a client sends is
 // answered with what the capture holds for the same order and argument at
 // that point of the recording, with the recorded timing (scaled by the
-// speed), and what the sensor sent by itself comes at its recorded time. A
-// request the capture cannot answer gets no reply (none is made up); the
-// player says why.
+// speed), and what the sensor sent by itself comes at its recorded time.
+// What the program threw away unread goes with what came before it; what
+// came after its wait had run out is not sent. A request the capture cannot
+// answer gets no reply (none is made up); the player says why.
 
 #include <cstddef>
 #include <string>

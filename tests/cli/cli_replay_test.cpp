@@ -3,22 +3,28 @@
 // over TCP and over the pseudo-terminal, whole and cut short, and served by
 // the simulator to a client of its own.
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_fixture.h"
+#include "common/little_endian.h"
 #include "files/capture_file.h"
 
 namespace {
 
-// Replies lost, late, damaged, refused and behind noise, a few of each kind
-// in the run (the benchmark keeps to 1 % of the replies over a minute).
+// Replies lost, late, damaged, refused, behind noise and with bytes behind
+// their announced end, a few of each kind in the run (the benchmark keeps to
+// 1 % of the replies over a minute).
 const std::vector<std::string> kFaults = {
     "drop random 1 seed 11",
     "delay 300 random 1 seed 12",
@@ -26,6 +32,7 @@ const std::vector<std::string> kFaults = {
     "corrupt-header random 1 seed 14",
     "error 3 order 8 random 1 seed 15",
     "garbage 12 random 1 seed 16",
+    "length 10 random 1 seed 17",
 };
 // Short enough that a lost reply costs little, shorter than a late one takes.
 const std::string kTimeoutMs = "200";
@@ -43,6 +50,20 @@ std::vector<char> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Where each block of a capture ends (a block's total length stands in its
+// second word).
+std::set<std::size_t> BlockEnds(const std::vector<char>& bytes) {
+  const std::span u(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::set<std::size_t> ends;
+  for (std::size_t at = 0; at + 8 <= u.size();) {
+    const std::uint32_t length = LoadLe32(u, at + 4);
+    if (length < 12) break;
+    at += length;
+    ends.insert(at);
+  }
+  return ends;
+}
+
 // The first line that differs, rather than two runs in full.
 void ExpectSameLines(const std::vector<std::string>& got, const std::vector<std::string>& want) {
   const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
@@ -54,7 +75,27 @@ void ExpectSameLines(const std::vector<std::string>& got, const std::vector<std:
 
 class CliReplayTest : public CliTransportTest {
  protected:
-  void TearDown() override { Sim("fault clear"); }
+  // A run that played back otherwise than it ran is looked into with what it
+  // left: the captures and every output are kept where the test says.
+  void TearDown() override {
+    Sim("fault clear");
+    if (!HasFailure()) return;
+    const std::filesystem::path kept = std::filesystem::temp_directory_path() /
+                                       ("velmar-cli-replay-kept-" + std::to_string(::getpid()) +
+                                        "-" + std::to_string(static_cast<int>(GetParam())));
+    std::error_code ec;
+    std::filesystem::create_directories(kept, ec);
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+      if (e.is_regular_file()) {
+        std::filesystem::copy_file(e.path(), kept / e.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+      }
+    }
+    ADD_FAILURE() << "captures and outputs kept in " << kept.string();
+  }
+  static void Keep(const std::string& name, const std::string& text) {
+    std::ofstream(Path(name)) << text;
+  }
 
   // A live RUN with faults into a capture: its lines.
   std::string CaptureRun(const std::string& capture) {
@@ -66,8 +107,10 @@ class CliReplayTest : public CliTransportTest {
     // The faults are in the capture: the replay has them to play.
     std::set<FrameOutcome> outcomes;
     for (const CapturedFrame& f : ReadCapture(capture).frames) outcomes.insert(f.outcome);
-    // (A late reply to RUN's one request reads as the answer to the next; the
-    // answer behind it then comes stray.)
+    // (A late reply to RUN's one request reads as the answer to the next.
+    // Whether the answer behind it comes before the program asks again is the
+    // machine's business; the bytes behind a record's announced end come in
+    // its write, so they are there, thrown away, whatever the load.)
     for (const FrameOutcome o : {FrameOutcome::Timeout, FrameOutcome::Stray, FrameOutcome::BadData,
                                  FrameOutcome::BadHeader, FrameOutcome::ErrorReply}) {
       EXPECT_TRUE(outcomes.contains(o)) << "no frame of outcome " << static_cast<int>(o);
@@ -89,8 +132,10 @@ TEST_P(CliReplayTest, ARunPlayedBackGivesTheLiveRunsLinesByteForByte) {
   const std::string capture =
       Path("run-" + std::to_string(static_cast<int>(GetParam())) + ".pcapng");
   const std::string live = CaptureRun(capture);
+  Keep("live.jsonl", live);
   const CliResult replay =
       Replay(capture, {"run", "--format", "jsonl", "--count", std::to_string(kRecords)});
+  Keep("replay.jsonl", replay.out + replay.err);
   EXPECT_EQ(replay.status, 0) << replay.err;
   ExpectSameLines(Lines(replay.out), Lines(live));
 
@@ -107,12 +152,15 @@ TEST_P(CliReplayTest, ARunPlayedBackGivesTheLiveRunsLinesByteForByte) {
   const std::string tcp = "127.0.0.1:" + std::to_string(served.tcpPort());
   const std::vector<std::vector<std::string>> clients = {
       {"--serial", served.ptyPath()}, {"--tcp", tcp}, {"--tcp", tcp}};
-  for (const auto& client : clients) {
-    SCOPED_TRACE(client[0]);
-    std::vector<std::string> args = client;
-    args.insert(args.end(), {"--timeout", kTimeoutMs, "run", "--format", "jsonl", "--count",
-                             std::to_string(kRecords)});
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    SCOPED_TRACE(clients[i][0]);
+    // Each client's own capture shows what it was sent, and when.
+    const std::string name = "served-" + std::to_string(i);
+    std::vector<std::string> args = clients[i];
+    args.insert(args.end(), {"--timeout", kTimeoutMs, "--capture", Path(name + ".pcapng"), "run",
+                             "--format", "jsonl", "--count", std::to_string(kRecords)});
     const CliResult r = CliSuite::Cli(args);
+    Keep(name + ".jsonl", r.out + r.err);
     EXPECT_EQ(r.status, 0) << r.err;
     ExpectSameLines(withoutTime(r.out), withoutTime(live));
   }
@@ -124,10 +172,13 @@ TEST_P(CliReplayTest, ACaptureCutShortPlaysUpToItsLastWholeFrameAndSaysItEnded) 
       Path("cut-" + std::to_string(static_cast<int>(GetParam())) + ".pcapng");
   const std::vector<std::string> live = Lines(CaptureRun(capture));
   const std::vector<char> bytes = ReadBytes(capture);
+  const std::set<std::size_t> blockEnds = BlockEnds(bytes);
   std::mt19937 random(static_cast<unsigned>(bytes.size()));
   for (int i = 0; i < 3; ++i) {
-    // Somewhere in the records, behind the identification.
-    const std::size_t cut = bytes.size() / 4 + random() % (bytes.size() / 2);
+    // Somewhere in the records, behind the identification; never at a
+    // block's end, which would leave a whole capture, only shorter.
+    std::size_t cut = bytes.size() / 4 + random() % (bytes.size() / 2);
+    if (blockEnds.contains(cut)) ++cut;
     SCOPED_TRACE(cut);
     const std::string cutPath = Path("cut.pcapng");
     std::ofstream(cutPath, std::ios::binary).write(bytes.data(), static_cast<long>(cut));
