@@ -15,8 +15,6 @@
 //   capture_bench
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "app/capture_control.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "files/capture_file.h"
 #include "link/connection.h"
@@ -32,9 +31,11 @@
 #include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "loop_measures.h"
+#include "paired_ratio.h"
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -42,25 +43,6 @@ constexpr int kSlices = 30;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.98;
 constexpr int kAdds = 200'000;
-
-// RUN clicked, STOP's mouse-down after the slice.
-void RunSlice(Tally& tally) {
-  QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000),
-                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  tcpRecords = 0;
-  const double cpu0 = CpuSeconds();
-  const double start = Timer();
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-  tally.seconds += Timer() - start;
-  tally.cpu += CpuSeconds() - cpu0;
-  tally.records += static_cast<double>(tcpRecords);
-}
-
-void Settle() {
-  const double until = Timer() + 0.1;
-  while (Timer() < until) ProcessSystemEvents();
-}
 
 // Nanoseconds the writer's Add takes for one reply of a record's size, the
 // writer's thread writing meanwhile (waits for room now and then, untimed).
@@ -86,16 +68,12 @@ double AddNanoseconds(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   QTemporaryDir dir;
   SimProcess sim;
-  if (!sim.started() || !dir.isValid()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim) || !dir.isValid()) return 1;
   if (!OpenProgramWindow()) return 1;
-  stop_flag = LOOP_IDLE;
   std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
   std::printf("the capture's observer call, one %d-byte reply: %.1f ns\n", kRecordReply,
               AddNanoseconds(dir.filePath("add.pcapng").toStdString()));
@@ -103,44 +81,24 @@ int main(int argc, char** argv) {
 
   if (sim.command("fault clear") != "OK" || !ConnectCountingTcp(sim.tcpPort())) return 1;
   Settle();
-  Tally off;
-  Tally on;
-  std::vector<double> pairShares;
   std::uintmax_t capturedBytes = 0;
-  for (int slice = 0; slice < kSlices; ++slice) {
-    Tally pairOff;
-    Tally pairOn;
-    // Either goes first in turn, so neither always follows the other.
-    for (const bool withCapture : {slice % 2 == 0, slice % 2 != 0}) {
-      const std::string path = dir.filePath(QString("run-%1.pcapng").arg(slice)).toStdString();
-      // Started before RUN: making the file is not RUN's cost.
-      if (withCapture) StartCaptureFile(path);
-      Settle();
-      RunSlice(withCapture ? pairOn : pairOff);
-      if (withCapture) {
-        StopCaptureFile();
-        capturedBytes += std::filesystem::file_size(path);
-        std::filesystem::remove(path);
-      }
-      Settle();
+  int slices = 0;
+  const PairedRuns runs = RunPairs(kSlices, [&](bool withCapture, Tally& tally) {
+    const std::string path = dir.filePath(QString("run-%1.pcapng").arg(slices++)).toStdString();
+    // Started before RUN: making the file is not RUN's cost.
+    if (withCapture) StartCaptureFile(path);
+    Settle();
+    RunSlice(tally, kSliceSeconds);
+    if (withCapture) {
+      StopCaptureFile();
+      capturedBytes += std::filesystem::file_size(path);
+      std::filesystem::remove(path);
     }
-    pairShares.push_back(pairOn.perSecond() / pairOff.perSecond());
-    for (const auto& [all, one] : {std::pair{&off, &pairOff}, std::pair{&on, &pairOn}}) {
-      all->records += one->records;
-      all->seconds += one->seconds;
-      all->cpu += one->cpu;
-    }
-  }
-  std::sort(pairShares.begin(), pairShares.end());
-  const double median = pairShares[pairShares.size() / 2];
-  std::printf(
-      "RUN at the sensor's pace: capture off %.1f records/s, capture on %.1f records/s (%.3f); "
-      "median of %zu pairs %.3f of off (goal >= %.2f: %s)\n",
-      off.perSecond(), on.perSecond(), on.perSecond() / off.perSecond(), pairShares.size(), median,
-      kGoal, median >= kGoal ? "met" : "NOT MET");
-  std::printf("processor time per record: capture off %.1f us, capture on %.1f us (%+.1f %%)\n",
-              off.cpuPerRecord() * 1e6, on.cpuPerRecord() * 1e6,
-              (on.cpuPerRecord() / off.cpuPerRecord() - 1.0) * 100.0);
+    Settle();
+  });
+  PrintPairedPace(runs, {"capture off", "capture on", "off"}, kGoal);
+  PrintPairedCpu(runs, "capture off", "capture on");
+  const Tally& on = runs.with;
   const double bytesPerRecord = static_cast<double>(capturedBytes) / on.records;
   std::printf(
       "capture size: %.1f bytes per record (request and reply); %.2f GB per hour of RUN at "

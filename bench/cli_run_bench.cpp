@@ -9,15 +9,14 @@
 //   cli_run_bench [SLICES]    (8 slices of 1 s each unless given)
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "bare_client.h"
+#include "bench_sim.h"
 #include "cli_output.h"
+#include "cli_run.h"
 #include "support/sim_process.h"
 
 namespace {
@@ -27,32 +26,13 @@ constexpr int kSlices = 8;
 constexpr double kPaceGoal = 0.95;
 constexpr int kProcessMs = 30000;
 
-// One slice of the command line's run: false when it did not end well.
-bool RunCli(int port, const QString& out, Tally& tally) {
-  QProcess cli;
-  cli.setStandardOutputFile(out, QIODevice::Truncate);
-  cli.start(QCoreApplication::applicationDirPath() + "/velmar-vudad-cli",
-            {"--tcp", "127.0.0.1:" + QString::number(port), "run", "--seconds",
-             QString::number(kSliceSeconds)});
-  if (!cli.waitForFinished(kProcessMs) || cli.exitCode() != 0) {
-    std::fprintf(stderr, "velmar-vudad-cli: %s\n", cli.readAllStandardError().constData());
-    return false;
-  }
-  tally.records += RecordLines(out);
-  tally.seconds += kSliceSeconds;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int slices = argc > 1 ? std::atoi(argv[1]) : kSlices;
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   QTemporaryDir dir;
   const QString out = dir.filePath("records.csv");
   Tally cli;
@@ -60,13 +40,19 @@ int main(int argc, char** argv) {
   for (int slice = 0; slice < slices; ++slice) {
     // The simulator serves one client at a time: the command line has closed
     // its connection when it ends, the bare client comes after it.
-    if (!RunCli(sim.tcpPort(), out, cli)) return 1;
+    if (!RunCli({"--tcp", LocalAddress(sim.tcpPort()), "run", "--seconds",
+                 QString::number(kSliceSeconds)},
+                out, kProcessMs)) {
+      return 1;
+    }
+    cli.records += RecordLines(out);
+    cli.seconds += kSliceSeconds;
     RunBareClient(sim.tcpPort(), bare, kSliceSeconds);
   }
   const double share = cli.perSecond() / bare.perSecond();
   std::printf(
       "velmar-vudad-cli run: %.1f records/s, bare client %.1f records/s, %.3f of the bare "
       "client (goal >= %.2f: %s)\n",
-      cli.perSecond(), bare.perSecond(), share, kPaceGoal, share >= kPaceGoal ? "met" : "NOT MET");
+      cli.perSecond(), bare.perSecond(), share, kPaceGoal, Verdict(share >= kPaceGoal));
   return 0;
 }

@@ -14,16 +14,15 @@
 //
 //   cloud_run_bench
 #include <QApplication>
-#include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 #include "app/cloud_panel.h"
 #include "app/display_sink.h"
 #include "app/window_cloud.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "evidence/record_cloud.h"
 #include "graphs/cloud_plot.h"
@@ -33,9 +32,11 @@
 #include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "loop_measures.h"
+#include "paired_ratio.h"
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -43,25 +44,6 @@ constexpr int kSlices = 30;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.95;
 constexpr int kDrawings = 200;
-
-// RUN clicked, STOP's mouse-down after the slice.
-void RunSlice(Tally& tally, double seconds = kSliceSeconds) {
-  QTimer::singleShot(static_cast<int>(seconds * 1000),
-                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  tcpRecords = 0;
-  const double cpu0 = CpuSeconds();
-  const double start = Timer();
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-  tally.seconds += Timer() - start;
-  tally.cpu += CpuSeconds() - cpu0;
-  tally.records += static_cast<double>(tcpRecords);
-}
-
-void Settle() {
-  const double until = Timer() + 0.1;
-  while (Timer() < until) ProcessSystemEvents();
-}
 
 void SwitchCloud(int on) {
   SetCtrlVal(pGraph2D, GRAPH2D_SWcloud, on);
@@ -85,15 +67,11 @@ double DrawingMilliseconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   if (!OpenProgramWindow()) return 1;
-  stop_flag = LOOP_IDLE;
   std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
   if (sim.command("fault clear") != "OK" || !ConnectCountingTcp(sim.tcpPort())) return 1;
   Settle();
@@ -105,38 +83,19 @@ int main(int argc, char** argv) {
   SwitchCloud(0);
   Settle();
 
-  Tally off;
-  Tally on;
-  std::vector<double> pairShares;
-  for (int slice = 0; slice < kSlices; ++slice) {
-    Tally pairOff;
-    Tally pairOn;
-    // Either goes first in turn, so neither always follows the other.
-    for (const bool shown : {slice % 2 == 0, slice % 2 != 0}) {
-      SwitchCloud(shown ? 1 : 0);
-      if (!shown) WindowRecords().Remove(WindowCloudSink());
-      Settle();
-      RunSlice(shown ? pairOn : pairOff);
-      if (!shown) WindowRecords().Add(WindowCloudSink());
-      Settle();
-    }
-    pairShares.push_back(pairOn.perSecond() / pairOff.perSecond());
-    for (const auto& [all, one] : {std::pair{&off, &pairOff}, std::pair{&on, &pairOn}}) {
-      all->records += one->records;
-      all->seconds += one->seconds;
-      all->cpu += one->cpu;
-    }
-  }
-  std::sort(pairShares.begin(), pairShares.end());
-  const double median = pairShares[pairShares.size() / 2];
-  std::printf(
-      "RUN at the sensor's pace: without the cloud %.1f records/s, cloud of %zu shown %.1f "
-      "records/s (%.3f); median of %zu pairs %.3f of without (goal >= %.2f: %s)\n",
-      off.perSecond(), WindowCloud().Size(), on.perSecond(), on.perSecond() / off.perSecond(),
-      pairShares.size(), median, kGoal, median >= kGoal ? "met" : "NOT MET");
-  std::printf("processor time per record: without the cloud %.1f us, shown %.1f us (%+.1f %%)\n",
-              off.cpuPerRecord() * 1e6, on.cpuPerRecord() * 1e6,
-              (on.cpuPerRecord() / off.cpuPerRecord() - 1.0) * 100.0);
+  const PairedRuns runs = RunPairs(kSlices, [](bool shown, Tally& tally) {
+    SwitchCloud(shown ? 1 : 0);
+    if (!shown) WindowRecords().Remove(WindowCloudSink());
+    Settle();
+    RunSlice(tally, kSliceSeconds);
+    if (!shown) WindowRecords().Add(WindowCloudSink());
+    Settle();
+  });
+  PrintPairedPace(runs,
+                  {"without the cloud",
+                   "cloud of " + std::to_string(WindowCloud().Size()) + " shown", "without"},
+                  kGoal);
+  PrintPairedCpu(runs, "without the cloud", "shown");
   SwitchCloud(1);
   SetActiveTabPage(pPA, PANEL_TABgraph, TABGRAPH_PAGE_GRAPH2D);
   std::printf("one drawing of the cloud of %zu records with its statistics: %.2f ms\n",

@@ -13,14 +13,14 @@
 //
 //   frame_log_bench
 #include <QApplication>
-#include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/frame_log_window.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
@@ -30,9 +30,11 @@
 #include "link/line_state.h"
 #include "link/tcp_client.h"
 #include "loop_measures.h"
+#include "paired_ratio.h"
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -40,25 +42,6 @@ constexpr int kSlices = 30;
 constexpr double kSliceSeconds = 0.5;
 constexpr double kGoal = 0.9;
 constexpr int kAdds = 1'000'000;
-
-// RUN clicked, STOP's mouse-down after the slice.
-void RunSlice(Tally& tally) {
-  QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000),
-                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  tcpRecords = 0;
-  const double cpu0 = CpuSeconds();
-  const double start = Timer();
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-  tally.seconds += Timer() - start;
-  tally.cpu += CpuSeconds() - cpu0;
-  tally.records += static_cast<double>(tcpRecords);
-}
-
-void Settle() {
-  const double until = Timer() + 0.1;
-  while (Timer() < until) ProcessSystemEvents();
-}
 
 // Nanoseconds the ring takes for one reply of a record's size, ring full.
 double AddNanoseconds() {
@@ -84,15 +67,11 @@ double AddNanoseconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   if (!OpenProgramWindow()) return 1;
-  stop_flag = LOOP_IDLE;
   std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
   std::printf("the log's observer and ring, one %d-byte reply: %.1f ns\n", kRecordReply,
               AddNanoseconds());
@@ -105,40 +84,18 @@ int main(int argc, char** argv) {
   SetPanelPos(FrameLogPanel(), kMainPanelHeight + 4, 0);
   CloseFrameLog();
   Settle();
-  Tally closed;
-  Tally open;
-  std::vector<double> pairShares;
-  for (int slice = 0; slice < kSlices; ++slice) {
-    Tally pairClosed;
-    Tally pairOpen;
-    // Either goes first in turn, so neither always follows the other.
-    for (const bool withLog : {slice % 2 == 0, slice % 2 != 0}) {
-      // The window is shown before RUN starts: opening it is not RUN's cost.
-      if (withLog) OpenFrameLog();
-      Settle();
-      RunSlice(withLog ? pairOpen : pairClosed);
-      if (withLog) CloseFrameLog();
-      Settle();
-    }
-    pairShares.push_back(pairOpen.perSecond() / pairClosed.perSecond());
-    for (const auto& [all, one] : {std::pair{&closed, &pairClosed}, std::pair{&open, &pairOpen}}) {
-      all->records += one->records;
-      all->seconds += one->seconds;
-      all->cpu += one->cpu;
-    }
-  }
-  std::sort(pairShares.begin(), pairShares.end());
-  const double median = pairShares[pairShares.size() / 2];
+  const PairedRuns runs = RunPairs(kSlices, [](bool withLog, Tally& tally) {
+    // The window is shown before RUN starts: opening it is not RUN's cost.
+    if (withLog) OpenFrameLog();
+    Settle();
+    RunSlice(tally, kSliceSeconds);
+    if (withLog) CloseFrameLog();
+    Settle();
+  });
   const FrameLog* log = ShownFrameLog();
-  std::printf(
-      "RUN at the sensor's pace: log closed %.1f records/s, log open %.1f records/s (%.3f); "
-      "median of %zu pairs %.3f of closed (goal >= %.1f: %s); frames kept %zu\n",
-      closed.perSecond(), open.perSecond(), open.perSecond() / closed.perSecond(),
-      pairShares.size(), median, kGoal, median >= kGoal ? "met" : "NOT MET",
-      log != nullptr ? log->Size() : std::size_t{0});
-  std::printf("processor time per record: log closed %.1f us, log open %.1f us (%+.1f %%)\n",
-              closed.cpuPerRecord() * 1e6, open.cpuPerRecord() * 1e6,
-              (open.cpuPerRecord() / closed.cpuPerRecord() - 1.0) * 100.0);
+  PrintPairedPace(runs, {"log closed", "log open", "closed"}, kGoal,
+                  "; frames kept " + std::to_string(log != nullptr ? log->Size() : 0));
+  PrintPairedCpu(runs, "log closed", "log open");
   DiscardFrameLog();
   DisconnectFromTCPServer(tcp_hconversation);
   DiscardPanel(pPA);

@@ -1,7 +1,8 @@
 #pragma once
 // What the loop benchmarks measure with: the process's processor time, a
-// tally of records over slices, and the program's TCP conversation with a
-// count of the evaluation records whose reply came whole.
+// tally of records over slices, a figure's verdict against its goal, and the
+// program's TCP conversation with a count of the evaluation records whose
+// reply came whole.
 
 #include <sys/resource.h>
 
@@ -30,7 +31,17 @@ struct Tally {
   double perSecond() const { return seconds > 0.0 ? records / seconds : 0.0; }
   double cpuPerSecond() const { return seconds > 0.0 ? cpu / seconds : 0.0; }
   double cpuPerRecord() const { return records > 0.0 ? cpu / records : 0.0; }
+  void add(const Tally& other) {
+    records += other.records;
+    seconds += other.seconds;
+    cpu += other.cpu;
+  }
 };
+
+// How a figure stands against its goal, in the lines printed.
+inline const char* Verdict(bool met) {
+  return met ? "met" : "NOT MET";
+}
 
 inline constexpr std::int32_t kRecordReply =
     static_cast<std::int32_t>(FRAME_HEADER_SIZE + RAW_SIZE);
@@ -46,15 +57,20 @@ inline int CountingClientTCP(std::uint32_t handle, int event, int error, void* d
   return r;
 }
 
-// Connects the program's line to the sensor on the local port, counting.
-inline bool ConnectCountingTcp(int port) {
+// Connects the program's line to the sensor on the local port, with the
+// program's own conversation callback or the one that counts.
+inline bool ConnectTcp(int port, TcpCallback callback = CC_ClientTCP) {
   comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, port, "127.0.0.1", CountingClientTCP, nullptr,
+  if (ConnectToTCPServer(&tcp_hconversation, port, "127.0.0.1", callback, nullptr,
                          2 * TCP_TIMEOUT) != 0) {
     return false;
   }
   tcp_con = 1;
   return true;
+}
+
+inline bool ConnectCountingTcp(int port) {
+  return ConnectTcp(port, CountingClientTCP);
 }
 
 inline void DisconnectTcp() {

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_sim.h"
 #include "serve/modbus_client.h"
 #include "serve/register_map.h"
 #include "support/sim_process.h"
@@ -104,10 +105,7 @@ int main(int argc, char** argv) {
   const int slices = argc > 1 ? std::atoi(argv[1]) : kSlices;
   const int reads = argc > 2 ? std::atoi(argv[2]) : kReads;
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   QProcess serve;
   serve.setStandardOutputFile(QProcess::nullDevice());
   serve.setReadChannel(QProcess::StandardError);

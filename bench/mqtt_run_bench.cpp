@@ -14,22 +14,19 @@
 //   mqtt_run_bench [SLICES]    (8 slices of each unless given)
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli_output.h"
+#include "cli_run.h"
 #include "loop_measures.h"
-#include "publish/broker_process.h"
-#include "publish/subscriber.h"
-#include "support/sim_process.h"
+#include "mqtt_run_setup.h"
 
 namespace {
 
@@ -38,17 +35,6 @@ constexpr int kSlices = 8;
 constexpr double kPaceGoal = 0.95;
 constexpr int kProcessMs = 60000;
 constexpr int kDeliveryMs = 30000;
-
-bool RunCli(const QStringList& args, const QString& out) {
-  QProcess cli;
-  cli.setStandardOutputFile(out, QIODevice::Truncate);
-  cli.start(QCoreApplication::applicationDirPath() + "/velmar-vudad-cli", args);
-  if (!cli.waitForFinished(kProcessMs) || cli.exitCode() != 0) {
-    std::fprintf(stderr, "velmar-vudad-cli: %s\n", cli.readAllStandardError().constData());
-    return false;
-  }
-  return true;
-}
 
 // The payload's "time" ("2025-03-14T09:26:53.589Z") as a time point.
 std::chrono::system_clock::time_point PayloadTime(const std::string& payload) {
@@ -77,25 +63,13 @@ double Percentile(std::vector<double>& values, double p) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int slices = argc > 1 ? std::atoi(argv[1]) : kSlices;
-  SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
-  BrokerProcess broker;
-  if (!broker.running()) {
-    std::fprintf(stderr, "broker: %s\n", broker.error().c_str());
-    return 1;
-  }
-  Subscriber records(broker.port(), "velmar/+/record");
-  Subscriber status(broker.port(), "velmar/+/status");
-  if (!records.WaitForSubscription() || !status.WaitForSubscription()) {
-    std::fprintf(stderr, "the subscriber was not taken by the broker\n");
-    return 1;
-  }
+  MqttRunSetup setup({"velmar/+/record", "velmar/+/status"});
+  if (!setup.ready()) return 1;
+  Subscriber& records = setup.subscriber(0);
+  Subscriber& status = setup.subscriber(1);
   QTemporaryDir dir;
   const QString out = dir.filePath("records.csv");
-  const QString line = "127.0.0.1:" + QString::number(sim.tcpPort());
+  const QString line = LocalAddress(setup.sim.tcpPort());
   const QString seconds = QString::number(kSliceSeconds);
   Tally plain;
   Tally published;
@@ -103,25 +77,18 @@ int main(int argc, char** argv) {
   for (int slice = 0; slice < slices; ++slice) {
     // The simulator serves one client at a time: each run has closed its
     // connection when it ends, the next comes after it.
-    if (!RunCli({"--tcp", line, "run", "--seconds", seconds}, out)) return 1;
+    if (!RunCli({"--tcp", line, "run", "--seconds", seconds}, out, kProcessMs)) return 1;
     plain.records += RecordLines(out);
     plain.seconds += kSliceSeconds;
 
     const std::size_t before = records.messages().size();
     if (!RunCli({"--tcp", line, "run", "--seconds", seconds, "--mqtt",
-                 "127.0.0.1:" + QString::number(broker.port()), "--qos", "1"},
-                out)) {
+                 LocalAddress(setup.broker.port()), "--qos", "1"},
+                out, kProcessMs)) {
       return 1;
     }
     // Its last word, the "offline" status, comes after its last record.
-    ++offline;
-    if (!status.WaitFor(
-            [offline](const std::vector<Received>& m) {
-              return static_cast<std::size_t>(std::count_if(m.begin(), m.end(), [](auto& r) {
-                       return r.payload.find("\"online\":false") != std::string::npos;
-                     })) >= offline;
-            },
-            kDeliveryMs)) {
+    if (!WaitForOffline(status, ++offline, kDeliveryMs)) {
       std::fprintf(stderr, "no offline status after slice %d\n", slice);
       return 1;
     }
@@ -140,8 +107,7 @@ int main(int argc, char** argv) {
   std::printf(
       "velmar-vudad-cli run --mqtt (QoS 1): %.1f records/s, run to standard output %.1f "
       "records/s, %.3f of it (goal >= %.2f: %s)\n",
-      published.perSecond(), plain.perSecond(), share, kPaceGoal,
-      share >= kPaceGoal ? "met" : "NOT MET");
+      published.perSecond(), plain.perSecond(), share, kPaceGoal, Verdict(share >= kPaceGoal));
   const std::size_t count = latencyMs.size();
   const double median = Percentile(latencyMs, 0.5);
   const double p99 = Percentile(latencyMs, 0.99);

@@ -12,16 +12,17 @@
 #include <sys/socket.h>
 
 #include <QApplication>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/record_publishing.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "common/unique_fd.h"
 #include "loop_measures.h"
 #include "support/sim_process.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -54,54 +55,38 @@ void Publishing(int brokerPort) {
   SetCtrlVal(pConn, CONN_RINGmqttQos, 1);
 }
 
-// RUN for a slice; its records and seconds into the tally.
-void RunSlice(Tally& tally) {
-  QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000),
-                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  tcpRecords = 0;
-  const double start = Timer();
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-  tally.seconds += Timer() - start;
-  tally.records += static_cast<double>(tcpRecords);
-}
-
 void Print(const char* what, const Tally& on, const Tally& off) {
   const double share = on.perSecond() / off.perSecond();
   std::printf(
       "RUN publishing to a broker that %s: %.1f records/s, %.3f of RUN without "
       "publishing (goal >= %.2f: %s)\n",
-      what, on.perSecond(), share, kGoal, share >= kGoal ? "met" : "NOT MET");
+      what, on.perSecond(), share, kGoal, Verdict(share >= kGoal));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   const int rounds = argc > 1 ? std::atoi(argv[1]) : kRounds;
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   const SilentPort hanging(true);
   const SilentPort refusing(false);
   if (hanging.port == 0 || refusing.port == 0 || !OpenProgramWindow()) return 1;
-  stop_flag = LOOP_IDLE;
   if (!ConnectCountingTcp(sim.tcpPort())) return 1;
   Tally off;
   Tally hangs;
   Tally refuses;
   for (int round = 0; round < rounds; ++round) {
     Publishing(0);
-    RunSlice(off);
+    RunSlice(off, kSliceSeconds);
     Publishing(hanging.port);
-    RunSlice(hangs);
+    RunSlice(hangs, kSliceSeconds);
     Publishing(0);
-    RunSlice(off);
+    RunSlice(off, kSliceSeconds);
     Publishing(refusing.port);
-    RunSlice(refuses);
+    RunSlice(refuses, kSliceSeconds);
   }
   Publishing(0);
   StopRecordPublishing();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -31,21 +32,11 @@ constexpr int kSamples = 3;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
-  if (!OpenProgramWindow()) return 1;
-  comtype = COMTYPE_TCP;
-  if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
-                         2 * TCP_TIMEOUT) != 0) {
-    return 1;
-  }
-  tcp_con = 1;
-  stop_flag = LOOP_IDLE;
+  if (!SimStarted(sim)) return 1;
+  if (!OpenProgramWindow() || !ConnectTcp(sim.tcpPort())) return 1;
 
   const auto file = std::filesystem::temp_directory_path() / "recorder_bench.dat";
   std::filesystem::remove(file);

@@ -18,6 +18,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench_sim.h"
 #include "files/capture_file.h"
 #include "support/sim_process.h"
 
@@ -58,10 +59,7 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   const bool pty = argc > 2 && std::string(argv[2]) == "pty";
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   for (const char* rule : kFaults) sim.command(std::string("fault ") + rule);
   QTemporaryDir dir;
   const QString capture = dir.filePath("run.pcapng");

@@ -21,6 +21,7 @@
 
 #include "app/transfer.h"
 #include "bare_client.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/evaluation_record.h"
@@ -33,6 +34,7 @@
 #include "support/sim_process.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -60,19 +62,6 @@ void CloseSerial() {
   rs232_con = 0;
 }
 
-// RUN clicked, STOP's mouse-down after seconds; the program's processor time
-// and wall time of the loop are added to the tally.
-void RunFor(double seconds, Tally& tally) {
-  QTimer::singleShot(static_cast<int>(seconds * 1000),
-                     [] { DeliverEvent(pPA, PANEL_BTNStop, EVENT_LEFT_CLICK); });
-  const double cpu0 = CpuSeconds();
-  const double start = Timer();
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_LEFT_CLICK);
-  DeliverEvent(pPA, PANEL_BTNRun, EVENT_COMMIT);
-  tally.seconds += Timer() - start;
-  tally.cpu += CpuSeconds() - cpu0;
-}
-
 // The window's own event loop, connected and idle, for seconds.
 Tally Idle(double seconds) {
   QEventLoop loop;
@@ -84,15 +73,6 @@ Tally Idle(double seconds) {
   tally.seconds = Timer() - start;
   tally.cpu = CpuSeconds() - cpu0;
   return tally;
-}
-
-void Settle() {
-  const double until = Timer() + 0.1;
-  while (Timer() < until) ProcessSystemEvents();
-}
-
-const char* Verdict(bool met) {
-  return met ? "met" : "NOT MET";
 }
 
 // Records over the serial line since the simulator's order log was cleared:
@@ -126,9 +106,7 @@ bool MeasureProcessorTime(SimProcess& sim) {
   if (sim.command(delay).rfind("OK", 0) != 0 || !ConnectCountingTcp(sim.tcpPort())) return false;
   Settle();
   Tally tcp;
-  tcpRecords = 0;
-  RunFor(kCpuSeconds, tcp);
-  tcp.records = static_cast<double>(tcpRecords);
+  RunSlice(tcp, kCpuSeconds);
   const Tally idle = Idle(kCpuSeconds);
   DisconnectTcp();
   Settle();
@@ -141,7 +119,7 @@ bool MeasureProcessorTime(SimProcess& sim) {
     Settle();
     sim.command("log clear");
     Tally serial;
-    RunFor(kCpuSeconds, serial);
+    RunSlice(serial, kCpuSeconds);
     serial.records = SerialRecords(sim);
     const Tally serialIdle = Idle(kCpuSeconds);
     CloseSerial();
@@ -165,12 +143,7 @@ bool MeasurePace(SimProcess& sim) {
   Tally bare;
   for (int slice = 0; slice < kSlices; ++slice) {
     if (!ConnectCountingTcp(sim.tcpPort())) return false;
-    tcpRecords = 0;
-    Tally run;
-    RunFor(kSliceSeconds, run);
-    program.records += static_cast<double>(tcpRecords);
-    program.seconds += run.seconds;
-    program.cpu += run.cpu;
+    RunSlice(program, kSliceSeconds);
     DisconnectTcp();
     Settle();
     RunBareClient(sim.tcpPort(), bare, kSliceSeconds);
@@ -187,16 +160,12 @@ bool MeasurePace(SimProcess& sim) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   const std::string part = argc > 1 ? argv[1] : "";
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   if (!OpenProgramWindow()) return 1;
-  stop_flag = LOOP_IDLE;
   std::printf("platform %s\n", QApplication::platformName().toUtf8().constData());
 
   if (part != "pace" && !MeasureProcessorTime(sim)) return 1;

@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "app/run_loop.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/line_state.h"
@@ -102,14 +103,11 @@ bool Connect(int port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   const std::uint64_t target = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : kRecords;
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   if (!OpenProgramWindow() || !Connect(sim.tcpPort())) {
     std::fprintf(stderr, "no connection to the simulator: %s\n", Status().c_str());
     return 1;

@@ -15,6 +15,7 @@
 #include "app/operation_queue.h"
 #include "app/transfer.h"
 #include "app/video_loop.h"
+#include "bench_sim.h"
 #include "bench_window.h"
 #include "link/connection.h"
 #include "link/exchange.h"
@@ -27,6 +28,7 @@
 #include "ui/qt_bridge.h"
 #include "ui/uir_ids.h"
 #include "ui/userint.h"
+#include "window_run_slice.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr double kSliceSeconds = 0.25;
 constexpr double kShareGoal = 0.97;
 
 // Passes and the seconds they took, summed over slices.
-struct Tally {
+struct PassTally {
   double passes = 0.0;
   double seconds = 0.0;
   double perSecond() const { return seconds > 0.0 ? passes / seconds : 0.0; }
@@ -46,7 +48,7 @@ struct Tally {
 std::string screenshotDir;
 
 // The same three requests per pass, read whole, with nothing drawn.
-void RunBareClient(int port, Tally& tally) {
+void RunBareClient(int port, PassTally& tally) {
   QTcpSocket socket;
   socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
   if (!socket.waitForConnected(2000)) return;
@@ -76,7 +78,7 @@ void RunBareClient(int port, Tally& tally) {
   tally.seconds += Timer() - start;
 }
 
-void RunVideo(int page, bool picture, Tally& tally) {
+void RunVideo(int page, bool picture, PassTally& tally) {
   SetActiveTabPage(pPA, PANEL_TABgraph, page);
   const std::uint64_t before = videoPasses;
   QTimer::singleShot(static_cast<int>(kSliceSeconds * 1000), [page, picture] {
@@ -97,52 +99,38 @@ void RunVideo(int page, bool picture, Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PreferOffscreen();
   QApplication app(argc, argv);
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--screenshots") screenshotDir = argv[i + 1];
   }
   SimProcess sim;
-  if (!sim.started()) {
-    std::fprintf(stderr, "simulator: %s\n", sim.error().c_str());
-    return 1;
-  }
+  if (!SimStarted(sim)) return 1;
   if (!OpenProgramWindow()) return 1;
-  comtype = COMTYPE_TCP;
-  stop_flag = LOOP_IDLE;
 
   // The machine may be shared: each page runs right beside a bare-client run
   // of its own, so that both see the same load. The simulator serves one
   // client at a time: the program goes before the bare client comes.
-  const auto settle = [] {
-    const double until = Timer() + 0.1;
-    while (Timer() < until) ProcessSystemEvents();
-  };
   constexpr std::array<const char*, 5> kPages = {"small video and spectrum", "spectrum", "video",
                                                  "2D view", "3D view"};
   for (int page = 0; page < 5; ++page) {
     SetTabPageAttribute(pPA, PANEL_TABgraph, page, Attr::Visible, 1);
-    Tally program;
-    Tally bare;
+    PassTally program;
+    PassTally bare;
     for (int slice = 0; slice < kSlices; ++slice) {
-      if (ConnectToTCPServer(&tcp_hconversation, sim.tcpPort(), "127.0.0.1", CC_ClientTCP, nullptr,
-                             2 * TCP_TIMEOUT) != 0) {
-        return 1;
-      }
-      tcp_con = 1;
+      if (!ConnectTcp(sim.tcpPort())) return 1;
       RunVideo(page, slice == kSlices - 1, program);
-      DisconnectFromTCPServer(tcp_hconversation);
-      tcp_con = 0;
-      settle();
+      DisconnectTcp();
+      Settle();
       RunBareClient(sim.tcpPort(), bare);
-      settle();
+      Settle();
     }
     const double share = program.perSecond() / bare.perSecond();
     std::printf(
         "page %d (%s): %.1f passes/s, bare client %.1f passes/s, %.2f of the bare client "
         "(goal >= %.2f: %s)\n",
         page, kPages[static_cast<std::size_t>(page)], program.perSecond(), bare.perSecond(), share,
-        kShareGoal, share >= kShareGoal ? "met" : "NOT MET");
+        kShareGoal, Verdict(share >= kShareGoal));
     std::fflush(stdout);
   }
   DiscardPanel(pPA);
