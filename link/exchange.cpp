@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
 #include "common/little_endian.h"
 #include "common/scoped_flag.h"
@@ -419,20 +420,26 @@ void TellReply(FrameOutcome outcome, std::int64_t sentAt) {
   frameObserver(event);
 }
 
-// What came behind the last reply and what has arrived since, which the
-// request about to go throws away: told to the observer, so a trace of the
-// line holds every byte that came.
-void TellStrayBytes() {
+// Throws away what came behind the last reply and what has arrived since,
+// and tells it to the observer first, so a trace of the line holds every byte
+// that came: what szReadBuf holds behind the last reply, and whatever the
+// transport throws away, also what found no room in szReadBuf. The caller
+// empties szReadBuf.
+void ThrowAwayStrayBytes(Transport& line) {
+  if (frameObserver != nullptr) LookAtLine();
+  const std::vector<std::uint8_t> thrown = line.Discard();
   if (frameObserver == nullptr) return;
-  LookAtLine();
   const std::size_t stored = Stored();
   const std::size_t from = std::min(settled, stored);
-  if (from == stored) return;
+  std::vector<std::uint8_t> stray(szReadBuf.begin() + static_cast<std::ptrdiff_t>(from),
+                                  szReadBuf.begin() + static_cast<std::ptrdiff_t>(stored));
+  stray.insert(stray.end(), thrown.begin(), thrown.end());
+  if (stray.empty()) return;
   FrameEvent event;
   event.time = FrameClockNow();
   event.direction = FrameDirection::Received;
   event.outcome = FrameOutcome::Stray;
-  event.bytes = std::span(szReadBuf).subspan(from, stored - from);
+  event.bytes = stray;
   frameObserver(event);
 }
 
@@ -477,8 +484,7 @@ int DataExchange(std::uint16_t count) {
   const auto request = std::span(szWriteBuf).first(std::min<std::size_t>(count, FRAME_BUFFER_SIZE));
   const FrameHeader asked = head;
   // Bytes that came after the last reply (a late answer) must not lead this one.
-  TellStrayBytes();
-  line.Discard();
+  ThrowAwayStrayBytes(line);
   szReadBuf.fill(0);
   dataSizeRec = 0;
   settled = 0;
@@ -555,7 +561,7 @@ std::size_t TakeUnsolicitedBytes(std::span<std::uint8_t> out) {
 void DiscardUnsolicitedBytes() {
   if (exchange_busy) return;
   Transport& line = CurrentTransport();
-  if (line.IsOpen()) line.Discard();
+  if (line.IsOpen()) ThrowAwayStrayBytes(line);
   dataSizeRec = 0;
   settled = 0;
 }

@@ -58,8 +58,17 @@ bool SerialTransport::IsOpen() const {
   return rs232_con > 0;
 }
 
-void SerialTransport::Discard() {
-  FlushInQ(rs232port);
+std::vector<std::uint8_t> SerialTransport::Discard() {
+  std::vector<std::uint8_t> thrown(static_cast<std::size_t>(std::max(GetInQLen(rs232port), 0)));
+  std::size_t done = 0;
+  // No more than is queued: the reads do not wait the port timeout.
+  while (done < thrown.size()) {
+    const int n = ComRd(rs232port, std::span(thrown).subspan(done));
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  thrown.resize(done);
+  return thrown;
 }
 
 int SerialTransport::Write(std::span<const std::uint8_t> bytes) {
@@ -107,8 +116,10 @@ bool TcpTransport::IsOpen() const {
   return tcp_con > 0;
 }
 
-void TcpTransport::Discard() {
-  if (tcp_hconversation != 0) ClientTCPDiscard(tcp_hconversation);
+std::vector<std::uint8_t> TcpTransport::Discard() {
+  std::vector<std::uint8_t> thrown;
+  if (tcp_hconversation != 0) ClientTCPDiscard(tcp_hconversation, &thrown);
+  return thrown;
 }
 
 int TcpTransport::Write(std::span<const std::uint8_t> bytes) {

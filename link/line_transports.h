@@ -10,7 +10,9 @@
 class SerialTransport final : public Transport {
  public:
   [[nodiscard]] bool IsOpen() const override;
-  void Discard() override;
+  // Reads out what the port's queue holds now, rather than flushing it
+  // unseen; what arrives meanwhile stays for the reply awaited.
+  std::vector<std::uint8_t> Discard() override;
   int Write(std::span<const std::uint8_t> bytes) override;
   int Read(std::span<std::uint8_t> into) override;
   void Close() override;
@@ -24,7 +26,8 @@ class SerialTransport final : public Transport {
 class TcpTransport final : public Transport {
  public:
   [[nodiscard]] bool IsOpen() const override;
-  void Discard() override;
+  // Also what the system holds that no event processing has fetched yet.
+  std::vector<std::uint8_t> Discard() override;
   int Write(std::span<const std::uint8_t> bytes) override;
   // What the conversation has fetched and not announced yet; the rest comes
   // through CC_ClientTCP during event processing. A closed conversation is

@@ -171,8 +171,15 @@ int ReplayTransport::Write(std::span<const std::uint8_t> bytes) {
   return written;
 }
 
-void ReplayTransport::Discard() {
-  while (!deliveries_.empty() && Due(deliveries_.front())) deliveries_.pop_front();
+std::vector<std::uint8_t> ReplayTransport::Discard() {
+  std::vector<std::uint8_t> thrown;
+  while (!deliveries_.empty() && Due(deliveries_.front())) {
+    const Delivery& d = deliveries_.front();
+    thrown.insert(thrown.end(), d.bytes.begin() + static_cast<std::ptrdiff_t>(d.taken),
+                  d.bytes.end());
+    deliveries_.pop_front();
+  }
+  return thrown;
 }
 
 int ReplayTransport::Read(std::span<std::uint8_t> into) {

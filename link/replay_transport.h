@@ -37,7 +37,7 @@ class ReplayTransport final : public Transport {
   ReplayTransport(std::vector<CapturedFrame> frames, ReplayOptions options);
 
   [[nodiscard]] bool IsOpen() const override { return open_; }
-  void Discard() override;
+  std::vector<std::uint8_t> Discard() override;
   int Write(std::span<const std::uint8_t> bytes) override;
   int Read(std::span<std::uint8_t> into) override;
   void Wait(double seconds) override;

@@ -218,17 +218,23 @@ std::string TcpLastConnectFailure() {
   return LastConnectFailure();
 }
 
-int ClientTCPDiscard(std::uint32_t handle) {
+int ClientTCPDiscard(std::uint32_t handle, std::vector<std::uint8_t>* thrown) {
   Conversation* c = Find(handle);
   if (c == nullptr || !c->socket) return TCP_ERR_INVALID_PARAMETER;
   QPointer<QTcpSocket> socket = c->socket;
-  qint64 discarded = socket->readAll().size();
+  qint64 discarded = 0;
+  const auto take = [&] {
+    const QByteArray bytes = socket->readAll();
+    discarded += bytes.size();
+    if (thrown != nullptr) thrown->insert(thrown->end(), bytes.begin(), bytes.end());
+  };
+  take();
   c->readWaiting = true;  // what the wait fetches is not announced
   // A zero wait fetches what the system holds; it may also see the peer close,
   // which drops the conversation.
   socket->waitForReadyRead(0);
   if (Conversation* again = Find(handle)) again->readWaiting = false;
-  if (socket) discarded += socket->readAll().size();
+  if (socket) take();
   return static_cast<int>(std::min<qint64>(discarded, INT_MAX));
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Events of the conversation callback.
 enum : int {
@@ -52,8 +53,9 @@ int ClientTCPRead(std::uint32_t handle, std::span<std::uint8_t> buffer, int time
 int ClientTCPWrite(std::uint32_t handle, std::span<const std::uint8_t> bytes, int timeoutMs);
 // Throws away every byte that has arrived and not been read, also what the
 // system holds that no event processing has fetched yet; no callback runs.
-// The number of bytes thrown away, or a negative TCP_ERR_*.
-int ClientTCPDiscard(std::uint32_t handle);
+// The bytes go behind what *thrown holds, when given. The number of bytes
+// thrown away, or a negative TCP_ERR_*.
+int ClientTCPDiscard(std::uint32_t handle, std::vector<std::uint8_t>* thrown = nullptr);
 
 // Ends the connect or close wait under way at once, and makes every later
 // one end at once too: the program is ending. A connect then fails with

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/line_failure.h"
 
@@ -22,8 +23,9 @@ class Transport {
 
   // Whether the line is open (the program's state of it: rs232_con, tcp_con, ...).
   [[nodiscard]] virtual bool IsOpen() const = 0;
-  // Throws away what has arrived and not been read yet.
-  virtual void Discard() = 0;
+  // Throws away what has arrived and not been read yet, and hands it back:
+  // the exchange tells the frame observer of every byte thrown away.
+  virtual std::vector<std::uint8_t> Discard() = 0;
   // Sends a request; the bytes taken, negative when none could be. A failed
   // write shows up as a missing reply, unless Refusal() says otherwise.
   virtual int Write(std::span<const std::uint8_t> bytes) = 0;

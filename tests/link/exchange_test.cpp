@@ -305,6 +305,49 @@ TEST_P(ExchangeTest, BytesThrownAwayBeforeARequestAreToldAsStray) {
   EXPECT_EQ(observed[4].first, FrameOutcome::Answered);
 }
 
+// Bytes that came after the exchange ended and wait unfetched in the
+// system's buffer (no event processing ran since) are thrown away by the next
+// request, or by a recording as it starts, and told first: all of them, also
+// when the reply before them filled the buffer and left no room to take them in.
+TEST_P(ExchangeTest, UnfetchedBytesThrownAwayAreToldAsStray) {
+  const Bytes junk{0x13, 0x55, 0x01, 0x02, 0x7E};
+  const struct {
+    const char* name;
+    Bytes reply;
+    bool byRequest;  // else by a recording's start
+  } cases[] = {{"after a short reply", Frame(ORD_ECHO, 1), true},
+               {"after a reply filling the buffer", Frame(ORD_DATA, 0, Pattern(2040)), true},
+               {"at a recording's start", Frame(ORD_ECHO, 1), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer_->Answer({c.reply});
+    ASSERT_EQ(Exchange(c.reply[1], 0), 1) << szStatus.str();
+    peer_->SendNow(junk);
+    // Waits, without running events, until the bytes sit at the program's end.
+    const double t0 = Timer();
+    while (peer_->Unfetched() < junk.size() && Timer() - t0 < 30.0) std::this_thread::yield();
+    ASSERT_EQ(peer_->Unfetched(), junk.size());
+    observed.clear();
+    SetFrameObserver(KeepObserved);
+    int r = 1;
+    if (c.byRequest) {
+      peer_->Answer({Frame(ORD_RAW, 0, Pattern(4))});
+      r = Exchange(ORD_RAW, 0);
+    } else {
+      DiscardUnsolicitedBytes();
+    }
+    SetFrameObserver(nullptr);
+    ASSERT_EQ(r, 1) << szStatus.str();
+    ASSERT_EQ(observed.size(), c.byRequest ? 3U : 1U);
+    EXPECT_EQ(observed[0], std::make_pair(FrameOutcome::Stray, junk));
+    if (c.byRequest) {
+      EXPECT_EQ(observed[1].first, FrameOutcome::Sent);
+      EXPECT_EQ(observed[2].first, FrameOutcome::Answered);
+    }
+    EXPECT_EQ(peer_->Unfetched(), 0U);
+  }
+}
+
 TEST_P(ExchangeTest, NoReplyTimesOut) {
   const double t0 = Timer();
   EXPECT_EQ(Exchange(ORD_ECHO, 0), -1);

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -128,6 +130,19 @@ class TcpPeer : public Peer {
     comtype = COMTYPE_RS232;
   }
 
+  std::size_t Unfetched() const override {
+    if (client_ == nullptr) return 0;
+    // The program's socket of this conversation (the application owns it).
+    for (const QTcpSocket* own :
+         QCoreApplication::instance()->findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)) {
+      if (own->localPort() != client_->peerPort() || own->socketDescriptor() < 0) continue;
+      int n = 0;
+      if (::ioctl(static_cast<int>(own->socketDescriptor()), FIONREAD, &n) != 0) return 0;
+      return static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
  protected:
   void Send(const Bytes& bytes) override {
     if (client_ == nullptr) return;
@@ -185,6 +200,10 @@ class PtyPeer : public Peer {
       std::filesystem::remove(mapFile_);
       mapFile_.clear();
     }
+  }
+
+  std::size_t Unfetched() const override {
+    return static_cast<std::size_t>(std::max(GetInQLen(kPtyPort), 0));
   }
 
  protected:

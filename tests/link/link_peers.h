@@ -52,6 +52,9 @@ class Peer {
   const std::vector<Bytes>& requests() const { return requests_; }
   // Sends bytes at once, unasked (a late or stray reply).
   void SendNow(const Bytes& bytes) { Send(bytes); }
+  // The bytes that have reached the program's end of the line and wait in
+  // the system's buffer under its socket or port, not fetched by the program.
+  virtual std::size_t Unfetched() const = 0;
 
  protected:
   void Received(const std::uint8_t* bytes, std::size_t n);

@@ -9,6 +9,7 @@
 
 #include "link/exchange.h"
 #include "link/frame.h"
+#include "link/frame_observer.h"
 #include "link/line_state.h"
 #include "link/transport.h"
 #include "link_peers.h"
@@ -144,6 +145,33 @@ TEST_F(ReplayTest, ALateReplyInTheRecordingIsPassedOverAgain) {
   EXPECT_EQ(Exchange(ORD_VERSION, 0), -1);
   ASSERT_EQ(Exchange(ORD_RAW, 0), 1) << szStatus.str();
   EXPECT_EQ(Reply(), raw);
+}
+
+// Bytes the recording holds right behind a reply that filled the buffer find
+// no room in it: the next request throws them away, and the observer hears of
+// every one, as it did when they came.
+std::vector<std::pair<FrameOutcome, Bytes>> observed;
+void KeepObserved(const FrameEvent& e) {
+  observed.emplace_back(e.outcome, Bytes(e.bytes.begin(), e.bytes.end()));
+}
+
+TEST_F(ReplayTest, BytesBehindAFullReplyAreToldAsStrayWhenThrownAway) {
+  const Bytes full = Frame(ORD_DATA, 0, Pattern(2040));
+  const Bytes junk{0x13, 0x55, 0x01, 0x02};
+  Recording r;
+  r.Sent(ORD_DATA, 0).Got(full).Got(junk, FrameOutcome::Stray, 0);
+  r.Sent(ORD_RAW, 0).Got(Frame(ORD_RAW, 0, Pattern(4)));
+  Play(r);
+  ASSERT_EQ(Exchange(ORD_DATA, 0), 1) << szStatus.str();
+  observed.clear();
+  SetFrameObserver(KeepObserved);
+  const int second = Exchange(ORD_RAW, 0);
+  SetFrameObserver(nullptr);
+  ASSERT_EQ(second, 1) << szStatus.str();
+  ASSERT_EQ(observed.size(), 3U);
+  EXPECT_EQ(observed[0], std::make_pair(FrameOutcome::Stray, junk));
+  EXPECT_EQ(observed[1].first, FrameOutcome::Sent);
+  EXPECT_EQ(observed[2].first, FrameOutcome::Answered);
 }
 
 TEST_F(ReplayTest, ARequestTheRecordingCannotAnswerFailsWithItsOwnKind) {
