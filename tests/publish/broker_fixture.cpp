@@ -7,14 +7,15 @@
 #include <climits>
 #include <deque>
 #include <regex>
+#include <unordered_map>
 
 std::unique_ptr<SimProcess> BrokerSuite::sim_;
 std::filesystem::path BrokerSuite::dir_;
 
 namespace {
 
-// A record sent again comes within this many of its first sending (the
-// publisher's records in flight and a little more).
+// A record the publisher sends again comes within this many of its first
+// sending (its records in flight and a little more).
 constexpr std::size_t kResendWindow = 64;
 
 }  // namespace
@@ -70,13 +71,30 @@ QJsonObject JsonOf(const std::string& text) {
 Delivery Compare(const std::vector<std::string>& lines, const std::vector<Received>& received) {
   Delivery d;
   std::deque<std::string> recent;
+  // Every record that arrived, with the subscriber's connection it first came on.
+  std::unordered_map<std::string, int> firstOn;
+  int connection = 0;
+  bool opening = false;  // nothing new on this connection yet
   std::size_t next = 0;
   for (std::size_t i = 0; i < received.size() && d.problem.empty(); ++i) {
     const std::string& payload = received[i].payload;
+    if (received[i].connection != connection) {
+      connection = received[i].connection;
+      opening = true;
+    }
     if (std::find(recent.begin(), recent.end(), payload) != recent.end()) {
       ++d.copies;
       continue;
     }
+    // A broker started again from its saved sessions opens the subscriber's
+    // next connection with what that session had not confirmed by the stop,
+    // however long ago it first went.
+    if (const auto first = firstOn.find(payload);
+        opening && first != firstOn.end() && first->second < connection) {
+      ++d.copies;
+      continue;
+    }
+    opening = false;
     const std::string line = PrintedLine(payload);
     const auto found =
         std::find(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end(), line);
@@ -88,6 +106,7 @@ Delivery Compare(const std::vector<std::string>& lines, const std::vector<Receiv
     if (at > next) d.gaps.push_back(at - next);
     next = at + 1;
     ++d.delivered;
+    firstOn.emplace(payload, connection);
     recent.push_back(payload);
     if (recent.size() > kResendWindow) recent.pop_front();
   }

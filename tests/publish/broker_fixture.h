@@ -45,8 +45,11 @@ std::string PrintedLine(const std::string& payload);
 
 // The run's lines against the records a subscriber received, in order.
 struct Delivery {
-  std::size_t delivered = 0;      // lines that arrived
-  std::size_t copies = 0;         // records that came again (QoS 1 sends again after a reconnect)
+  std::size_t delivered = 0;  // lines that arrived
+  // Records that came again: QoS 1 sends again after the publisher's
+  // reconnect, and a broker started again sends what it saved of the
+  // subscriber's session.
+  std::size_t copies = 0;
   std::vector<std::size_t> gaps;  // runs of lines that never arrived, their lengths
   std::string problem;            // a record that is no later line of the run
 };
