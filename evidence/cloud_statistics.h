@@ -15,9 +15,9 @@
 struct FeatureSpread {
   Feature feature = Feature::Freq;
   double median = 0.0;
-  double mad = 0.0;  // median absolute deviation (unscaled)
-  double low = 0.0;  // 0.15 % quantile
-  double high = 0.0; // 99.85 % quantile
+  double mad = 0.0;   // median absolute deviation (unscaled)
+  double low = 0.0;   // 0.15 % quantile
+  double high = 0.0;  // 99.85 % quantile
 };
 
 struct CloudStatistics {
